@@ -1,0 +1,51 @@
+# Helpers that keep every folder's CMakeLists.txt short and uniform.
+
+# zarvel_add_library(<name> SOURCES ... [DEPS ...])
+# A static library `zarvel_<name>` with the alias `zarvel::<name>`; its public headers are
+# included as "<folder>/<header>.h" from src/.
+function(zarvel_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(zarvel_${name} STATIC ${ARG_SOURCES})
+  add_library(zarvel::${name} ALIAS zarvel_${name})
+  target_include_directories(zarvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(zarvel_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# zarvel_add_test(<name> SOURCES ... [DEPS ...] [GUI])
+# A GoogleTest executable whose tests CTest discovers when it runs (never at build time, so the
+# build needs no display). GUI tests get a QApplication, the others a QCoreApplication.
+function(zarvel_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE zarvel_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE zarvel_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZARVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ZARVEL_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zarvel_add_fuzzer(<name> SOURCES ... [DEPS ...])
+# A libFuzzer target and a smoke run of it under CTest (label "fuzz"; ZARVEL_FUZZ_SECONDS in the
+# environment sets its length, 30 seconds by default). Seeds come from fuzz/corpus/<name>/ when that
+# folder exists; what the run finds goes to the build folder, never into the sources.
+function(zarvel_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(seeds)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzzer.sh $<TARGET_FILE:${name}>
+            ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${seeds})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,114 @@
+#include "cli/cli.h"
+
+#include "base/exception.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <new>
+
+namespace zarvel::cli {
+
+namespace {
+
+constexpr std::array kCommands{
+    Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
+            1, 1, &RunCheck},
+};
+
+constexpr std::string_view kProgram = "zarvel-cli";
+
+const Command* FindCommand(const QString& name) {
+  for (const Command& command : kCommands)
+    if (name == QLatin1StringView(command.Name.data(), static_cast<qsizetype>(command.Name.size())))
+      return &command;
+  return nullptr;
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
+      << "       " << kProgram << " --help | --version\n\n"
+      << "Works from scripts with report templates (.fr3) and prepared reports (.fp3).\n\n"
+      << "Commands:\n";
+  for (const Command& command : kCommands) {
+    std::string synopsis = std::string(command.Name) + " " + std::string(command.Operands);
+    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 16), ' ');
+    out << "  " << synopsis << command.Summary << "\n";
+  }
+  out << "\nOptions:\n"
+      << "  -h, --help      show this help and exit\n"
+      << "  -V, --version   show the version and exit\n\n"
+      << "'" << kProgram << " COMMAND --help' shows the usage of one command.\n"
+      << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
+}
+
+void PrintCommandUsage(const Command& command, std::ostream& out) {
+  out << "Usage: " << kProgram << " " << command.Name << " " << command.Operands << "\n"
+      << command.Summary << "\n";
+}
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << kProgram << ": " << message << "\n"
+      << "Try '" << kProgram << " --help' for more information.\n";
+  return kExitUsage;
+}
+
+// Separates the operands of a command from its options: "--help"/"-h" asks for its usage, "--"
+// makes every later argument an operand (for file names beginning with "-"), a lone "-" is an
+// operand. An unknown option or a wrong number of operands is a usage error.
+int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
+  QStringList operands;
+  bool optionsEnded = false;
+  for (const QString& argument : arguments) {
+    if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+      operands.append(argument);
+    } else if (argument == u"--") {
+      optionsEnded = true;
+    } else if (argument == u"--help" || argument == u"-h") {
+      PrintCommandUsage(command, streams.Out);
+      return kExitSuccess;
+    } else {
+      return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
+                                         argument.toStdString() + "'");
+    }
+  }
+  if (operands.size() < command.MinOperands || operands.size() > command.MaxOperands)
+    return UsageError(streams.Err, std::string(command.Name) + ": expected " +
+                                       std::string(command.Operands));
+
+  try {
+    return command.Run(operands, streams);
+  } catch (const Exception& error) {
+    streams.Err << error.Message().toStdString() << "\n";
+    return kExitBadInput;
+  } catch (const std::bad_alloc&) {
+    streams.Err << kProgram << ": out of memory\n";
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    streams.Err << kProgram << ": " << error.what() << "\n";
+    return kExitFailure;
+  }
+}
+
+}  // namespace
+
+int RunCli(const QStringList& arguments, Streams& streams) {
+  if (arguments.isEmpty()) return UsageError(streams.Err, "missing command");
+  const QString& first = arguments.front();
+  if (first == u"--help" || first == u"-h") {
+    PrintHelp(streams.Out);
+    return kExitSuccess;
+  }
+  if (first == u"--version" || first == u"-V") {
+    streams.Out << kProgram << " " << ZARVEL_VERSION_TEXT << "\n";
+    return kExitSuccess;
+  }
+  if (first.startsWith(u'-')) return UsageError(streams.Err, "unknown option '" + first.toStdString() + "'");
+  const Command* command = FindCommand(first);
+  if (!command) return UsageError(streams.Err, "unknown command '" + first.toStdString() + "'");
+  return RunCommand(*command, arguments.mid(1), streams);
+}
+
+}  // namespace zarvel::cli

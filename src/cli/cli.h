@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+
+#include <ostream>
+#include <string_view>
+
+namespace zarvel::cli {
+
+// Exit codes of zarvel-cli.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;   // an internal error
+inline constexpr int kExitBadInput = 2;  // an input file is missing, unreadable or malformed
+inline constexpr int kExitUsage = 64;    // the command line is wrong (EX_USAGE of sysexits)
+
+// Where a command writes: results to `Out`, messages to `Err`.
+struct Streams {
+  std::ostream& Out;
+  std::ostream& Err;
+};
+
+// One sub-command: adding a command is one function and one row of the table in cli.cpp.
+struct Command {
+  std::string_view Name;
+  std::string_view Operands;  // e.g. "FILE", shown in the usage
+  std::string_view Summary;   // one line for --help
+  int MinOperands;
+  int MaxOperands;
+  // Runs with the operands (count already checked) and returns the exit code. Errors the system
+  // raises (zarvel::Exception) may leave it: the caller prints their message and exits with
+  // kExitBadInput.
+  int (*Run)(const QStringList& operands, Streams& streams);
+};
+
+// The sub-commands.
+int RunCheck(const QStringList& operands, Streams& streams);
+
+// Runs zarvel-cli with the arguments after the program name and returns the exit code.
+int RunCli(const QStringList& arguments, Streams& streams);
+
+}  // namespace zarvel::cli

@@ -1,0 +1,175 @@
+// The launch modes through the real `zarvel` executable, started without a display.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+const std::string kNoDisplayMessage = "zarvel: no display available";
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;  // UTF-8
+  std::string err;
+};
+
+class AppZarvelProcess : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FWork.isValid());
+    ASSERT_TRUE(FRuntime.isValid());
+    Touch("x.fp3");
+    Touch("X.FR3");
+    Touch("x.txt");
+  }
+
+  void Touch(const QString& name) {
+    QFile file(FWork.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+
+  // Runs zarvel in the working folder with neither a display nor a Qt platform named, unless
+  // `platform` names one.
+  ProcessResult Zarvel(const QStringList& arguments, const QString& platform = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
+    // A private runtime folder, as a desktop session has one; without it the toolkit warns.
+    environment.insert("XDG_RUNTIME_DIR", FRuntime.path());
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(FWork.path());
+    process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel"), arguments);
+    ProcessResult run;
+    if (!process.waitForFinished(60000)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "zarvel did not end: " << arguments.join(' ').toStdString();
+      return run;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(' ').toStdString();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+  }
+
+  // Every entry below the working folder other than the three inputs, sorted and joined by " ".
+  std::string Written() const {
+    QStringList entries;
+    QDirIterator it(FWork.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = QDir(FWork.path()).relativeFilePath(it.next());
+      if (path != "x.fp3" && path != "X.FR3" && path != "x.txt") entries.append(path);
+    }
+    entries.sort();
+    return entries.join(' ').toStdString();
+  }
+
+  QTemporaryDir FWork;
+  QTemporaryDir FRuntime;
+};
+
+// Without a display the interactive modes say so and end with 0; every other launch ends with 0
+// silently and writes nothing.
+TEST_F(AppZarvelProcess, ArgumentTableWithoutDisplay) {
+  ASSERT_TRUE(QFile::link(FWork.filePath("x.txt"), FWork.filePath("link.fp3")));
+  ASSERT_TRUE(QFile::link(FWork.filePath("gone"), FWork.filePath("dangling.fp3")));
+  const std::string links = "dangling.fp3 link.fp3";
+  struct Case {
+    QStringList arguments;
+    bool interactive;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"x.fp3"}, true},
+      {{"X.FR3"}, true},
+      {{"link.fp3"}, true},
+      {{"x.txt"}, false},
+      {{"missing.fr3"}, false},
+      {{"missing.fp3"}, false},
+      {{"dangling.fp3"}, false},
+      {{"X.FR3", "out"}, false},
+      {{"X.FR3", "out", "3", "extra"}, false},
+      {{"x.fp3", "x.fp3", "x.fp3", "x.fp3", "x.fp3"}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.arguments.join(' ').toStdString();
+    const ProcessResult run = Zarvel(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << label;
+    EXPECT_EQ(run.out, "") << label;
+    if (c.interactive)
+      EXPECT_TRUE(run.err.starts_with(kNoDisplayMessage)) << label << ": " << run.err;
+    else
+      EXPECT_EQ(run.err, "") << label;
+    EXPECT_EQ(Written(), links) << label;
+  }
+}
+
+// With a platform named the interactive modes run (and, for now, end at once) without a message.
+TEST_F(AppZarvelProcess, InteractiveModesRunWhenAPlatformIsNamed) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"x.fp3"}, QStringList{"X.FR3"}}) {
+    const ProcessResult run = Zarvel(arguments, "offscreen");
+    EXPECT_EQ(run.exitCode, 0) << arguments.join(' ').toStdString();
+    EXPECT_EQ(run.err, "") << arguments.join(' ').toStdString();
+  }
+}
+
+// Export types outside 0..15 write nothing, not even the output folder, and end with 0.
+TEST_F(AppZarvelProcess, InvalidExportTypeWritesNothing) {
+  for (const QString& type : QStringList{"99", "abc", "-1", "16"}) {
+    const ProcessResult run = Zarvel({"X.FR3", "sub/out", type});
+    EXPECT_EQ(run.exitCode, 0) << type.toStdString();
+    EXPECT_EQ(run.err, "") << type.toStdString();
+    EXPECT_EQ(Written(), "") << type.toStdString();
+  }
+}
+
+// The output folder is created with its parents before the input is looked at, so a failed
+// export still leaves it; the process ends with 0 and writes no file.
+TEST_F(AppZarvelProcess, FailedExportStillCreatesTheOutputFolder) {
+  for (const QString& input : QStringList{"X.FR3", "x.fp3", "x.txt", "missing.fr3"}) {
+    const ProcessResult run = Zarvel({input, "sub/deeper/out", "3"});
+    EXPECT_EQ(run.exitCode, 0) << input.toStdString();
+    EXPECT_EQ(run.err, "") << input.toStdString();
+    EXPECT_EQ(Written(), "sub sub/deeper sub/deeper/out") << input.toStdString();
+    ASSERT_TRUE(QDir(FWork.filePath("sub")).removeRecursively());
+  }
+  const QString absolute = FWork.filePath("abs/out");
+  EXPECT_EQ(Zarvel({"X.FR3", absolute, "15"}).exitCode, 0);
+  EXPECT_TRUE(QFileInfo(absolute).isDir());
+}
+
+// An output folder without a folder part is placed in the executable's folder, not the current one.
+TEST_F(AppZarvelProcess, BareOutputFolderLandsInTheExecutableFolder) {
+  const QString name = "zarvel-test-out-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString inExecutableFolder = QStringLiteral(ZARVEL_BIN_DIR "/") + name;
+  ASSERT_FALSE(QFileInfo::exists(inExecutableFolder));
+  const ProcessResult run = Zarvel({"X.FR3", name, "3"});
+  const bool created = QFileInfo(inExecutableFolder).isDir();
+  QDir(inExecutableFolder).removeRecursively();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(Written(), "");
+}
+
+// Arguments are never read as toolkit options: "-platform xcb" here is an input and an output
+// folder, and the batch export still runs offscreen (type 99 keeps it from creating "xcb").
+TEST_F(AppZarvelProcess, ToolkitOptionsAreOrdinaryArguments) {
+  const ProcessResult run = Zarvel({"-platform", "xcb", "99"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

@@ -49,3 +49,25 @@ function(zarvel_add_fuzzer name)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# zarvel_embed_version(<target>)
+# Links into an executable or shared library the ELF note that carries the project version
+# (PROJECT_VERSION_MAJOR.MINOR.PATCH.TWEAK, missing parts 0), which FileVersionText reads back
+# from the file. The note's object library `zarvel_version_note` is made on first use and built
+# without sanitizers, whose redzones would pad the note out of its layout.
+function(zarvel_embed_version target)
+  if(NOT TARGET zarvel_version_note)
+    add_library(zarvel_version_note OBJECT
+      ${PROJECT_SOURCE_DIR}/src/base/version_note/version_note.cpp)
+    target_include_directories(zarvel_version_note PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(zarvel_version_note PRIVATE -fno-sanitize=all)
+    foreach(part MAJOR MINOR PATCH TWEAK)
+      set(value "${PROJECT_VERSION_${part}}")
+      if(value STREQUAL "")
+        set(value 0)
+      endif()
+      target_compile_definitions(zarvel_version_note PRIVATE ZARVEL_VERSION_${part}=${value})
+    endforeach()
+  endif()
+  target_link_libraries(${target} PRIVATE zarvel_version_note)
+endfunction()

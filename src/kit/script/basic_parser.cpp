@@ -1,0 +1,592 @@
+// BasicScript: a Visual Basic subset. Statements end at a line break or ":", " _" continues a
+// line, keywords are case-insensitive. A program is a sequence of Sub and Function definitions,
+// Dim and Const declarations, Imports lines and statements (the main program).
+//
+// A "'" starts a comment, except where an operand is expected: there it opens a single-quoted
+// string ('it''s' included), so wrapped expressions such as IIF(x, 'Y', 'N') read as they do in
+// the other languages. "Return" followed by "'" tries the string reading first and falls back to
+// the comment.
+
+#include "kit/script/parser_base.h"
+
+#include <tuple>
+
+namespace zarvel::script {
+
+namespace {
+
+const LexerDialect& BasicDialect() {
+  static const LexerDialect dialect{
+      LexerDialect::Strings::Basic, LexerDialect::Comments::Basic, LexerDialect::HexPrefix::AmpersandH,
+      /*newlineTokens=*/true, /*directives=*/false, /*leadingDotNumbers=*/true,
+      {u"<>", u"<=", u">=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="}};
+  return dialect;
+}
+
+class BasicParser final : public ParserBase {
+public:
+  BasicParser(const QString& text, const ParseOptions& options)
+      : ParserBase(text, BasicDialect(), options, /*caseSensitiveKeywords=*/false) {}
+
+protected:
+  SyntaxNodePtr ParseProgram() override;
+  bool IsReserved(const QString& word) const override;
+  std::optional<BinaryOperator> MatchBinary() const override;
+  std::optional<PrefixOperator> MatchPrefix() const override;
+  SyntaxNodePtr ParsePrimary() override;
+
+private:
+  bool AtSeparator() const { return Tok().kind == TokenKind::Newline || IsSymbol(u":") || AtEnd(); }
+  void SkipSeparators();
+  void ExpectSeparator();
+  // Statements up to one of the terminator words (not consumed); `terminators` empty means up to
+  // the end of the text.
+  void ParseBody(SyntaxNode& block, std::initializer_list<QStringView> terminators);
+  SyntaxNodePtr Body(std::initializer_list<QStringView> terminators);
+  void ParseStatementInto(SyntaxNode& parent, bool topLevel);
+  // Statements on the rest of the line, joined by ":", as in a one-line If.
+  SyntaxNodePtr ParseInlineStatements();
+  void ExpectEnd(QStringView what);
+
+  SyntaxNodePtr ParseTypeName();
+  void ParseDim(SyntaxNode& parent);
+  void ParseConst(SyntaxNode& parent);
+  SyntaxNodePtr ParseImports();
+  SyntaxNodePtr ParseRoutine();
+  SyntaxNodePtr ParseParameter();
+
+  SyntaxNodePtr ParseIf();
+  SyntaxNodePtr ParseFor();
+  SyntaxNodePtr ParseWhile();
+  SyntaxNodePtr ParseDo();
+  SyntaxNodePtr ParseSelect();
+  SyntaxNodePtr ParseCaseLabel();
+  SyntaxNodePtr ParseTry();
+  SyntaxNodePtr ParseReturn();
+  SyntaxNodePtr ParseDesignatorStatement();
+  SyntaxNodePtr ParseNew();
+};
+
+bool BasicParser::IsReserved(const QString& word) const {
+  static const QSet<QString> reserved = WordSet(
+      {u"and",    u"andalso", u"as",    u"byref",   u"byval",  u"call",   u"case",  u"catch",  u"const",
+       u"continue", u"dim",   u"do",    u"each",    u"else",   u"elseif", u"end",   u"exit",   u"finally",
+       u"for",    u"function", u"if",   u"imports", u"in",     u"is",     u"isnot", u"like",   u"loop",
+       u"mod",    u"new",     u"next",  u"not",     u"optional", u"or",   u"orelse", u"private", u"public",
+       u"return", u"select",  u"step",  u"sub",     u"then",   u"throw",  u"to",    u"try",    u"until",
+       u"wend",   u"while",   u"xor"});
+  return reserved.contains(word.toLower());
+}
+
+// ---- structure
+
+SyntaxNodePtr BasicParser::ParseProgram() {
+  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), QStringLiteral("BasicScript"));
+  for (;;) {
+    SkipSeparators();
+    if (AtEnd())
+      return program;
+    ParseStatementInto(*program, /*topLevel=*/true);
+    ExpectSeparator();
+  }
+}
+
+void BasicParser::SkipSeparators() {
+  while (Tok().kind == TokenKind::Newline || IsSymbol(u":"))
+    Advance();
+}
+
+void BasicParser::ExpectSeparator() {
+  if (!AtSeparator())
+    FailExpected(QStringLiteral("end of statement"));
+}
+
+void BasicParser::ParseBody(SyntaxNode& block, std::initializer_list<QStringView> terminators) {
+  for (;;) {
+    SkipSeparators();
+    if (IsAnyWord(terminators))
+      return;
+    if (AtEnd())
+      FailExpected(u'\'' + terminators.begin()->toString() + u'\'');
+    ParseStatementInto(block, /*topLevel=*/false);
+    ExpectSeparator();
+  }
+}
+
+SyntaxNodePtr BasicParser::Body(std::initializer_list<QStringView> terminators) {
+  NestingGuard guard(*this);
+  SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
+  ParseBody(*block, terminators);
+  return block;
+}
+
+void BasicParser::ExpectEnd(QStringView what) {
+  ExpectWord(u"end");
+  ExpectWord(what);
+}
+
+void BasicParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
+  NestingGuard guard(*this);
+  const SourcePos pos = Pos();
+  if (IsWord(u"dim")) {
+    ParseDim(parent);
+    return;
+  }
+  if (IsWord(u"const")) {
+    ParseConst(parent);
+    return;
+  }
+  SyntaxNodePtr statement;
+  if (topLevel && (IsAnyWord({u"sub", u"function", u"public", u"private"}))) {
+    statement = ParseRoutine();
+  } else if (topLevel && IsWord(u"imports")) {
+    statement = ParseImports();
+  } else if (IsWord(u"if")) {
+    statement = ParseIf();
+  } else if (IsWord(u"for")) {
+    statement = ParseFor();
+  } else if (IsWord(u"while")) {
+    statement = ParseWhile();
+  } else if (IsWord(u"do")) {
+    statement = ParseDo();
+  } else if (IsWord(u"select")) {
+    statement = ParseSelect();
+  } else if (IsWord(u"try")) {
+    statement = ParseTry();
+  } else if (IsWord(u"return")) {
+    statement = ParseReturn();
+  } else if (IsWord(u"exit") || IsWord(u"continue")) {
+    const bool isExit = IsWord(u"exit");
+    Advance();
+    QString what;
+    if (IsAnyWord({u"sub", u"function", u"for", u"do", u"while", u"select", u"try"})) {
+      what = Tok().text.toLower();
+      Advance();
+    }
+    statement = Node(isExit ? SyntaxKind::Exit : SyntaxKind::Continue, pos, what);
+  } else if (AcceptWord(u"throw")) {
+    statement = Node(SyntaxKind::Raise, pos);
+    if (!AtSeparator())
+      Attach(*statement, ParseExpression());
+  } else if (AcceptWord(u"call")) {
+    statement = Node(SyntaxKind::ExprStatement, pos, {}, ParsePrimary());
+  } else {
+    if ((IsWord(u"set") || IsWord(u"let")) && Peek().kind == TokenKind::Word)
+      Advance();
+    statement = ParseDesignatorStatement();
+  }
+  Attach(parent, std::move(statement));
+}
+
+SyntaxNodePtr BasicParser::ParseInlineStatements() {
+  SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
+  for (;;) {
+    ParseStatementInto(*block, /*topLevel=*/false);
+    if (!AcceptSymbol(u":") || Tok().kind == TokenKind::Newline || AtEnd() || IsWord(u"else"))
+      return Unwrap(std::move(block));
+  }
+}
+
+// ---- declarations
+
+SyntaxNodePtr BasicParser::ParseTypeName() {
+  const SourcePos pos = Pos();
+  QString name = ExpectIdentifier();
+  while (AcceptSymbol(u"."))
+    name += u'.' + ExpectAnyWord();
+  return Node(SyntaxKind::TypeRef, pos, name);
+}
+
+void BasicParser::ParseDim(SyntaxNode& parent) {
+  Advance();
+  do {
+    const SourcePos pos = Pos();
+    SyntaxNodePtr decl = Node(SyntaxKind::VarDecl, pos, ExpectIdentifier());
+    SyntaxNodePtr array;
+    if (IsSymbol(u"(")) {
+      array = Node(SyntaxKind::TypeRef, Pos(), QStringLiteral("array"));
+      ParseExpressionList(*array, u")");
+    }
+    SyntaxNodePtr type;
+    SyntaxNodePtr initial;
+    if (AcceptWord(u"as")) {
+      if (IsWord(u"new")) {
+        initial = ParseNew();
+        const SyntaxNode* made = initial->Child(0);  // the class, or a Call of it with arguments
+        if (made->Kind() == SyntaxKind::Call)
+          made = made->Child(0);
+        type = Node(SyntaxKind::TypeRef, made->Pos(), made->Text());
+      } else {
+        type = ParseTypeName();
+      }
+    }
+    if (array) {
+      if (type)
+        Attach(*array, std::move(type));
+      type = std::move(array);
+    }
+    if (type)
+      Attach(*decl, std::move(type));
+    if (AcceptSymbol(u"=")) {
+      if (initial)
+        Fail(QStringLiteral("A variable made with New has no other initial value"));
+      initial = ParseExpression();
+    }
+    if (initial)
+      Attach(*decl, std::move(initial));
+    Attach(parent, std::move(decl));
+  } while (AcceptSymbol(u","));
+}
+
+void BasicParser::ParseConst(SyntaxNode& parent) {
+  Advance();
+  do {
+    const SourcePos pos = Pos();
+    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
+    if (AcceptWord(u"as"))
+      Attach(*decl, ParseTypeName());
+    ExpectSymbol(u"=");
+    Attach(*decl, ParseExpression());
+    Attach(parent, std::move(decl));
+  } while (AcceptSymbol(u","));
+}
+
+SyntaxNodePtr BasicParser::ParseImports() {
+  SyntaxNodePtr uses = Node(SyntaxKind::Uses, Pos());
+  Advance();
+  do {
+    const SourcePos pos = Pos();
+    SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
+    if (Tok().kind == TokenKind::String) {
+      unit->SetValue(Tok().value);
+      Advance();
+    } else {
+      unit->SetValue(ParseTypeName()->Text());
+    }
+    Attach(*uses, std::move(unit));
+  } while (AcceptSymbol(u","));
+  return uses;
+}
+
+SyntaxNodePtr BasicParser::ParseRoutine() {
+  while (AcceptWord(u"public") || AcceptWord(u"private"))
+    continue;
+  const bool isFunction = IsWord(u"function");
+  if (!isFunction && !IsWord(u"sub"))
+    FailExpected(QStringLiteral("'Sub' or 'Function'"));
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr routine = Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
+  if (AcceptSymbol(u"(") && !AcceptSymbol(u")")) {
+    do {
+      Attach(*routine, ParseParameter());
+    } while (AcceptSymbol(u","));
+    ExpectSymbol(u")");
+  }
+  if (isFunction && AcceptWord(u"as"))
+    Attach(*routine, ParseTypeName());
+  ExpectSeparator();
+  Attach(*routine, Body({u"end"}));
+  ExpectEnd(isFunction ? u"function" : u"sub");
+  return routine;
+}
+
+SyntaxNodePtr BasicParser::ParseParameter() {
+  AcceptWord(u"optional");
+  SyntaxKind kind = SyntaxKind::Param;
+  if (AcceptWord(u"byref"))
+    kind = SyntaxKind::VarParam;
+  else
+    AcceptWord(u"byval");
+  const SourcePos pos = Pos();
+  SyntaxNodePtr param = Node(kind, pos, ExpectIdentifier());
+  if (IsSymbol(u"(")) {  // an array parameter "a()"
+    Advance();
+    ExpectSymbol(u")");
+  }
+  if (AcceptWord(u"as"))
+    Attach(*param, ParseTypeName());
+  if (AcceptSymbol(u"="))
+    Attach(*param, ParseExpression());
+  return param;
+}
+
+// ---- statements
+
+SyntaxNodePtr BasicParser::ParseIf() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr condition = ParseExpression();
+  ExpectWord(u"then");
+  if (!AtSeparator() || IsSymbol(u":")) {
+    // One-line form: If c Then a : b Else d
+    SyntaxNodePtr thenPart = ParseInlineStatements();
+    SyntaxNodePtr elsePart;
+    if (AcceptWord(u"else"))
+      elsePart = ParseInlineStatements();
+    return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart), std::move(elsePart));
+  }
+  // Block form: the ElseIf chain is built from its end, so each If is complete when nested.
+  std::vector<std::tuple<SourcePos, SyntaxNodePtr, SyntaxNodePtr>> arms;
+  arms.emplace_back(pos, std::move(condition), Body({u"elseif", u"else", u"end"}));
+  while (IsWord(u"elseif")) {
+    const SourcePos armPos = Pos();
+    Advance();
+    SyntaxNodePtr armCondition = ParseExpression();
+    ExpectWord(u"then");
+    arms.emplace_back(armPos, std::move(armCondition), Body({u"elseif", u"else", u"end"}));
+  }
+  SyntaxNodePtr elsePart;
+  if (AcceptWord(u"else"))
+    elsePart = Body({u"end"});
+  ExpectEnd(u"if");
+  for (auto arm = arms.rbegin(); arm != arms.rend(); ++arm)
+    elsePart = Node(SyntaxKind::If, std::get<0>(*arm), {}, std::move(std::get<1>(*arm)), std::move(std::get<2>(*arm)),
+                    std::move(elsePart));
+  return elsePart;
+}
+
+SyntaxNodePtr BasicParser::ParseFor() {
+  const SourcePos pos = Pos();
+  Advance();
+  const bool each = AcceptWord(u"each");
+  const SourcePos counterPos = Pos();
+  SyntaxNodePtr counter = Node(SyntaxKind::Ident, counterPos, ExpectIdentifier());
+  if (each) {
+    ExpectWord(u"in");
+    SyntaxNodePtr collection = ParseExpression();
+    SyntaxNodePtr body = Body({u"next"});
+    ExpectWord(u"next");
+    if (IsIdentifier())
+      Advance();
+    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection), std::move(body));
+  }
+  ExpectSymbol(u"=");
+  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, QStringLiteral("to"));
+  Attach(*loop, std::move(counter));
+  Attach(*loop, ParseExpression());
+  ExpectWord(u"to");
+  Attach(*loop, ParseExpression());
+  if (AcceptWord(u"step"))
+    Attach(*loop, ParseExpression());
+  Attach(*loop, Body({u"next"}));
+  ExpectWord(u"next");
+  if (IsIdentifier())
+    Advance();
+  return loop;
+}
+
+SyntaxNodePtr BasicParser::ParseWhile() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr condition = ParseExpression();
+  SyntaxNodePtr body = Body({u"wend", u"end"});
+  if (!AcceptWord(u"wend"))
+    ExpectEnd(u"while");
+  return Node(SyntaxKind::While, pos, {}, std::move(condition), std::move(body));
+}
+
+SyntaxNodePtr BasicParser::ParseDo() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxKind kind = SyntaxKind::Loop;
+  SyntaxNodePtr condition;
+  if (AcceptWord(u"while")) {
+    kind = SyntaxKind::While;
+    condition = ParseExpression();
+  } else if (AcceptWord(u"until")) {
+    kind = SyntaxKind::Until;
+    condition = ParseExpression();
+  }
+  SyntaxNodePtr body = Body({u"loop"});
+  ExpectWord(u"loop");
+  const bool postWhile = IsWord(u"while");
+  if (postWhile || IsWord(u"until")) {
+    if (condition)
+      Fail(QStringLiteral("Loop condition given twice"));
+    Advance();
+    return Node(postWhile ? SyntaxKind::DoWhile : SyntaxKind::Repeat, pos, {}, std::move(body), ParseExpression());
+  }
+  if (!condition)
+    return Node(SyntaxKind::Loop, pos, {}, std::move(body));
+  return Node(kind, pos, {}, std::move(condition), std::move(body));
+}
+
+SyntaxNodePtr BasicParser::ParseSelect() {
+  SyntaxNodePtr select = Node(SyntaxKind::Case, Pos(), QStringLiteral("select"));
+  Advance();
+  ExpectWord(u"case");
+  Attach(*select, ParseExpression());
+  for (;;) {
+    SkipSeparators();
+    if (IsWord(u"end"))
+      break;
+    const SourcePos pos = Pos();
+    ExpectWord(u"case");
+    if (AcceptWord(u"else")) {
+      Attach(*select, Node(SyntaxKind::CaseElse, pos, {}, Body({u"case", u"end"})));
+      continue;
+    }
+    SyntaxNodePtr branch = Node(SyntaxKind::CaseBranch, pos);
+    do {
+      Attach(*branch, ParseCaseLabel());
+    } while (AcceptSymbol(u","));
+    Attach(*branch, Body({u"case", u"end"}));
+    Attach(*select, std::move(branch));
+  }
+  ExpectEnd(u"select");
+  return select;
+}
+
+SyntaxNodePtr BasicParser::ParseCaseLabel() {
+  const SourcePos pos = Pos();
+  if (AcceptWord(u"is")) {
+    const std::optional<QString> op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">="});
+    if (!op)
+      FailExpected(QStringLiteral("comparison operator"));
+    Advance();
+    return Node(SyntaxKind::CaseIs, pos, *op, ParseExpression());
+  }
+  SyntaxNodePtr low = ParseExpression();
+  const SourcePos toPos = Pos();
+  if (!AcceptWord(u"to"))
+    return low;
+  return Node(SyntaxKind::Range, toPos, {}, std::move(low), ParseExpression());
+}
+
+SyntaxNodePtr BasicParser::ParseTry() {
+  SyntaxNodePtr tryNode = Node(SyntaxKind::Try, Pos());
+  Advance();
+  Attach(*tryNode, Body({u"catch", u"finally", u"end"}));
+  bool handled = false;
+  const SourcePos catchPos = Pos();
+  if (AcceptWord(u"catch")) {
+    const QString name = IsIdentifier() ? ExpectIdentifier() : QString();
+    if (AcceptWord(u"as"))
+      ParseTypeName();  // the exception class filters nothing in a parse
+    Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, Body({u"finally", u"end"})));
+    handled = true;
+  }
+  const SourcePos finallyPos = Pos();
+  if (AcceptWord(u"finally")) {
+    Attach(*tryNode, Node(SyntaxKind::Finally, finallyPos, {}, Body({u"end"})));
+    handled = true;
+  }
+  if (!handled)
+    FailExpected(QStringLiteral("'Catch' or 'Finally'"));
+  ExpectEnd(u"try");
+  return tryNode;
+}
+
+SyntaxNodePtr BasicParser::ParseReturn() {
+  SyntaxNodePtr returnNode = Node(SyntaxKind::Return, Pos());
+  Advance();
+  if (!AtSeparator()) {
+    Attach(*returnNode, ParseExpression());
+  } else if (Tok().quoteCommentOffset >= 0) {
+    // "Return 'text' & x" or "Return ' comment": the value if one reads to the statement's end.
+    SyntaxNodePtr value = Try([this] {
+      SyntaxNodePtr expression = ParseExpression();
+      ExpectSeparator();
+      return expression;
+    });
+    if (value)
+      Attach(*returnNode, std::move(value));
+  }
+  return returnNode;
+}
+
+SyntaxNodePtr BasicParser::ParseDesignatorStatement() {
+  const SourcePos pos = Pos();
+  SyntaxNodePtr target = ParsePrimary();
+  const SourcePos opPos = Pos();
+  if (const std::optional<QString> op = MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {
+    Advance();
+    return Node(SyntaxKind::Assign, opPos, *op, std::move(target), ParseExpression());
+  }
+  if (!AtSeparator() && !IsWord(u"else")) {
+    // A call without parentheses: "MsgBox "Total: " & x, 0".
+    SyntaxNodePtr call = Node(SyntaxKind::Call, opPos);
+    Attach(*call, std::move(target));
+    do {
+      Attach(*call, ParseExpression());
+    } while (AcceptSymbol(u","));
+    target = std::move(call);
+  }
+  return Node(SyntaxKind::ExprStatement, pos, {}, std::move(target));
+}
+
+// ---- expressions
+
+std::optional<ParserBase::BinaryOperator> BasicParser::MatchBinary() const {
+  if (auto op = MatchOperator({u"xor"}))
+    return BinaryOperator{*op, 1};
+  if (auto op = MatchOperator({u"or", u"orelse"}))
+    return BinaryOperator{*op, 2};
+  if (auto op = MatchOperator({u"and", u"andalso"}))
+    return BinaryOperator{*op, 3};
+  if (auto op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">=", u"is", u"isnot", u"like"}))
+    return BinaryOperator{*op, 5};
+  if (auto op = MatchOperator({u"&"}))
+    return BinaryOperator{*op, 6};
+  if (auto op = MatchOperator({u"+", u"-"}))
+    return BinaryOperator{*op, 7};
+  if (auto op = MatchOperator({u"mod"}))
+    return BinaryOperator{*op, 8};
+  if (auto op = MatchOperator({u"\\"}))
+    return BinaryOperator{*op, 9};
+  if (auto op = MatchOperator({u"*", u"/"}))
+    return BinaryOperator{*op, 10};
+  if (auto op = MatchOperator({u"^"}))
+    return BinaryOperator{*op, 12};
+  return std::nullopt;
+}
+
+std::optional<ParserBase::PrefixOperator> BasicParser::MatchPrefix() const {
+  // Not binds looser than comparisons ("Not a = b" is "Not (a = b)"); a sign binds tighter than
+  // everything but "^" ("-2 ^ 2" is "-(2 ^ 2)").
+  if (auto op = MatchOperator({u"not"}))
+    return PrefixOperator{*op, 4};
+  if (auto op = MatchOperator({u"-", u"+"}))
+    return PrefixOperator{*op, 11};
+  return std::nullopt;
+}
+
+SyntaxNodePtr BasicParser::ParsePrimary() {
+  const SourcePos pos = Pos();
+  if (SyntaxNodePtr literal = ParseLiteralOrReference(/*quoteStrings=*/true))
+    return ParsePostfixChain(std::move(literal), false);
+  if (AcceptSymbol(u"(")) {
+    SyntaxNodePtr inner = ParseExpression();
+    ExpectSymbol(u")");
+    return ParsePostfixChain(std::move(inner), false);
+  }
+  if (IsWord(u"new"))
+    return ParsePostfixChain(ParseNew(), false);
+  if (IsIdentifier())
+    return ParsePostfixChain(Node(SyntaxKind::Ident, pos, ExpectIdentifier()), false);
+  FailExpected(QStringLiteral("expression"));
+}
+
+SyntaxNodePtr BasicParser::ParseNew() {
+  NestingGuard guard(*this);
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr type = ParseTypeName();
+  SyntaxNodePtr target = Node(SyntaxKind::Ident, type->Pos(), type->Text());
+  if (IsSymbol(u"(")) {
+    SyntaxNodePtr call = Node(SyntaxKind::Call, Pos());
+    Attach(*call, std::move(target));
+    ParseExpressionList(*call, u")");
+    target = std::move(call);
+  }
+  return Node(SyntaxKind::Unary, pos, QStringLiteral("new"), std::move(target));
+}
+
+}  // namespace
+
+ParseResult ParseBasicScript(const QString& text, const ParseOptions& options) {
+  return BasicParser(text, options).Run();
+}
+
+}  // namespace zarvel::script

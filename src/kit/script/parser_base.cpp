@@ -1,0 +1,299 @@
+#include "kit/script/parser_base.h"
+
+#include <QStringBuilder>
+
+#include <utility>
+
+namespace zarvel::script {
+
+ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
+                       bool caseSensitiveKeywords)
+    : FLexer(text, dialect, options.extendedCharset), FOptions(options), FCaseSensitive(caseSensitiveKeywords) {}
+
+ParseResult ParserBase::Run() {
+  try {
+    Advance();
+    return ParseResult(ParseProgram());
+  } catch (const detail::SyntaxErrorSignal& signal) {
+    return ParseResult(signal.error);
+  }
+}
+
+// ---- token cursor
+
+const Token& ParserBase::Peek() {
+  if (!FPeek)
+    FPeek = FLexer.Next();
+  return *FPeek;
+}
+
+void ParserBase::Advance() {
+  if (FPeek) {
+    FTok = std::move(*FPeek);
+    FPeek.reset();
+  } else {
+    FTok = FLexer.Next();
+  }
+  if (FTok.kind == TokenKind::Invalid)
+    FailAt(FTok.offset, FTok.text);
+}
+
+bool ParserBase::IsSymbol(QStringView symbol) const {
+  return FTok.kind == TokenKind::Symbol && FTok.text == symbol;
+}
+
+bool ParserBase::IsWordToken(const Token& token, QStringView word) const {
+  if (token.kind != TokenKind::Word)
+    return false;
+  return QStringView(token.text).compare(word, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+bool ParserBase::IsWord(QStringView word) const { return IsWordToken(FTok, word); }
+
+bool ParserBase::IsAnyWord(std::initializer_list<QStringView> words) const {
+  for (QStringView word : words)
+    if (IsWord(word))
+      return true;
+  return false;
+}
+
+bool ParserBase::AcceptSymbol(QStringView symbol) {
+  if (!IsSymbol(symbol))
+    return false;
+  Advance();
+  return true;
+}
+
+bool ParserBase::AcceptWord(QStringView word) {
+  if (!IsWord(word))
+    return false;
+  Advance();
+  return true;
+}
+
+void ParserBase::ExpectSymbol(QStringView symbol) {
+  if (!AcceptSymbol(symbol))
+    FailExpected(u'\'' % symbol % u'\'');
+}
+
+void ParserBase::ExpectWord(QStringView word) {
+  if (!AcceptWord(word))
+    FailExpected(u'\'' % word % u'\'');
+}
+
+bool ParserBase::IsIdentifier() const { return FTok.kind == TokenKind::Word && !IsReserved(FTok.text); }
+
+QString ParserBase::ExpectIdentifier() {
+  if (!IsIdentifier())
+    FailExpected(QStringLiteral("identifier"));
+  QString name = FTok.text;
+  Advance();
+  return name;
+}
+
+QString ParserBase::ExpectAnyWord() {
+  if (FTok.kind != TokenKind::Word)
+    FailExpected(QStringLiteral("identifier"));
+  QString name = FTok.text;
+  Advance();
+  return name;
+}
+
+ParserBase::CursorState ParserBase::SaveCursor() const { return CursorState{FTok, FPeek, FLexer.Offset()}; }
+
+void ParserBase::RestoreCursor(const CursorState& state) {
+  FTok = state.tok;
+  FPeek = state.peek;
+  FLexer.Seek(state.lexerOffset);
+}
+
+// ---- errors
+
+void ParserBase::Fail(const QString& message) const { FailAt(FTok.offset, message); }
+
+void ParserBase::FailAt(int offset, const QString& message) const {
+  throw detail::SyntaxErrorSignal{SyntaxError{FLexer.PositionOf(offset), message}};
+}
+
+void ParserBase::FailExpected(const QString& what) const {
+  QString found;
+  switch (FTok.kind) {
+    case TokenKind::End: found = QStringLiteral("end of script"); break;
+    case TokenKind::Newline: found = QStringLiteral("end of line"); break;
+    case TokenKind::String: found = QStringLiteral("string"); break;
+    case TokenKind::FieldRef: found = QStringLiteral("field reference"); break;
+    case TokenKind::Directive: found = u'#' % FTok.text; break;
+    default: found = u'\'' % FTok.text % u'\''; break;
+  }
+  Fail(u"Expected " % what % u" but found " % found);
+}
+
+ParserBase::NestingGuard::NestingGuard(ParserBase& parser) : FParser(parser) {
+  if (++FParser.FDepth > MaxNestingDepth) {
+    --FParser.FDepth;  // the destructor does not run when the constructor throws
+    FParser.Fail(QStringLiteral("Nesting too deep"));
+  }
+}
+
+// ---- nodes
+
+SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QString text) {
+  return std::make_unique<SyntaxNode>(kind, pos, std::move(text));
+}
+
+void ParserBase::Attach(SyntaxNode& parent, SyntaxNodePtr child) const {
+  if (child->Height() + 1 > MaxTreeHeight)
+    throw detail::SyntaxErrorSignal{SyntaxError{child->Pos(), QStringLiteral("Nesting too deep")}};
+  parent.Add(std::move(child));
+}
+
+SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QString text, SyntaxNodePtr a,
+                               SyntaxNodePtr b, SyntaxNodePtr c) const {
+  SyntaxNodePtr node = Node(kind, pos, std::move(text));
+  for (SyntaxNodePtr* child : {&a, &b, &c})
+    if (*child)
+      Attach(*node, std::move(*child));
+  return node;
+}
+
+SyntaxNodePtr ParserBase::Clone(const SyntaxNode& node) {
+  SyntaxNodePtr copy = Node(node.Kind(), node.Pos(), node.Text());
+  copy->SetValue(node.Value());
+  for (int i = 0; i < node.Count(); ++i)
+    copy->Add(Clone(*node.Child(i)));
+  return copy;
+}
+
+SyntaxNodePtr ParserBase::Unwrap(SyntaxNodePtr block) {
+  if (block->Count() != 1)
+    return block;
+  return std::move(block->TakeChildren().front());
+}
+
+// ---- expressions
+
+SyntaxNodePtr ParserBase::ParseExpression() {
+  NestingGuard guard(*this);
+  return ParseBinary(1);
+}
+
+SyntaxNodePtr ParserBase::ParseBinary(int minPrecedence) {
+  SyntaxNodePtr left = ParseUnary();
+  for (;;) {
+    const std::optional<BinaryOperator> op = MatchBinary();
+    if (!op || op->precedence < minPrecedence)
+      return left;
+    const SourcePos pos = Pos();
+    Advance();
+    SyntaxNodePtr right;
+    if (op->rightAssociative) {
+      NestingGuard guard(*this);
+      right = ParseBinary(op->precedence);
+    } else {
+      // Recursion here is bounded by the number of precedence levels.
+      right = ParseBinary(op->precedence + 1);
+    }
+    left = Node(SyntaxKind::Binary, pos, op->text, std::move(left), std::move(right));
+  }
+}
+
+SyntaxNodePtr ParserBase::ParseUnary() {
+  const std::optional<PrefixOperator> op = MatchPrefix();
+  if (!op)
+    return ParsePrimary();
+  NestingGuard guard(*this);
+  const SourcePos pos = Pos();
+  Advance();
+  return Node(SyntaxKind::Unary, pos, op->text, ParseBinary(op->precedence));
+}
+
+SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
+  const SourcePos pos = Pos();
+  if (quoteStrings && FTok.quoteCommentOffset >= 0) {
+    // What the plain token stream took for a comment is a string where an operand is expected.
+    FPeek.reset();
+    FTok = FLexer.ReadSingleQuotedString(FTok.quoteCommentOffset);
+    if (FTok.kind == TokenKind::Invalid)
+      FailAt(FTok.offset, FTok.text);
+    SyntaxNodePtr node = Node(SyntaxKind::String, FLexer.PositionOf(FTok.offset));
+    node->SetValue(FTok.value);
+    Advance();
+    return node;
+  }
+  switch (FTok.kind) {
+    case TokenKind::Number:
+    case TokenKind::String: {
+      SyntaxNodePtr node = Node(FTok.kind == TokenKind::Number ? SyntaxKind::Number : SyntaxKind::String, pos,
+                                FTok.text);
+      node->SetValue(FTok.value);
+      Advance();
+      return node;
+    }
+    case TokenKind::Symbol:
+      if (FTok.text.startsWith(u'<')) {
+        // "<" where an operand is expected opens a field reference; the plain token stream may
+        // have read it as "<", "<>", "<=" or "<<".
+        FPeek.reset();
+        FTok = FLexer.ReadFieldReference(FTok.offset);
+        if (FTok.kind == TokenKind::Invalid)
+          FailAt(FTok.offset, FTok.text);
+        SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text);
+        Advance();
+        return node;
+      }
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+SyntaxNodePtr ParserBase::ParsePostfixChain(SyntaxNodePtr operand, bool bracketIndex) {
+  for (;;) {
+    const SourcePos pos = Pos();
+    if (AcceptSymbol(u".")) {
+      operand = Node(SyntaxKind::Member, pos, ExpectAnyWord(), std::move(operand));
+    } else if (bracketIndex && IsSymbol(u"[")) {
+      SyntaxNodePtr index = Node(SyntaxKind::Index, pos);
+      Attach(*index, std::move(operand));
+      ParseExpressionList(*index, u"]");
+      if (index->Count() < 2)
+        FailAt(FTok.offset, QStringLiteral("Expected index"));
+      operand = std::move(index);
+    } else if (IsSymbol(u"(")) {
+      SyntaxNodePtr call = Node(SyntaxKind::Call, pos);
+      Attach(*call, std::move(operand));
+      ParseExpressionList(*call, u")");
+      operand = std::move(call);
+    } else {
+      return operand;
+    }
+  }
+}
+
+void ParserBase::ParseExpressionList(SyntaxNode& target, QStringView close) {
+  NestingGuard guard(*this);
+  Advance();  // the opener
+  if (AcceptSymbol(close))
+    return;
+  do {
+    Attach(target, ParseExpression());
+  } while (AcceptSymbol(u","));
+  ExpectSymbol(close);
+}
+
+std::optional<QString> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {
+  for (QStringView op : table) {
+    if (op.front().isLetter() ? IsWord(op) : IsSymbol(op))
+      return op.toString();
+  }
+  return std::nullopt;
+}
+
+QSet<QString> WordSet(std::initializer_list<QStringView> words) {
+  QSet<QString> set;
+  for (QStringView word : words)
+    set.insert(word.toString());
+  return set;
+}
+
+}  // namespace zarvel::script

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "kit/script/lexer.h"
+#include "kit/script/parse_result.h"
+#include "kit/script/script_language.h"
+#include "kit/script/syntax_tree.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+#include <optional>
+
+namespace zarvel::script {
+
+// What the four recursive-descent parsers share: the token cursor with its context-dependent
+// rescans, error reporting, the nesting limits, node building and precedence climbing for binary
+// and prefix operators. A language supplies its program and statement grammar, its operator
+// table and its primary expressions.
+//
+// Errors: the first syntax error unwinds the whole parse (an internal exception caught in Run), so
+// grammar code reads straight through without checking results.
+class ParserBase {
+public:
+  ParserBase(const ParserBase&) = delete;
+  ParserBase& operator=(const ParserBase&) = delete;
+  virtual ~ParserBase() = default;
+
+  // Parses the whole text; call once.
+  ParseResult Run();
+
+protected:
+  ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
+             bool caseSensitiveKeywords);
+
+  struct BinaryOperator {
+    QString text;    // as stored in the Binary node
+    int precedence;  // higher binds tighter; 1 is the loosest
+    bool rightAssociative = false;
+  };
+  struct PrefixOperator {
+    QString text;
+    // The operand is parsed with this minimum precedence, so binary operators that bind at least
+    // as tightly become part of it (BasicScript "Not a = b" is "Not (a = b)").
+    int precedence;
+  };
+
+  virtual SyntaxNodePtr ParseProgram() = 0;
+  virtual bool IsReserved(const QString& word) const = 0;
+  // The binary or prefix operator at the current token, if any.
+  virtual std::optional<BinaryOperator> MatchBinary() const = 0;
+  virtual std::optional<PrefixOperator> MatchPrefix() const = 0;
+  // An operand without prefix operators, followed by its postfix chain.
+  virtual SyntaxNodePtr ParsePrimary() = 0;
+
+  // ---- token cursor
+  const Token& Tok() const { return FTok; }
+  const Token& Peek();
+  void Advance();
+  SourcePos Pos() const { return FLexer.PositionOf(FTok.offset); }
+  bool AtEnd() const { return FTok.kind == TokenKind::End; }
+  bool IsSymbol(QStringView symbol) const;
+  // A word equal to `word`, compared by the language's case rule (`word` is given in lower case
+  // for case-insensitive languages).
+  bool IsWord(QStringView word) const;
+  bool IsAnyWord(std::initializer_list<QStringView> words) const;
+  bool IsWordToken(const Token& token, QStringView word) const;
+  bool AcceptSymbol(QStringView symbol);
+  bool AcceptWord(QStringView word);
+  void ExpectSymbol(QStringView symbol);
+  void ExpectWord(QStringView word);
+  // A word that is not reserved.
+  bool IsIdentifier() const;
+  QString ExpectIdentifier();
+  // Any word (member names after "." may be reserved words).
+  QString ExpectAnyWord();
+
+  // A saved cursor for the one place that must try a reading and fall back (BasicScript Return).
+  struct CursorState {
+    Token tok;
+    std::optional<Token> peek;
+    int lexerOffset;
+  };
+  CursorState SaveCursor() const;
+  void RestoreCursor(const CursorState& state);
+  // Runs `attempt`; on a syntax error restores the cursor and returns null instead.
+  template <typename Attempt>
+  SyntaxNodePtr Try(Attempt attempt);
+
+  // ---- errors
+  [[noreturn]] void Fail(const QString& message) const;
+  [[noreturn]] void FailAt(int offset, const QString& message) const;
+  // "Expected <what> but found <current token>".
+  [[noreturn]] void FailExpected(const QString& what) const;
+
+  // ---- nesting: each guard is one level of statement or expression nesting.
+  class NestingGuard {
+  public:
+    explicit NestingGuard(ParserBase& parser);
+    ~NestingGuard() { --FParser.FDepth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    ParserBase& FParser;
+  };
+
+  // ---- nodes
+  static SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QString text = {});
+  // Adds a complete child, failing when the tree would grow taller than MaxTreeHeight.
+  void Attach(SyntaxNode& parent, SyntaxNodePtr child) const;
+  SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QString text, SyntaxNodePtr a,
+                     SyntaxNodePtr b = nullptr, SyntaxNodePtr c = nullptr) const;
+  // A deep copy, for a type shared by several names ("a, b: Integer").
+  static SyntaxNodePtr Clone(const SyntaxNode& node);
+  // A block holding one statement is that statement; anything else stays a block.
+  static SyntaxNodePtr Unwrap(SyntaxNodePtr block);
+
+  // ---- expressions
+  // An expression; languages with assignment or ?: expressions extend it.
+  virtual SyntaxNodePtr ParseExpression();
+  SyntaxNodePtr ParseBinary(int minPrecedence);
+  SyntaxNodePtr ParseUnary();
+  // Literals and field references where an operand is expected; null when the current token
+  // starts none of them. With `quoteStrings`, a "'" comment before the current token is read
+  // as a single-quoted string instead (BasicScript).
+  SyntaxNodePtr ParseLiteralOrReference(bool quoteStrings = false);
+  // "." member, "[...]" index and "(...)" call suffixes (brackets only when `bracketIndex`).
+  SyntaxNodePtr ParsePostfixChain(SyntaxNodePtr operand, bool bracketIndex);
+  // Comma-separated expressions up to `close`, attached to `target`; the opener is consumed.
+  void ParseExpressionList(SyntaxNode& target, QStringView close);
+  // An operator word or symbol from `table` at the current token, with the stored text.
+  std::optional<QString> MatchOperator(std::initializer_list<QStringView> table) const;
+
+  Lexer FLexer;
+  ParseOptions FOptions;
+
+private:
+  Token FTok;
+  std::optional<Token> FPeek;
+  int FDepth = 0;
+  bool FCaseSensitive;
+};
+
+namespace detail {
+// Carries the first syntax error out of the recursive descent.
+struct SyntaxErrorSignal {
+  SyntaxError error;
+};
+}  // namespace detail
+
+template <typename Attempt>
+SyntaxNodePtr ParserBase::Try(Attempt attempt) {
+  const CursorState saved = SaveCursor();
+  try {
+    return attempt();
+  } catch (const detail::SyntaxErrorSignal&) {
+    RestoreCursor(saved);
+    return nullptr;
+  }
+}
+
+// A set of words for reserved-word lookups.
+QSet<QString> WordSet(std::initializer_list<QStringView> words);
+
+// Each language's entry, used by ParseScript.
+ParseResult ParsePascalScript(const QString& text, const ParseOptions& options);
+ParseResult ParseCppScript(const QString& text, const ParseOptions& options);
+ParseResult ParseJScript(const QString& text, const ParseOptions& options);
+ParseResult ParseBasicScript(const QString& text, const ParseOptions& options);
+
+}  // namespace zarvel::script

@@ -1,0 +1,481 @@
+// PascalScript: an Object Pascal subset. A program is an optional "program Name;", an optional
+// uses clause, declarations (var, const, procedures and functions, nested as in Pascal) and the
+// main block "begin ... end." Text after the final "end." is not part of the program. Keywords are
+// case-insensitive.
+
+#include "kit/script/parser_base.h"
+
+#include <QSet>
+
+namespace zarvel::script {
+
+namespace {
+
+const LexerDialect& PascalDialect() {
+  static const LexerDialect dialect{
+      LexerDialect::Strings::Pascal, LexerDialect::Comments::Pascal, LexerDialect::HexPrefix::Dollar,
+      /*newlineTokens=*/false, /*directives=*/false, /*leadingDotNumbers=*/false,
+      {u":=", u"<>", u"<=", u">=", u".."}};
+  return dialect;
+}
+
+class PascalParser final : public ParserBase {
+public:
+  PascalParser(const QString& text, const ParseOptions& options)
+      : ParserBase(text, PascalDialect(), options, /*caseSensitiveKeywords=*/false) {}
+
+protected:
+  SyntaxNodePtr ParseProgram() override;
+  bool IsReserved(const QString& word) const override;
+  std::optional<BinaryOperator> MatchBinary() const override;
+  std::optional<PrefixOperator> MatchPrefix() const override;
+  SyntaxNodePtr ParsePrimary() override;
+
+private:
+  void ParseUses(SyntaxNode& program);
+  void ParseDeclarations(SyntaxNode& owner);
+  void ParseVarSection(SyntaxNode& owner);
+  void ParseConstSection(SyntaxNode& owner);
+  SyntaxNodePtr ParseRoutine();
+  void ParseParameters(SyntaxNode& routine);
+  SyntaxNodePtr ParseType();
+  SyntaxNodePtr ParseRangeOrExpression();
+
+  SyntaxNodePtr ParseCompound();
+  void ParseStatementList(SyntaxNode& block);
+  bool AtStatementEnd() const;
+  // A statement, or null for an empty one.
+  SyntaxNodePtr ParseStatement();
+  SyntaxNodePtr ParseStatementOrEmpty();
+  SyntaxNodePtr ParseIf();
+  SyntaxNodePtr ParseCase();
+  SyntaxNodePtr ParseFor();
+  SyntaxNodePtr ParseTry();
+  SyntaxNodePtr ParseSetConstructor();
+};
+
+bool PascalParser::IsReserved(const QString& word) const {
+  static const QSet<QString> reserved = WordSet(
+      {u"and",  u"array", u"as",   u"begin", u"case",  u"const", u"div", u"do",   u"downto", u"else",
+       u"end",  u"except", u"finally", u"for", u"function", u"if", u"in",  u"is",   u"mod",    u"not",
+       u"of",   u"or",    u"procedure", u"program", u"raise", u"repeat", u"shl", u"shr", u"then",
+       u"to",   u"try",   u"until", u"uses", u"var",  u"while", u"with", u"xor"});
+  return reserved.contains(word.toLower());
+}
+
+// ---- declarations
+
+SyntaxNodePtr PascalParser::ParseProgram() {
+  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), QStringLiteral("PascalScript"));
+  if (AcceptWord(u"program")) {
+    ExpectIdentifier();
+    ExpectSymbol(u";");
+  }
+  if (IsWord(u"uses"))
+    ParseUses(*program);
+  ParseDeclarations(*program);
+  if (!IsWord(u"begin"))
+    FailExpected(QStringLiteral("'begin'"));
+  Attach(*program, ParseCompound());
+  // The final "." ends the program; nothing after it is read.
+  if (!IsSymbol(u"."))
+    FailExpected(QStringLiteral("'.'"));
+  return program;
+}
+
+void PascalParser::ParseUses(SyntaxNode& program) {
+  SyntaxNodePtr uses = Node(SyntaxKind::Uses, Pos());
+  Advance();
+  do {
+    const SourcePos pos = Pos();
+    SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
+    if (Tok().kind == TokenKind::String) {
+      unit->SetValue(Tok().value);
+      Advance();
+    } else {
+      QString name = ExpectIdentifier();
+      while (AcceptSymbol(u"."))
+        name += u'.' + ExpectAnyWord();
+      unit->SetValue(name);
+    }
+    Attach(*uses, std::move(unit));
+  } while (AcceptSymbol(u","));
+  ExpectSymbol(u";");
+  Attach(program, std::move(uses));
+}
+
+void PascalParser::ParseDeclarations(SyntaxNode& owner) {
+  for (;;) {
+    if (IsWord(u"var"))
+      ParseVarSection(owner);
+    else if (IsWord(u"const"))
+      ParseConstSection(owner);
+    else if (IsWord(u"procedure") || IsWord(u"function"))
+      Attach(owner, ParseRoutine());
+    else
+      return;
+  }
+}
+
+void PascalParser::ParseVarSection(SyntaxNode& owner) {
+  Advance();
+  do {
+    std::vector<SyntaxNodePtr> names;
+    do {
+      const SourcePos pos = Pos();
+      names.push_back(Node(SyntaxKind::VarDecl, pos, ExpectIdentifier()));
+    } while (AcceptSymbol(u","));
+    ExpectSymbol(u":");
+    const SyntaxNodePtr type = ParseType();
+    SyntaxNodePtr initial;
+    if (IsSymbol(u"=")) {
+      if (names.size() > 1)
+        Fail(QStringLiteral("Only one variable may have an initial value"));
+      Advance();
+      initial = ParseExpression();
+    }
+    ExpectSymbol(u";");
+    for (SyntaxNodePtr& decl : names) {
+      Attach(*decl, Clone(*type));
+      if (initial)
+        Attach(*decl, std::move(initial));
+      Attach(owner, std::move(decl));
+    }
+  } while (IsIdentifier());
+}
+
+void PascalParser::ParseConstSection(SyntaxNode& owner) {
+  Advance();
+  do {
+    const SourcePos pos = Pos();
+    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
+    if (AcceptSymbol(u":"))
+      Attach(*decl, ParseType());
+    ExpectSymbol(u"=");
+    Attach(*decl, ParseExpression());
+    ExpectSymbol(u";");
+    Attach(owner, std::move(decl));
+  } while (IsIdentifier());
+}
+
+SyntaxNodePtr PascalParser::ParseRoutine() {
+  NestingGuard guard(*this);
+  const bool isFunction = IsWord(u"function");
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr routine = Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
+  if (IsSymbol(u"("))
+    ParseParameters(*routine);
+  if (isFunction && AcceptSymbol(u":"))
+    Attach(*routine, ParseType());
+  ExpectSymbol(u";");
+  if (AcceptWord(u"forward")) {
+    ExpectSymbol(u";");
+    return routine;
+  }
+  ParseDeclarations(*routine);
+  if (!IsWord(u"begin"))
+    FailExpected(QStringLiteral("'begin'"));
+  Attach(*routine, ParseCompound());
+  ExpectSymbol(u";");
+  return routine;
+}
+
+void PascalParser::ParseParameters(SyntaxNode& routine) {
+  Advance();
+  if (AcceptSymbol(u")"))
+    return;
+  do {
+    SyntaxKind kind = SyntaxKind::Param;
+    if (AcceptWord(u"var")) {
+      kind = SyntaxKind::VarParam;
+    } else if (AcceptWord(u"const")) {
+      kind = SyntaxKind::ConstParam;
+    } else if (IsWord(u"out") && Peek().kind == TokenKind::Word) {
+      Advance();
+      kind = SyntaxKind::VarParam;
+    }
+    std::vector<SyntaxNodePtr> names;
+    do {
+      const SourcePos pos = Pos();
+      names.push_back(Node(kind, pos, ExpectIdentifier()));
+    } while (AcceptSymbol(u","));
+    SyntaxNodePtr type;
+    if (AcceptSymbol(u":"))
+      type = ParseType();
+    SyntaxNodePtr defaultValue;
+    if (IsSymbol(u"=")) {
+      if (names.size() > 1)
+        Fail(QStringLiteral("Only one parameter may have a default value"));
+      Advance();
+      defaultValue = ParseExpression();
+    }
+    for (SyntaxNodePtr& param : names) {
+      if (type)
+        Attach(*param, Clone(*type));
+      if (defaultValue)
+        Attach(*param, std::move(defaultValue));
+      Attach(routine, std::move(param));
+    }
+  } while (AcceptSymbol(u";"));
+  ExpectSymbol(u")");
+}
+
+SyntaxNodePtr PascalParser::ParseType() {
+  NestingGuard guard(*this);
+  const SourcePos pos = Pos();
+  if (AcceptWord(u"array")) {
+    SyntaxNodePtr array = Node(SyntaxKind::TypeRef, pos, QStringLiteral("array"));
+    if (AcceptSymbol(u"[")) {
+      do {
+        Attach(*array, ParseRangeOrExpression());
+      } while (AcceptSymbol(u","));
+      ExpectSymbol(u"]");
+    }
+    ExpectWord(u"of");
+    Attach(*array, ParseType());
+    return array;
+  }
+  QString name = ExpectIdentifier();
+  while (AcceptSymbol(u"."))
+    name += u'.' + ExpectAnyWord();
+  return Node(SyntaxKind::TypeRef, pos, name);
+}
+
+SyntaxNodePtr PascalParser::ParseRangeOrExpression() {
+  SyntaxNodePtr low = ParseExpression();
+  const SourcePos pos = Pos();
+  if (!AcceptSymbol(u".."))
+    return low;
+  return Node(SyntaxKind::Range, pos, {}, std::move(low), ParseExpression());
+}
+
+// ---- statements
+
+SyntaxNodePtr PascalParser::ParseCompound() {
+  NestingGuard guard(*this);
+  SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
+  ExpectWord(u"begin");
+  ParseStatementList(*block);
+  ExpectWord(u"end");
+  return block;
+}
+
+void PascalParser::ParseStatementList(SyntaxNode& block) {
+  do {
+    if (SyntaxNodePtr statement = ParseStatement())
+      Attach(block, std::move(statement));
+  } while (AcceptSymbol(u";"));
+}
+
+bool PascalParser::AtStatementEnd() const {
+  return AtEnd() || IsSymbol(u";") || IsAnyWord({u"end", u"else", u"until", u"except", u"finally"});
+}
+
+SyntaxNodePtr PascalParser::ParseStatementOrEmpty() {
+  const SourcePos pos = Pos();
+  SyntaxNodePtr statement = ParseStatement();
+  return statement ? std::move(statement) : Node(SyntaxKind::Block, pos);
+}
+
+SyntaxNodePtr PascalParser::ParseStatement() {
+  NestingGuard guard(*this);
+  const SourcePos pos = Pos();
+  if (AtStatementEnd())
+    return nullptr;
+  if (IsWord(u"begin"))
+    return ParseCompound();
+  if (IsWord(u"if"))
+    return ParseIf();
+  if (IsWord(u"case"))
+    return ParseCase();
+  if (IsWord(u"for"))
+    return ParseFor();
+  if (AcceptWord(u"while")) {
+    SyntaxNodePtr condition = ParseExpression();
+    ExpectWord(u"do");
+    return Node(SyntaxKind::While, pos, {}, std::move(condition), ParseStatementOrEmpty());
+  }
+  if (AcceptWord(u"repeat")) {
+    SyntaxNodePtr body = Node(SyntaxKind::Block, pos);
+    ParseStatementList(*body);
+    ExpectWord(u"until");
+    return Node(SyntaxKind::Repeat, pos, {}, std::move(body), ParseExpression());
+  }
+  if (IsWord(u"try"))
+    return ParseTry();
+  if (AcceptWord(u"with")) {
+    SyntaxNodePtr with = Node(SyntaxKind::With, pos);
+    do {
+      Attach(*with, ParseExpression());
+    } while (AcceptSymbol(u","));
+    ExpectWord(u"do");
+    Attach(*with, ParseStatementOrEmpty());
+    return with;
+  }
+  if (AcceptWord(u"break"))
+    return Node(SyntaxKind::Break, pos);
+  if (AcceptWord(u"continue"))
+    return Node(SyntaxKind::Continue, pos);
+  if (AcceptWord(u"exit")) {
+    SyntaxNodePtr exit = Node(SyntaxKind::Exit, pos);
+    if (AcceptSymbol(u"(")) {
+      if (!IsSymbol(u")"))
+        Attach(*exit, ParseExpression());
+      ExpectSymbol(u")");
+    }
+    return exit;
+  }
+  if (AcceptWord(u"raise")) {
+    SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
+    if (!AtStatementEnd())
+      Attach(*raise, ParseExpression());
+    return raise;
+  }
+  SyntaxNodePtr target = ParsePrimary();
+  const SourcePos assignPos = Pos();
+  if (AcceptSymbol(u":="))
+    return Node(SyntaxKind::Assign, assignPos, QStringLiteral(":="), std::move(target), ParseExpression());
+  return Node(SyntaxKind::ExprStatement, pos, {}, std::move(target));
+}
+
+SyntaxNodePtr PascalParser::ParseIf() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr condition = ParseExpression();
+  ExpectWord(u"then");
+  SyntaxNodePtr thenPart = ParseStatementOrEmpty();
+  SyntaxNodePtr elsePart;
+  if (AcceptWord(u"else"))
+    elsePart = ParseStatementOrEmpty();
+  return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart), std::move(elsePart));
+}
+
+SyntaxNodePtr PascalParser::ParseCase() {
+  SyntaxNodePtr caseNode = Node(SyntaxKind::Case, Pos(), QStringLiteral("case"));
+  Advance();
+  Attach(*caseNode, ParseExpression());
+  ExpectWord(u"of");
+  while (!IsAnyWord({u"else", u"otherwise", u"end"})) {
+    SyntaxNodePtr branch = Node(SyntaxKind::CaseBranch, Pos());
+    do {
+      Attach(*branch, ParseRangeOrExpression());
+    } while (AcceptSymbol(u","));
+    ExpectSymbol(u":");
+    Attach(*branch, ParseStatementOrEmpty());
+    Attach(*caseNode, std::move(branch));
+    if (!AcceptSymbol(u";"))
+      break;
+  }
+  const SourcePos elsePos = Pos();
+  if (AcceptWord(u"else") || AcceptWord(u"otherwise")) {
+    SyntaxNodePtr body = Node(SyntaxKind::Block, elsePos);
+    ParseStatementList(*body);
+    Attach(*caseNode, Node(SyntaxKind::CaseElse, elsePos, {}, std::move(body)));
+  }
+  ExpectWord(u"end");
+  return caseNode;
+}
+
+SyntaxNodePtr PascalParser::ParseFor() {
+  const SourcePos pos = Pos();
+  Advance();
+  const SourcePos counterPos = Pos();
+  SyntaxNodePtr counter = Node(SyntaxKind::Ident, counterPos, ExpectIdentifier());
+  if (AcceptWord(u"in")) {
+    SyntaxNodePtr collection = ParseExpression();
+    ExpectWord(u"do");
+    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection), ParseStatementOrEmpty());
+  }
+  ExpectSymbol(u":=");
+  SyntaxNodePtr start = ParseExpression();
+  QString direction;
+  if (AcceptWord(u"to"))
+    direction = QStringLiteral("to");
+  else if (AcceptWord(u"downto"))
+    direction = QStringLiteral("downto");
+  else
+    FailExpected(QStringLiteral("'to' or 'downto'"));
+  SyntaxNodePtr finish = ParseExpression();
+  ExpectWord(u"do");
+  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, direction, std::move(counter), std::move(start), std::move(finish));
+  Attach(*loop, ParseStatementOrEmpty());
+  return loop;
+}
+
+SyntaxNodePtr PascalParser::ParseTry() {
+  SyntaxNodePtr tryNode = Node(SyntaxKind::Try, Pos());
+  SyntaxNodePtr body = Node(SyntaxKind::Block, Pos());
+  Advance();
+  ParseStatementList(*body);
+  Attach(*tryNode, std::move(body));
+  bool handled = false;
+  for (const auto& [word, kind] : {std::pair{u"except", SyntaxKind::Except}, std::pair{u"finally", SyntaxKind::Finally}}) {
+    const SourcePos pos = Pos();
+    if (!AcceptWord(word))
+      continue;
+    SyntaxNodePtr handler = Node(SyntaxKind::Block, pos);
+    ParseStatementList(*handler);
+    Attach(*tryNode, Node(kind, pos, {}, std::move(handler)));
+    handled = true;
+  }
+  if (!handled)
+    FailExpected(QStringLiteral("'except' or 'finally'"));
+  ExpectWord(u"end");
+  return tryNode;
+}
+
+// ---- expressions
+
+std::optional<ParserBase::BinaryOperator> PascalParser::MatchBinary() const {
+  if (auto op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">=", u"in", u"is"}))
+    return BinaryOperator{*op, 1};
+  if (auto op = MatchOperator({u"+", u"-", u"or", u"xor"}))
+    return BinaryOperator{*op, 2};
+  if (auto op = MatchOperator({u"*", u"/", u"div", u"mod", u"and", u"shl", u"shr", u"as"}))
+    return BinaryOperator{*op, 3};
+  return std::nullopt;
+}
+
+std::optional<ParserBase::PrefixOperator> PascalParser::MatchPrefix() const {
+  if (auto op = MatchOperator({u"not", u"-", u"+", u"@"}))
+    return PrefixOperator{*op, 4};
+  return std::nullopt;
+}
+
+SyntaxNodePtr PascalParser::ParsePrimary() {
+  const SourcePos pos = Pos();
+  if (SyntaxNodePtr literal = ParseLiteralOrReference())
+    return ParsePostfixChain(std::move(literal), true);
+  if (AcceptSymbol(u"(")) {
+    SyntaxNodePtr inner = ParseExpression();
+    ExpectSymbol(u")");
+    return ParsePostfixChain(std::move(inner), true);
+  }
+  if (IsSymbol(u"["))
+    return ParseSetConstructor();
+  if (IsIdentifier())
+    return ParsePostfixChain(Node(SyntaxKind::Ident, pos, ExpectIdentifier()), true);
+  FailExpected(QStringLiteral("expression"));
+}
+
+SyntaxNodePtr PascalParser::ParseSetConstructor() {
+  NestingGuard guard(*this);
+  SyntaxNodePtr set = Node(SyntaxKind::ArrayLiteral, Pos());
+  Advance();
+  if (!AcceptSymbol(u"]")) {
+    do {
+      Attach(*set, ParseRangeOrExpression());
+    } while (AcceptSymbol(u","));
+    ExpectSymbol(u"]");
+  }
+  return set;
+}
+
+}  // namespace
+
+ParseResult ParsePascalScript(const QString& text, const ParseOptions& options) {
+  return PascalParser(text, options).Run();
+}
+
+}  // namespace zarvel::script

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kit/script/syntax_tree.h"
+#include "xml/xml_item.h"
+
+#include <QIODevice>
+
+namespace zarvel::script {
+
+// The XML view of a syntax tree, the form the script engine hands out (GetILCode):
+// - one element per node, named SyntaxKindName(kind), children in tree order;
+// - attribute "pos" = "line:column"; attribute "text" = the node's Text when not empty, for a
+//   String the value between single quotes (quotes inside are not doubled), for a Number its
+//   spelling; a Directive's rest of line in "value";
+// - a field reference, and a call of Get (any letter case) with one string literal argument,
+//   become the reference group: element "dsgn" holding "node" (text "Get") then "expr" holding
+//   exactly one "string" whose text is the reference between single quotes. No other element is
+//   named "node", so the group cannot be mistaken.
+// Values are stored through the document model, which escapes them on writing.
+
+// Writes `node` into `item` (name, attributes and child elements); `item` starts empty.
+void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item);
+// Writes the tree as an XML document at the stream's position, the tree's root as document root.
+void WriteSyntaxXml(const SyntaxNode& tree, QIODevice& stream);
+
+}  // namespace zarvel::script

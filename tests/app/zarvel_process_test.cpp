@@ -1,5 +1,7 @@
 // The launch modes through the real `zarvel` executable, started without a display.
 
+#include "base/file_naming.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -170,6 +172,11 @@ TEST_F(AppZarvelProcess, ToolkitOptionsAreOrdinaryArguments) {
   const ProcessResult run = Zarvel({"-platform", "xcb", "99"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
+}
+
+// The executable carries the project version, readable from the file itself.
+TEST(AppZarvelExecutable, CarriesTheProjectVersion) {
+  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel")), ZARVEL_PROJECT_VERSION);
 }
 
 }  // namespace

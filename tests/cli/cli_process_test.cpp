@@ -1,5 +1,7 @@
 // zarvel-cli through the real executable.
 
+#include "base/file_naming.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -140,6 +142,8 @@ TEST(CliUsage, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "zarvel-cli " ZARVEL_PROJECT_VERSION "\n");
   }
+  // The file carries the same version as it prints.
+  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli")), ZARVEL_PROJECT_VERSION);
 }
 
 }  // namespace

@@ -6,14 +6,6 @@ namespace zarvel {
 
 namespace {
 
-// Code point starting at `index`; a lone surrogate comes back as itself (no letter, no digit).
-char32_t CodePointAt(QStringView text, qsizetype& index) {
-  const QChar c = text[index++];
-  if (c.isHighSurrogate() && index < text.size() && text[index].isLowSurrogate())
-    return QChar::surrogateToUcs4(c, text[index++]);
-  return c.unicode();
-}
-
 char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
 
 }  // namespace
@@ -21,15 +13,12 @@ char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u
 bool IsIdentifier(QStringView text) {
   if (text.isEmpty())
     return false;
-  qsizetype index = 0;
-  const char32_t first = CodePointAt(text, index);
-  if (first != U'_' && !QChar::isLetter(first))
+  const QChar first = text.front();
+  if (first != u'_' && !first.isLetter())
     return false;
-  while (index < text.size()) {
-    const char32_t c = CodePointAt(text, index);
-    if (c != U'_' && !QChar::isLetter(c) && !QChar::isDigit(c))
+  for (const QChar c : text.sliced(1))
+    if (c != u'_' && !c.isLetter() && !c.isDigit())
       return false;
-  }
   return true;
 }
 

@@ -7,7 +7,9 @@ namespace zarvel {
 // Name rules of the template scan.
 
 // True for a non-empty text whose first character is a letter of any alphabet or an underscore and
-// whose other characters are letters, digits or underscores (so no dots and no blanks).
+// whose other characters are letters, digits or underscores (so no dots and no blanks). Characters
+// are UTF-16 code units, as component names are checked: a letter outside the Basic Multilingual
+// Plane, written as a surrogate pair, is no letter here.
 bool IsIdentifier(QStringView text);
 
 // Equality that ignores the case of the Latin letters a to z only; every other character, Cyrillic

@@ -14,7 +14,7 @@ TEST(NameRules, IdentifierRule) {
     bool Expected;
   } cases[] = {
       {u"Customers", true}, {u"_x1", true},     {u"_", true},       {u"Заказы", true},
-      {u"Σύνολο2", true},   {u"𝑥", true},        {u"1st", false},    {u"my.data", false},
+      {u"Σύνολο2", true},   {u"𝑥", false},        {u"1st", false},    {u"my.data", false},
       {u"", false},         {u"a b", false},     {u"x-y", false},    {u"Name ", false},
       {u"\"Name\"", false}, {u"a\xD800", false},
   };

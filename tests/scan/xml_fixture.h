@@ -15,7 +15,7 @@ namespace zarvel::testing {
 inline QByteArray TemplateXml(const QString& body) {
   QString text = body;
   text.replace(u'«', QStringLiteral("&#34;")).replace(u'»', QStringLiteral("&#34;"));
-  return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + text.toUtf8();
+  return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>") + text.toUtf8();
 }
 
 // Loads inline XML into a document.

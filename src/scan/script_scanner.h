@@ -1,0 +1,26 @@
+#pragma once
+
+#include "scan/scan_actions.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace zarvel {
+
+// The text that makes expression `expression` a parseable unit of script language `language`: a
+// function returning the expression. The four language names are compared ignoring the case of
+// the Latin letters only; any other language, the empty one included, has no wrapping.
+std::optional<QString> WrapExpression(QStringView language, const QString& expression);
+
+// Parses `code` in `language` with a fresh script engine (main program or not) and walks its syntax
+// tree for field references (WalkSyntaxTree). Code with a syntax error gives no tree and false. A
+// language the engine does not have raises the engine's error.
+bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language, ScanActions& actions);
+
+// Wraps an expression for `language` and scans it; false without parsing for a language outside
+// the four.
+bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions);
+
+}  // namespace zarvel

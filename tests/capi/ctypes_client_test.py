@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""A foreign program that loads libzarvel the way the ERP does and calls its C interface.
+
+Usage: ctypes_client_test.py PATH_TO_LIBZARVEL
+"""
+import ctypes
+import sys
+import unittest
+
+LIBRARY_PATH = None
+
+STAR = "\u2605"
+
+TEMPLATE = """<?xml version="1.0" encoding="utf-8" standalone="no"?>
+<TfrxReport Version="4.15.4" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;  if &lt;Orders.&#34;Total&#34;&gt; &gt; 0 then ShowMessage('&lt;Hidden.&#34;Field&#34;&gt;');&#13;&#10;end.">
+  <TfrxReportPage Name="Page1">
+    <TfrxMasterData Name="MasterData1" DataSet="frxDBDataset1" DataSetName="Customers">
+      <TfrxMemoView Name="Memo1" DataField="Name" DataSet="frxDBDataset1" DataSetName="Customers" Text="[Customers.&#34;Name&#34;]"/>
+      <TfrxMemoView Name="Memo2" DataField="City" DataSet="frxDBDataset1" DataSetName="Customers"/>
+      <TfrxMemoView Name="Memo3" Text="Заказ: [Заказы.&#34;Сумма&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+""".encode("utf-8")
+
+
+def read_utf16(pointer):
+    """The zero-terminated UTF-16 text at a char16_t pointer."""
+    units = []
+    index = 0
+    while pointer[index] != 0:
+        units.append(pointer[index])
+        index += 1
+    return b"".join(unit.to_bytes(2, sys.byteorder) for unit in units).decode(
+        "utf-16-le" if sys.byteorder == "little" else "utf-16-be")
+
+
+class LibzarvelClient(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        lib = ctypes.CDLL(LIBRARY_PATH)
+        text_pointer = ctypes.POINTER(ctypes.c_uint16)
+        lib.GetDSFields.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(text_pointer)]
+        lib.GetDSFields.restype = None
+        lib.ZarvelFree.argtypes = [text_pointer]
+        lib.ZarvelFree.restype = None
+        lib.ZarvelLastError.argtypes = []
+        lib.ZarvelLastError.restype = text_pointer
+        cls.lib = lib
+        cls.text_pointer = text_pointer
+
+    def get_ds_fields(self, data):
+        """Calls GetDSFields on bytes; returns (text or None when unwritten, last error)."""
+        buffer = ctypes.create_string_buffer(data, len(data))
+        result = self.text_pointer()
+        self.lib.GetDSFields(buffer, len(data), ctypes.byref(result))
+        error = read_utf16(self.lib.ZarvelLastError())
+        if not result:
+            return None, error
+        try:
+            return read_utf16(result), error
+        finally:
+            self.lib.ZarvelFree(result)
+
+    # The ERP scans a template in memory and frees the text with the library's own function.
+    def test_template_fields(self):
+        text, error = self.get_ds_fields(TEMPLATE)
+        self.assertEqual(error, "")
+        self.assertEqual(text, STAR.join(["frxDBDataset1.Name", "frxDBDataset1.City", "Заказы.Сумма",
+                                          "Orders.Total"]) + STAR)
+
+    # Repeated calls in one process give the same answer: nothing piles up between calls.
+    def test_repeated_calls_are_independent(self):
+        first, _ = self.get_ds_fields(TEMPLATE)
+        for _ in range(20):
+            again, _ = self.get_ds_fields(TEMPLATE)
+            self.assertEqual(again, first)
+
+    # Bytes that are not XML leave the result unwritten and the message readable through the error function.
+    def test_broken_xml_reports_error(self):
+        text, error = self.get_ds_fields(b"this is not a template")
+        self.assertIsNone(text)
+        self.assertEqual(error, "Invalid file format")
+        # The next successful call clears the error.
+        text, error = self.get_ds_fields(TEMPLATE)
+        self.assertIsNotNone(text)
+        self.assertEqual(error, "")
+
+    # A null buffer, an empty count and a document of another kind give the empty text.
+    def test_empty_answers(self):
+        result = self.text_pointer()
+        self.lib.GetDSFields(None, 10, ctypes.byref(result))
+        self.assertEqual(read_utf16(result), "")
+        self.lib.ZarvelFree(result)
+        self.assertEqual(self.get_ds_fields(TEMPLATE[:0])[0], "")
+        other = b'<?xml version="1.0" encoding="utf-8" standalone="no"?><TfrxReportPage Name="Page1"/>'
+        self.assertEqual(self.get_ds_fields(other), ("", ""))
+
+
+if __name__ == "__main__":
+    LIBRARY_PATH = sys.argv.pop(1)
+    unittest.main()

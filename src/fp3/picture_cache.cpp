@@ -21,7 +21,8 @@ public:
       FBuffer.append(bytes);
       return;
     }
-    if (!FFile->seek(FFile->size()) || FFile->write(bytes.data(), bytes.size()) != bytes.size())
+    if (!FFile->seek(FFile->size()) || FFile->write(bytes.data(), bytes.size()) != bytes.size() ||
+        !FFile->flush())
       throw Exception(QStringLiteral("Stream write error"));
   }
 

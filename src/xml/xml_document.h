@@ -56,14 +56,23 @@ public:
   // Folder for the temporary unload file; empty or missing means the system temporary folder.
   const QString& TempDir() const { return FTempDir; }
   void SetTempDir(const QString& value) { FTempDir = value; }
+  // Name of the temporary unload file once UnloadItem has made one; empty otherwise.
+  const QString& TempFileName() const { return FTempFileName; }
   // The last loaded file was in the old ANSI format.
   bool OldVersion() const { return FOldVersion; }
 
 private:
+  // Reads the declaration and the root; keeps nothing of the stream.
+  void Load(QIODevice& stream, bool readChildren);
+  // Drops the kept source stream and deletes the temporary file.
+  void DeleteTempFile();
+  QIODevice& CreateTempFile();
+
   std::unique_ptr<TfrxXMLItem> FRoot;
   bool FAutoIndent = false;
   bool FOldVersion = false;
   QString FTempDir;
+  QString FTempFileName;
   struct Stores;
   std::unique_ptr<Stores> FStores;
 };

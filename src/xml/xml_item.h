@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zarvel {
+
+namespace detail {
+class XmlArenaReleaser;
+}
 
 // One element of the XML document model shared by templates and prepared reports.
 //
@@ -77,30 +82,76 @@ public:
   void SetTextUtf8(std::string_view text);
 
   // The caller's own reference and flag; never read, written or freed by the model.
-  void* Data() const { return FData; }
-  void SetData(void* data) { FData = data; }
-  bool Modified() const;
-  void SetModified(bool value);
+  void* Data() const;
+  void SetData(void* data);
+  bool Modified() const { return (FFlags & kModifiedFlag) != 0; }
+  void SetModified(bool value) { SetFlag(kModifiedFlag, value); }
 
   // Lazy loading state: Loaded is true while the children are in memory; Unloadable elements may
   // keep their children on disk, at Offset (a 40-bit position) in the store they were parked in.
-  bool Loaded() const;
-  void SetLoaded(bool value);
-  bool Unloadable() const;
-  void SetUnloadable(bool value);
+  bool Loaded() const { return (FFlags & kLoadedFlag) != 0; }
+  void SetLoaded(bool value) { SetFlag(kLoadedFlag, value); }
+  bool Unloadable() const { return (FFlags & kUnloadableFlag) != 0; }
+  void SetUnloadable(bool value) { SetFlag(kUnloadableFlag, value); }
   std::uint64_t Offset() const;
   void SetOffset(std::uint64_t offset);
+
+  // Elements a reader makes live in its arena, all others on the heap; `delete` gives each back
+  // where it came from (the destructor tells this operator which it was).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* memory, std::size_t size);
 
 private:
   friend class TfrxXMLReader;
   friend class TfrxXMLWriter;
   friend class TfrxXMLDocument;
 
-  // The layout below is the implementation's; see xml_item.cpp for the contract it keeps.
+  // Layout (32 bytes; a large file holds millions of elements): the parent, the children list,
+  // one block with the name bytes, a blank and the attribute text bytes (both UTF-8, the text
+  // still escaped), the two lengths and the flags. Rarely used fields (Data, Value, Offset, and
+  // lengths beyond the compact fields) live in an Extra record; while one exists, FStore points
+  // to it and it holds the block pointer instead.
+  struct Extra;
+  struct ChildList;
+
+  enum : std::uint16_t {
+    kLoadedFlag = 1,
+    kUnloadableFlag = 2,
+    kModifiedFlag = 4,
+    kParkedInTempFlag = 8,    // Offset refers to the document's temporary file, not the source
+    kHasExtraFlag = 16,
+    kSelfInArenaFlag = 32,    // where the element itself, its byte block and its children list
+    kBytesInArenaFlag = 64,   // were allocated: a reader's arena or the heap
+    kChildrenInArenaFlag = 128,
+  };
+
+  void SetFlag(std::uint16_t flag, bool value) {
+    FFlags = value ? static_cast<std::uint16_t>(FFlags | flag) : static_cast<std::uint16_t>(FFlags & ~flag);
+  }
+  const char* Bytes() const;
+  std::size_t NameLength() const;
+  std::size_t TextLength() const;
+  Extra& EnsureExtra();
+  // Replaces name and text by copies of the given bytes (in a new heap block).
+  void AssignBytes(std::string_view name, std::string_view text);
+  // Takes `block` (name, blank when there is text, text) as the element's bytes.
+  void AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength, bool inArena);
+  void AppendChild(TfrxXMLItem* item);
+  void RemoveChildAt(int index);
+  // Frees the byte block, Extra and children list (which must hold no elements) and the element.
+  static void FreeDetached(TfrxXMLItem* item, detail::XmlArenaReleaser& releaser);
+  // Frees the byte block, Extra and children list, leaving FStore and FChildren empty.
+  void FreeStorage(detail::XmlArenaReleaser& releaser);
+  // Destroys every descendant without recursion; the children list stays, empty.
+  void DestroyDescendants(detail::XmlArenaReleaser& releaser);
+
   TfrxXMLItem* FParent = nullptr;
-  void* FData = nullptr;
-  struct Storage;
-  Storage* FStorage = nullptr;
+  ChildList* FChildren = nullptr;
+  void* FStore = nullptr;  // byte block, or Extra* with kHasExtraFlag
+  std::uint32_t FTextLength = 0;
+  std::uint16_t FNameLength = 0;
+  std::uint16_t FFlags = kLoadedFlag;
 };
 
 }  // namespace zarvel

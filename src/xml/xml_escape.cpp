@@ -1,0 +1,222 @@
+#include "xml/xml_escape.h"
+
+#include "base/ansi_codepage.h"
+#include "base/exception.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace zarvel {
+namespace {
+
+bool IsEscaped(char16_t c) {
+  return c == 10 || c == 13 || c == '"' || c == '&' || c == '<' || c == '>';
+}
+
+// The platform's integer parser: optional leading blanks, an optional sign, then decimal digits,
+// or hexadecimal digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Decimal values
+// must fit a signed 32-bit integer; up to eight hexadecimal digits give the 32-bit pattern.
+bool ParseInteger(QStringView text, std::int32_t& result) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i < n && text[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  bool hex = false;
+  if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == n) return false;
+  std::uint64_t value = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    int digit;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (hex && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (hex && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      return false;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    if (value > (hex ? 0xFFFFFFFFull : 0x80000000ull)) return false;
+  }
+  if (!hex && !negative && value > 0x7FFFFFFFull) return false;
+  const auto pattern = static_cast<std::uint32_t>(value);
+  result = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+  return true;
+}
+
+bool MatchesAt(const QChar* s, qsizetype available, const char16_t* word, qsizetype length) {
+  if (available < length) return false;
+  for (qsizetype k = 0; k < length; ++k)
+    if (s[k].unicode() != word[k]) return false;
+  return true;
+}
+
+// The general floating-point text with up to 15 significant digits: fixed notation while the
+// value has at most 15 integer digits and is at least 0.00001, scientific ("1.5E-7") otherwise.
+QString FloatText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (value == 0) return QStringLiteral("0");
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  // buffer: d.ddddddddddddddde[+-]x...
+  std::string digits;
+  digits += buffer[0];
+  digits.append(buffer + 2, 14);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  const QChar separator = QLocale().decimalPoint().at(0);
+  QString text;
+  if (value < 0) text += u'-';
+  const int count = static_cast<int>(digits.size());
+  if (exponent >= 15 || exponent < -5) {
+    text += QLatin1Char(digits[0]);
+    if (count > 1) text += separator + QLatin1String(digits.data() + 1, count - 1);
+    text += u'E' + QString::number(exponent);
+  } else if (exponent >= 0) {
+    for (int k = 0; k <= exponent; ++k) text += QLatin1Char(k < count ? digits[k] : '0');
+    if (count > exponent + 1)
+      text += separator + QLatin1String(digits.data() + exponent + 1, count - exponent - 1);
+  } else {
+    text += u'0';
+    text += separator;
+    text += QString(-exponent - 1, u'0');
+    text += QLatin1String(digits.data(), count);
+  }
+  return text;
+}
+
+}  // namespace
+
+QString EscapeXmlValue(const QString& value) {
+  const QChar* in = value.constData();
+  const qsizetype n = value.size();
+  qsizetype specials = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    if (IsEscaped(in[i].unicode())) ++specials;
+  if (specials == 0) return value;
+
+  // Every special character becomes a five-character reference ("&#10;" ... "&#62;"); "&quot;"
+  // becomes "&#34;", which is shorter than both of its own readings.
+  QString result(n + specials * 4, Qt::Uninitialized);
+  QChar* out = result.data();
+  auto put = [&out](int code) {
+    *out++ = u'&';
+    *out++ = u'#';
+    *out++ = QChar(u'0' + code / 10);
+    *out++ = QChar(u'0' + code % 10);
+    *out++ = u';';
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = in[i].unicode();
+    if (!IsEscaped(c)) {
+      *out++ = in[i];
+    } else if (c == u'&' && MatchesAt(in + i + 1, n - i - 1, u"quot;", 5)) {
+      put(34);
+      i += 5;
+    } else {
+      put(c);
+    }
+  }
+  result.truncate(out - result.constData());
+  return result;
+}
+
+QString UnescapeXmlValue(const QString& value) {
+  const qsizetype n = value.size();
+  if (!value.contains(u'&')) return value;
+  const QChar* in = value.constData();
+  // The result is never longer than the input: it is written over a copy, behind the reading
+  // position. Positions of the shrinking text map one to one onto reading positions, so "the
+  // next-to-last character" of the shrinking text is always in[n - 2].
+  QString result(n, Qt::Uninitialized);
+  QChar* out = result.data();
+  qsizetype i = 0;
+  while (i < n - 1) {
+    if (in[i] != u'&') {
+      *out++ = in[i++];
+      continue;
+    }
+    const qsizetype after = n - i - 1;  // characters behind the ampersand
+    if (in[i + 1] == u'#' && after >= 3) {
+      // The semicolon is searched from the third character after the ampersand on, and only up
+      // to the end of the text; a reference without one is left as it stands.
+      const qsizetype from = i + 3;
+      const char16_t* units = reinterpret_cast<const char16_t*>(in);
+      const char16_t* semicolon = std::char_traits<char16_t>::find(units + from, static_cast<size_t>(n - from), u';');
+      if (semicolon) {
+        const qsizetype j = semicolon - units;
+        const QStringView digits(in + i + 2, j - (i + 2));
+        std::int32_t code = 0;
+        if (!ParseInteger(digits, code))
+          throw EConvertError(u'\'' + digits.toString() + QStringLiteral("' is not a valid integer value"));
+        *out++ = QChar(static_cast<char16_t>(static_cast<std::uint32_t>(code) & 0xFFFF));
+        i = j + 1;
+        continue;
+      }
+    } else if (MatchesAt(in + i + 1, after, u"quot;", 5)) {
+      *out++ = u'"';
+      i += 6;
+      continue;
+    } else if (MatchesAt(in + i + 1, after, u"amp;", 4)) {
+      *out++ = u'&';
+      i += 5;
+      continue;
+    } else if (MatchesAt(in + i + 1, after, u"lt;", 3)) {
+      *out++ = u'<';
+      i += 4;
+      continue;
+    } else if (MatchesAt(in + i + 1, after, u"gt;", 3)) {
+      *out++ = u'>';
+      i += 4;
+      continue;
+    }
+    *out++ = in[i++];
+  }
+  if (i < n) *out++ = in[i];
+  result.truncate(out - result.constData());
+  return result;
+}
+
+QString VariantToXmlValue(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::UChar:
+      return QString::number(value.toInt());
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return FloatText(value.toDouble());
+    case QMetaType::QDate:
+      return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+      return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
+    case QMetaType::QString:
+      return EscapeXmlValue(value.toString());
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      return EscapeXmlValue(AnsiToUnicode({bytes.constData(), static_cast<size_t>(bytes.size())}));
+    }
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return QString();
+  }
+}
+
+}  // namespace zarvel

@@ -1,0 +1,205 @@
+#include "xml/xml_document.h"
+#include "xml/xml_item.h"
+#include "xml_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zarvel {
+namespace {
+
+std::unique_ptr<TfrxXMLItem> WithText(const char* text) {
+  auto item = std::make_unique<TfrxXMLItem>();
+  item->SetName(QStringLiteral("TfrxMemoView"));
+  item->SetText(QString::fromUtf8(text));
+  return item;
+}
+
+// Guards lookups by whole name in any case, the first match, escaped values and open values.
+TEST(TfrxXMLItemProps, GetPropFindsWholeNamesInAnyCase) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* value;
+    bool exists;
+  } cases[] = {
+      {R"(Name="Memo1" Left="10")", "Name", "Memo1", true},
+      {R"(Name="Memo1" Left="10")", "NAME", "Memo1", true},
+      {R"(Name="Memo1" Left="10")", "ame", "", false},
+      {R"(Name="Memo1" Left="10")", "left", "10", true},
+      {R"(Name="Memo1" Left="10")", "Top", "", false},
+      {R"(DataSetName="x" DataSet="y")", "DataSet", "y", true},
+      {R"(DataSetName="x" DataSet="y")", "SetName", "", false},
+      {R"(a="1" a="2")", "a", "1", true},
+      {R"(u="a&#60;b&amp;c&#34;")", "u", "a<b&c\"", true},
+      {R"(a="open)", "a", "open", true},
+      {R"(a="" b="2")", "a", "", true},
+      {R"(Имя="Иван" name="x")", "ИМЯ", "Иван", true},
+      {"", "a", "", false},
+  };
+  for (const auto& c : cases) {
+    auto item = WithText(c.text);
+    EXPECT_EQ(item->GetProp(QString::fromUtf8(c.name)), QString::fromUtf8(c.value)) << c.text << " / " << c.name;
+    EXPECT_EQ(item->PropExists(QString::fromUtf8(c.name)), c.exists) << c.text << " / " << c.name;
+  }
+}
+
+// Guards where SetProp and DeleteProp put and take pairs, byte for byte.
+TEST(TfrxXMLItemProps, SetPropAndDeletePropEditTheTextInPlace) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* value;  // nullptr: DeleteProp
+    const char* result;
+  } cases[] = {
+      {R"(a="1" b="2" c="3")", "B", "x", R"(a="1" B="x" c="3")"},
+      {R"(a="1")", "d", "v", R"(a="1" d="v")"},
+      {R"(a="1" )", "d", "v", R"(a="1" d="v")"},
+      {"", "d", "v", R"(d="v")"},
+      {R"(a="1")", "u", "<\"&\n", R"(a="1" u="&#60;&#34;&#38;&#10;")"},
+      {R"(a="open)", "a", "x", R"(a="x")"},
+      {R"(a="1" b="2" c="3")", "b", nullptr, R"(a="1" c="3")"},
+      {R"(a="1" b="2" c="3")", "A", nullptr, R"(b="2" c="3")"},
+      {R"(a="1" b="2" c="3")", "c", nullptr, R"(a="1" b="2" )"},
+      {R"(a="1")", "zz", nullptr, R"(a="1")"},
+      {R"(Имя="1" b="2")", "имя", nullptr, R"(b="2")"},
+      {R"(Имя="1" b="2")", "ИМЯ", "2", R"(ИМЯ="2" b="2")"},
+  };
+  for (const auto& c : cases) {
+    auto item = WithText(c.text);
+    if (c.value)
+      item->SetProp(QString::fromUtf8(c.name), QString::fromUtf8(c.value));
+    else
+      item->DeleteProp(QString::fromUtf8(c.name));
+    EXPECT_EQ(item->Text(), QString::fromUtf8(c.result)) << c.text << " / " << c.name;
+    EXPECT_EQ(item->Name(), QStringLiteral("TfrxMemoView"));
+  }
+}
+
+// Guards that SetProp followed by GetProp gives back any value, whatever it holds.
+TEST(TfrxXMLItemProps, ValuesSurviveSetAndGet) {
+  TfrxXMLItem item;
+  const QString values[] = {QStringLiteral("plain"), QStringLiteral("&quot; <&> \"q\""),
+                            QStringLiteral("строка\r\nвторая"), QString::fromUtf8("\xF0\x9F\x98\x80"), QString()};
+  for (const QString& value : values) {
+    item.SetProp(QStringLiteral("Text"), value);
+    item.SetProp(QStringLiteral("Other"), QStringLiteral("o"));
+    const QString expected = value == QStringLiteral("&quot; <&> \"q\"") ? QStringLiteral("\" <&> \"q\"") : value;
+    EXPECT_EQ(item.GetProp(QStringLiteral("text")), expected);
+    EXPECT_EQ(item.GetProp(QStringLiteral("other")), QStringLiteral("o"));
+  }
+}
+
+// Guards the children list operations and their edge cases.
+TEST(TfrxXMLItemTree, AddFindInsertAndMove) {
+  TfrxXMLItem root;
+  EXPECT_EQ(root.Count(), 0);
+  EXPECT_EQ(root.IndexOf(&root), -1);  // never had children
+  EXPECT_EQ(root.Find(QStringLiteral("x")), -1);
+  TfrxXMLItem* a = root.Add(QStringLiteral("Alpha"));
+  TfrxXMLItem* b = root.Add(QStringLiteral("Beta"));
+  TfrxXMLItem* c = root.Add(QStringLiteral("Бета"));
+  EXPECT_EQ(root.Count(), 3);
+  EXPECT_EQ(root.Find(QStringLiteral("beta")), 1);
+  EXPECT_EQ(root.Find(QStringLiteral("БЕТА")), 2);
+  EXPECT_EQ(root.FindItem(QStringLiteral("ALPHA")), a);
+  TfrxXMLItem* d = root.FindItem(QStringLiteral("Delta"));
+  EXPECT_EQ(root.Count(), 4);
+  EXPECT_EQ(d->Name(), QStringLiteral("Delta"));
+  EXPECT_EQ(d->Parent(), &root);
+
+  root.AddItem(a);  // within one parent: to the end
+  EXPECT_EQ(root.IndexOf(a), 3);
+  EXPECT_EQ(root.IndexOf(b), 0);
+  root.InsertItem(1, a);
+  EXPECT_EQ(root.IndexOf(a), 1);
+  EXPECT_EQ(root.IndexOf(c), 2);
+
+  TfrxXMLItem other;
+  other.Add(QStringLiteral("first"));
+  other.InsertItem(0, c);  // from another parent
+  EXPECT_EQ(other.GetItems(0), c);
+  EXPECT_EQ(c->Parent(), &other);
+  EXPECT_EQ(root.IndexOf(c), -1);
+  EXPECT_EQ(root.Count(), 3);
+  TfrxXMLItem* grandChild = c->Add(QStringLiteral("g"));
+  EXPECT_EQ(grandChild->Root(), &other);
+
+  delete b;  // takes itself out of its parent's list
+  EXPECT_EQ(root.Count(), 2);
+  EXPECT_EQ(root.GetItems(0), a);
+  EXPECT_EQ(root.GetItems(1), d);
+}
+
+// Guards Clear: children go, name, text and value stay, an Unloadable element becomes unloaded.
+TEST(TfrxXMLItemTree, ClearKeepsTheElementItself) {
+  TfrxXMLItem item;
+  item.SetName(QStringLiteral("page0"));
+  item.SetText(QStringLiteral("a=\"1\""));
+  item.SetValue(QStringLiteral("v"));
+  item.Add()->Add();
+  item.Clear();
+  EXPECT_EQ(item.Count(), 0);
+  EXPECT_EQ(item.Name(), QStringLiteral("page0"));
+  EXPECT_EQ(item.Text(), QStringLiteral("a=\"1\""));
+  EXPECT_EQ(item.Value(), QStringLiteral("v"));
+  EXPECT_TRUE(item.Loaded());
+  item.SetUnloadable(true);
+  item.Clear();
+  EXPECT_FALSE(item.Loaded());
+}
+
+// Guards the caller's fields and the 40-bit offset.
+TEST(TfrxXMLItemTree, CallerFieldsAndOffset) {
+  TfrxXMLItem item;
+  int marker = 0;
+  EXPECT_EQ(item.Data(), nullptr);
+  item.SetData(&marker);
+  item.SetModified(true);
+  item.SetOffset((std::uint64_t{1} << 40) + 12345);
+  EXPECT_EQ(item.Data(), &marker);
+  EXPECT_TRUE(item.Modified());
+  EXPECT_EQ(item.Offset(), 12345u);
+  item.SetName(QStringLiteral("n"));  // the fields live apart from the bytes
+  EXPECT_EQ(item.Data(), &marker);
+  EXPECT_EQ(item.Offset(), 12345u);
+  const QString longName(70000, u'n');
+  item.SetName(longName);
+  EXPECT_EQ(item.Name(), longName);
+  EXPECT_EQ(item.Offset(), 12345u);
+}
+
+// Guards that elements a document loaded stay valid in another tree after that document is gone.
+TEST(TfrxXMLItemTree, LoadedElementsOutliveTheirDocument) {
+  TfrxXMLItem keeper;
+  {
+    TfrxXMLDocument doc;
+    QByteArray bytes = test::kDeclaration + "<r>";
+    for (int i = 0; i < 5000; ++i) bytes += "<m i=\"" + QByteArray::number(i) + "\"><c/></m>";
+    bytes += "</r>";
+    test::LoadBytes(doc, bytes);
+    keeper.AddItem(doc.Root()->GetItems(4999));
+    keeper.AddItem(doc.Root()->GetItems(0));
+    delete doc.Root()->GetItems(100);
+  }
+  ASSERT_EQ(keeper.Count(), 2);
+  EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QStringLiteral("4999"));
+  EXPECT_EQ(keeper.GetItems(1)->GetProp(QStringLiteral("i")), QStringLiteral("0"));
+  EXPECT_EQ(keeper.GetItems(1)->GetItems(0)->Name(), QStringLiteral("c"));
+  keeper.GetItems(0)->SetProp(QStringLiteral("i"), QStringLiteral("changed"));
+  keeper.GetItems(0)->Add(QStringLiteral("more"));
+  EXPECT_EQ(keeper.GetItems(0)->Count(), 2);
+}
+
+// Guards destruction of a very deep tree: no recursion, so no stack overflow.
+TEST(TfrxXMLItemTree, DestroyingAMillionLevelsDeepTree) {
+  auto root = std::make_unique<TfrxXMLItem>();
+  TfrxXMLItem* item = root.get();
+  for (int i = 0; i < 1000000; ++i) item = item->Add();
+  EXPECT_EQ(item->Root(), root.get());
+  root.reset();
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -285,6 +285,11 @@ QByteArray TfrxBinaryReader::SkipValue() {
   } else {
     ReadValueAt(0);
   }
+  return BytesSince(start);
+}
+
+QByteArray TfrxBinaryReader::BytesSince(qsizetype start) const {
+  if (start < 0 || start > FPosition) throw EBinaryDataError();
   return QByteArray(FData.data() + start, FPosition - start);
 }
 

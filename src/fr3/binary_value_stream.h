@@ -64,6 +64,8 @@ public:
   void WriteBoolean(bool value);
   void WriteListBegin();
   void WriteListEnd();
+  // Appends a value that is already in stream form (a value kept as read).
+  void WriteRaw(QByteArrayView value) { FTarget.append(value.data(), value.size()); }
 
 private:
   void WriteType(TValueType type);
@@ -117,6 +119,8 @@ public:
   TfrxStreamValue ReadValue();
   // Skips one value of any type and returns its bytes, type byte included.
   QByteArray SkipValue();
+  // The bytes from `start` (an earlier position) up to the current position.
+  QByteArray BytesSince(qsizetype start) const;
 
 private:
   TValueType ReadType();

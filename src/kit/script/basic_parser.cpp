@@ -39,10 +39,9 @@ private:
   bool AtSeparator() const { return Tok().kind == TokenKind::Newline || IsSymbol(u":") || AtEnd(); }
   void SkipSeparators();
   void ExpectSeparator();
-  // Statements up to one of the terminator words (not consumed); `terminators` empty means up to
-  // the end of the text.
-  void ParseBody(SyntaxNode& block, std::initializer_list<QStringView> terminators);
-  SyntaxNodePtr Body(std::initializer_list<QStringView> terminators);
+  // A block of statements up to one of the terminator words (not consumed); `closer` names what
+  // is missing when the text ends first.
+  SyntaxNodePtr Body(std::initializer_list<QStringView> terminators, QStringView closer);
   void ParseStatementInto(SyntaxNode& parent, bool topLevel);
   // Statements on the rest of the line, joined by ":", as in a one-line If.
   SyntaxNodePtr ParseInlineStatements();
@@ -101,23 +100,17 @@ void BasicParser::ExpectSeparator() {
     FailExpected(QStringLiteral("end of statement"));
 }
 
-void BasicParser::ParseBody(SyntaxNode& block, std::initializer_list<QStringView> terminators) {
+SyntaxNodePtr BasicParser::Body(std::initializer_list<QStringView> terminators, QStringView closer) {
+  SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
   for (;;) {
     SkipSeparators();
     if (IsAnyWord(terminators))
-      return;
+      return block;
     if (AtEnd())
-      FailExpected(u'\'' + terminators.begin()->toString() + u'\'');
-    ParseStatementInto(block, /*topLevel=*/false);
+      FailExpected(u'\'' + closer.toString() + u'\'');
+    ParseStatementInto(*block, /*topLevel=*/false);
     ExpectSeparator();
   }
-}
-
-SyntaxNodePtr BasicParser::Body(std::initializer_list<QStringView> terminators) {
-  NestingGuard guard(*this);
-  SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
-  ParseBody(*block, terminators);
-  return block;
 }
 
 void BasicParser::ExpectEnd(QStringView what) {
@@ -286,7 +279,7 @@ SyntaxNodePtr BasicParser::ParseRoutine() {
   if (isFunction && AcceptWord(u"as"))
     Attach(*routine, ParseTypeName());
   ExpectSeparator();
-  Attach(*routine, Body({u"end"}));
+  Attach(*routine, Body({u"end"}, isFunction ? u"End Function" : u"End Sub"));
   ExpectEnd(isFunction ? u"function" : u"sub");
   return routine;
 }
@@ -328,17 +321,17 @@ SyntaxNodePtr BasicParser::ParseIf() {
   }
   // Block form: the ElseIf chain is built from its end, so each If is complete when nested.
   std::vector<std::tuple<SourcePos, SyntaxNodePtr, SyntaxNodePtr>> arms;
-  arms.emplace_back(pos, std::move(condition), Body({u"elseif", u"else", u"end"}));
+  arms.emplace_back(pos, std::move(condition), Body({u"elseif", u"else", u"end"}, u"End If"));
   while (IsWord(u"elseif")) {
     const SourcePos armPos = Pos();
     Advance();
     SyntaxNodePtr armCondition = ParseExpression();
     ExpectWord(u"then");
-    arms.emplace_back(armPos, std::move(armCondition), Body({u"elseif", u"else", u"end"}));
+    arms.emplace_back(armPos, std::move(armCondition), Body({u"elseif", u"else", u"end"}, u"End If"));
   }
   SyntaxNodePtr elsePart;
   if (AcceptWord(u"else"))
-    elsePart = Body({u"end"});
+    elsePart = Body({u"end"}, u"End If");
   ExpectEnd(u"if");
   for (auto arm = arms.rbegin(); arm != arms.rend(); ++arm)
     elsePart = Node(SyntaxKind::If, std::get<0>(*arm), {}, std::move(std::get<1>(*arm)), std::move(std::get<2>(*arm)),
@@ -355,7 +348,7 @@ SyntaxNodePtr BasicParser::ParseFor() {
   if (each) {
     ExpectWord(u"in");
     SyntaxNodePtr collection = ParseExpression();
-    SyntaxNodePtr body = Body({u"next"});
+    SyntaxNodePtr body = Body({u"next"}, u"Next");
     ExpectWord(u"next");
     if (IsIdentifier())
       Advance();
@@ -369,7 +362,7 @@ SyntaxNodePtr BasicParser::ParseFor() {
   Attach(*loop, ParseExpression());
   if (AcceptWord(u"step"))
     Attach(*loop, ParseExpression());
-  Attach(*loop, Body({u"next"}));
+  Attach(*loop, Body({u"next"}, u"Next"));
   ExpectWord(u"next");
   if (IsIdentifier())
     Advance();
@@ -380,7 +373,7 @@ SyntaxNodePtr BasicParser::ParseWhile() {
   const SourcePos pos = Pos();
   Advance();
   SyntaxNodePtr condition = ParseExpression();
-  SyntaxNodePtr body = Body({u"wend", u"end"});
+  SyntaxNodePtr body = Body({u"wend", u"end"}, u"Wend");
   if (!AcceptWord(u"wend"))
     ExpectEnd(u"while");
   return Node(SyntaxKind::While, pos, {}, std::move(condition), std::move(body));
@@ -398,7 +391,7 @@ SyntaxNodePtr BasicParser::ParseDo() {
     kind = SyntaxKind::Until;
     condition = ParseExpression();
   }
-  SyntaxNodePtr body = Body({u"loop"});
+  SyntaxNodePtr body = Body({u"loop"}, u"Loop");
   ExpectWord(u"loop");
   const bool postWhile = IsWord(u"while");
   if (postWhile || IsWord(u"until")) {
@@ -424,14 +417,14 @@ SyntaxNodePtr BasicParser::ParseSelect() {
     const SourcePos pos = Pos();
     ExpectWord(u"case");
     if (AcceptWord(u"else")) {
-      Attach(*select, Node(SyntaxKind::CaseElse, pos, {}, Body({u"case", u"end"})));
+      Attach(*select, Node(SyntaxKind::CaseElse, pos, {}, Body({u"case", u"end"}, u"End Select")));
       continue;
     }
     SyntaxNodePtr branch = Node(SyntaxKind::CaseBranch, pos);
     do {
       Attach(*branch, ParseCaseLabel());
     } while (AcceptSymbol(u","));
-    Attach(*branch, Body({u"case", u"end"}));
+    Attach(*branch, Body({u"case", u"end"}, u"End Select"));
     Attach(*select, std::move(branch));
   }
   ExpectEnd(u"select");
@@ -457,19 +450,19 @@ SyntaxNodePtr BasicParser::ParseCaseLabel() {
 SyntaxNodePtr BasicParser::ParseTry() {
   SyntaxNodePtr tryNode = Node(SyntaxKind::Try, Pos());
   Advance();
-  Attach(*tryNode, Body({u"catch", u"finally", u"end"}));
+  Attach(*tryNode, Body({u"catch", u"finally", u"end"}, u"End Try"));
   bool handled = false;
   const SourcePos catchPos = Pos();
   if (AcceptWord(u"catch")) {
     const QString name = IsIdentifier() ? ExpectIdentifier() : QString();
     if (AcceptWord(u"as"))
       ParseTypeName();  // the exception class filters nothing in a parse
-    Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, Body({u"finally", u"end"})));
+    Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, Body({u"finally", u"end"}, u"End Try")));
     handled = true;
   }
   const SourcePos finallyPos = Pos();
   if (AcceptWord(u"finally")) {
-    Attach(*tryNode, Node(SyntaxKind::Finally, finallyPos, {}, Body({u"end"})));
+    Attach(*tryNode, Node(SyntaxKind::Finally, finallyPos, {}, Body({u"end"}, u"End Try")));
     handled = true;
   }
   if (!handled)
@@ -569,7 +562,6 @@ SyntaxNodePtr BasicParser::ParsePrimary() {
 }
 
 SyntaxNodePtr BasicParser::ParseNew() {
-  NestingGuard guard(*this);
   const SourcePos pos = Pos();
   Advance();
   SyntaxNodePtr type = ParseTypeName();

@@ -130,7 +130,6 @@ SyntaxNodePtr CFamilyParser::ParseSingleStatement() {
 }
 
 SyntaxNodePtr CFamilyParser::ParseBlock() {
-  NestingGuard guard(*this);
   SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
   ExpectSymbol(u"{");
   while (!AcceptSymbol(u"}")) {
@@ -459,7 +458,6 @@ void CFamilyParser::ParseJsVarList(SyntaxNode& parent) {
 }
 
 SyntaxNodePtr CFamilyParser::ParseJsFunction() {
-  NestingGuard guard(*this);
   const SourcePos pos = Pos();
   Advance();  // "function"
   SyntaxNodePtr function = Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QString());
@@ -570,7 +568,6 @@ SyntaxNodePtr CFamilyParser::ParsePrimary() {
 
 SyntaxNodePtr CFamilyParser::ParseNew() {
   // "new Name.Name(args)": the constructor call binds to "new"; later suffixes apply to the result.
-  NestingGuard guard(*this);
   const SourcePos pos = Pos();
   Advance();
   const SourcePos namePos = Pos();

@@ -271,7 +271,6 @@ SyntaxNodePtr ParserBase::ParsePostfixChain(SyntaxNodePtr operand, bool bracketI
 }
 
 void ParserBase::ParseExpressionList(SyntaxNode& target, QStringView close) {
-  NestingGuard guard(*this);
   Advance();  // the opener
   if (AcceptSymbol(close))
     return;

@@ -253,7 +253,6 @@ SyntaxNodePtr PascalParser::ParseRangeOrExpression() {
 // ---- statements
 
 SyntaxNodePtr PascalParser::ParseCompound() {
-  NestingGuard guard(*this);
   SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
   ExpectWord(u"begin");
   ParseStatementList(*block);
@@ -460,7 +459,6 @@ SyntaxNodePtr PascalParser::ParsePrimary() {
 }
 
 SyntaxNodePtr PascalParser::ParseSetConstructor() {
-  NestingGuard guard(*this);
   SyntaxNodePtr set = Node(SyntaxKind::ArrayLiteral, Pos());
   Advance();
   if (!AcceptSymbol(u"]")) {

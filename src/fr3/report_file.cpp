@@ -309,7 +309,10 @@ void TfrxReportFile::CheckDataPage() {
   const std::vector<TfrxComponent*> pages = FReport.Objects();
   auto* dataPage = FReport.Add(std::make_unique<TfrxDataPage>());
   dataPage->CreateUniqueName();
-  for (TfrxComponent* page : pages) page->SetParent(&FReport);  // behind the data page, in order
+  for (TfrxComponent* page : pages) {  // behind the data page, in their order
+    page->SetParent(nullptr);
+    FReport.Add(std::unique_ptr<TfrxComponent>(page));
+  }
 
   int index = 0;
   for (TfrxComponent* c : all) {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -215,11 +216,14 @@ TEST(TemplateFile, PasswordIsCheckedAfterLoading) {
     loadedFile.Callbacks().ShowError = [&shown](const QString&, const QString& text) { shown.append(text); };
     if (c.answer) loadedFile.Callbacks().AskPassword = [&c](QString& entry) { entry = *c.answer; return true; };
     LoadFromBytes(loadedFile, saved);
-    const bool hasReportPage = loaded.FindObject(QStringLiteral("Page1")) != nullptr;
+    const bool hasReportPage = std::any_of(loaded.Objects().begin(), loaded.Objects().end(), [](TfrxComponent* c) {
+      return c->ClassName() == QLatin1String("TfrxReportPage");
+    });
     EXPECT_EQ(hasReportPage, c.loads);
     EXPECT_EQ(loadedFile.Errors().contains(QStringLiteral("Invalid password")), !c.loads);
     EXPECT_EQ(shown.size(), c.loads ? 0 : 1);
-    if (c.loads) EXPECT_EQ(loaded.ReportOptions().PrevPassword, QStringLiteral("pw"));
+    // Only an entry the user confirmed becomes the accepted password.
+    EXPECT_EQ(loaded.ReportOptions().PrevPassword, c.answer && c.loads ? QStringLiteral("pw") : QString());
   }
 }
 
@@ -228,8 +232,10 @@ TEST(TemplateFile, OldAnsiTemplateLoads) {
   QByteArray text = "<?xml version=\"1.0\"?>\r\n"
                     "<TfrxReport ScriptLanguage=\"PascalScript\">\r\n"
                     "<TfrxReportPage Name=\"Page1\">\r\n"
-                    "<TfrxMemoView Left=\"10,5\" Top=\"2\" Width=\"338,1107\" Height=\"18,9\" Text=\"";
+                    "<TfrxMemoView Left=\"10,5\" Top=\"2\" Width=\"338,1107\" Height=\"18,9\" TagStr=\"";
   text += QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");  // "Привет" in Windows-1251
+  text += "\" Text=\"";
+  text += QString::fromUtf8("Привет").toUtf8();  // texts of text objects hold UTF-8 bytes
   text += "\"/>\r\n<TfrxMemoView Left=\"350\" Width=\"100\" Height=\"18.9\" Text=\"B\"/>\r\n"
           "</TfrxReportPage>\r\n</TfrxReport>\r\n";
   TfrxReport report;
@@ -244,6 +250,7 @@ TEST(TemplateFile, OldAnsiTemplateLoads) {
   EXPECT_DOUBLE_EQ(memo->Width(), 338.1107);
   EXPECT_DOUBLE_EQ(memo->Left(), 10.5);
   EXPECT_EQ(memo->Text(), QString::fromUtf8("Привет"));
+  EXPECT_EQ(memo->ClassInfo().FindProp("TagStr")->GetStr(*memo), QString::fromUtf8("Привет"));
   EXPECT_TRUE(memo->Name().isEmpty());
 }
 

@@ -44,8 +44,17 @@ QString FrameText(void* frame) {
 [[gnu::noinline]] QString CurrentStackText(int skipFrames) {
   void* frames[128];
   const int count = backtrace(frames, std::size(frames));
+  // The frames before ours (a sanitizer's interceptor of backtrace, say) are found by our own
+  // return address, which is the first frame of our caller.
+  int ownFrame = 0;
+  for (int i = 1; i < count; ++i) {
+    if (frames[i] == __builtin_return_address(0)) {
+      ownFrame = i - 1;
+      break;
+    }
+  }
   QStringList lines;
-  for (int i = std::max(skipFrames, 0); i < count; ++i)
+  for (int i = ownFrame + std::max(skipFrames, 0); i < count; ++i)
     lines << FrameText(frames[i]);
   return lines.join(u"\r\n");
 }

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/command_template.h"
 
 #include "base/exception.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
             1, 1, &RunCheck},
+    Command{"info", "FILE.fr3", "print a template's pages, objects per class, data sets, variables, script language and load errors",
+            1, 1, &RunInfo},
+    Command{"resave", "IN.fr3 OUT.fr3", "load a template and save it again", 2, 2, &RunResave},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";

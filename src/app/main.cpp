@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv) {
   const QStringList arguments = zarvel::CommandLineArguments(argc, argv);
+  // The mode is chosen once, before the toolkit starts: whether it opens windows decides how the
+  // toolkit is started, and the entry routine then dispatches this same mode.
   const zarvel::LaunchMode mode = zarvel::ChooseLaunchMode(arguments);
   // Without a display the interactive modes end here, an ordinary end with exit code 0.
   if (!zarvel::ApplyDisplayPlan(zarvel::PlanDisplay(mode, zarvel::CurrentDisplayEnvironment()))) return 0;

@@ -150,7 +150,7 @@ void TfrxClassInfoBuilderBase::SetStored(TfrxStoredRule rule, std::function<bool
 }
 
 TfrxClassInfo TfrxClassInfoBuilderBase::Finish() {
-  if (FInfo.FBaseName.isEmpty() || (FInfo.FParent && FInfo.FBaseName == FInfo.FParent->FBaseName)) {
+  if (FInfo.FBaseName.isEmpty()) {
     // The class name without "Tfrx" (or "T") and without "View", or "Control" for dialog controls.
     QString base = FInfo.FClassName;
     if (base.startsWith(QLatin1StringView("Tfrx")))

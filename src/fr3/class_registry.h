@@ -22,6 +22,7 @@ public:
   // A class by its exact registered name, or none.
   const TfrxClassInfo* Find(std::string_view name) const;
   const TfrxClassInfo* Find(const QString& name) const;
+  const TfrxClassInfo* Find(const char* name) const { return Find(std::string_view(name)); }
   // Every registered class in registration order.
   const std::vector<const TfrxClassInfo*>& Classes() const { return FOrder; }
 

@@ -1,6 +1,7 @@
 // Reading: XMLToObj, ReadRootComponent, ReadComponentStr, ReadComponent, ReadPersistentStr, fix-ups.
 #include "fr3/xml_serializer.h"
 
+#include "base/ansi_codepage.h"
 #include "fr3/class_registry.h"
 #include "fr3/component.h"
 #include "fr3/opaque_component.h"
@@ -12,8 +13,6 @@
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -61,12 +60,7 @@ QString Unescape(std::string_view raw) {
 
 // Old-format files hold some texts as UTF-8 bytes that were read as ANSI characters: turn the
 // characters back into bytes of the system ANSI code page and decode those as UTF-8.
-QString AnsiCharactersAsUtf8(const QString& text) {
-  QStringEncoder encoder("windows-1251");
-  if (!encoder.isValid()) return text;
-  const QByteArray bytes = encoder.encode(text);
-  return QString::fromUtf8(bytes);
-}
+QString AnsiCharactersAsUtf8(const QString& text) { return QString::fromUtf8(UnicodeToAnsi(text)); }
 
 bool TryInteger(std::string_view text, std::int64_t& value) {
   try {
@@ -341,8 +335,8 @@ TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {
         ++depth;
     }
   }
-  QStringDecoder ansi("windows-1251");
-  const QString text = FOldFormat && ansi.isValid() ? QString(ansi.decode(tag)) : QString::fromUtf8(tag);
+  const QString text = FOldFormat ? AnsiToUnicode(std::string_view(tag.constData(), static_cast<std::size_t>(tag.size())))
+                                  : QString::fromUtf8(tag);
   return ReadComponentStr(Root, text);
 }
 

@@ -168,15 +168,4 @@ void TfrxPreviewPages::SaveToStream(QIODevice& stream) {
   FXMLDoc.SaveToStream(stream);
 }
 
-void TfrxPreviewPages::WriteDictionary() {
-  TfrxXMLItem* section = Section(QStringLiteral("dictionary"));
-  section->Clear();
-  const auto& sources = FDictionary.SourceNames();
-  for (const TfrxDictionary::Alias& alias : FDictionary.Names()) {
-    TfrxXMLItem* item = section->Add(alias.Name);
-    // The source name is written as it is: source names are built from object names.
-    item->SetText(QStringLiteral("name=\"") + sources[alias.SourceIndex].Name + QLatin1Char('"'));
-  }
-}
-
 }  // namespace zarvel

@@ -3,6 +3,7 @@
 #include "fp3/outline.h"
 #include "fp3/picture_cache.h"
 #include "fp3/preview_dictionary.h"
+#include "fp3/source_links.h"
 #include "xml/xml_document.h"
 
 #include <QIODevice>
@@ -20,6 +21,7 @@ class TfrxCustomEngine;
 class TfrxPictureView;
 class TfrxReport;
 class TfrxReportPage;
+class TfrxXMLSerializer;
 
 // Whether the next AddPage appends even when pages follow the current one.
 enum class TfrxAddPageAction { apWriteOver, apAdd };
@@ -40,7 +42,9 @@ enum class TfrxAddPageAction { apWriteOver, apAdd };
 // Everything runs on one thread.
 class TfrxPreviewPages {
 public:
-  explicit TfrxPreviewPages(TfrxReport* report);
+  // The store of `report`, whose options it follows and whose settings it saves and loads; the
+  // report must outlive the store.
+  explicit TfrxPreviewPages(TfrxReport& report);
   ~TfrxPreviewPages();
   TfrxPreviewPages(const TfrxPreviewPages&) = delete;
   TfrxPreviewPages& operator=(const TfrxPreviewPages&) = delete;
@@ -100,6 +104,9 @@ public:
   void AddObject(TfrxComponent* obj);
   // Stores the picture's graphic in the picture cache and sets its ImageIndex (0 without graphic).
   void AddPicture(TfrxPictureView* picture);
+  // Gives the picture the graphic numbered by its ImageIndex; an empty one for a number out of
+  // range or bytes that are no picture.
+  void GetPicture(TfrxPictureView* picture);
   void BeginPass();
   // Throws away what the pass begun by BeginPass produced.
   void ClearFirstPassPages();
@@ -139,7 +146,7 @@ public:
 
   // --- state ---
 
-  TfrxReport* Report() const { return FReport; }
+  TfrxReport& Report() const { return FReport; }
   TfrxCustomEngine* Engine() const { return FEngine; }
   void SetEngine(TfrxCustomEngine* engine) { FEngine = engine; }
   int CurPage() const { return FCurPage; }
@@ -154,6 +161,8 @@ public:
   TfrxXMLDocument& Document() { return FXMLDoc; }
   TfrxDictionary& Dictionary() { return FDictionary; }
   TfrxPictureCache& PictureCache() { return FPictureCache; }
+  // Alias, source object and kept text of template and source objects.
+  const TfrxSourceLinks& Links() const { return FLinks; }
   const std::vector<std::unique_ptr<TfrxReportPage>>& SourcePages() const { return FSourcePages; }
   // Estimated memory of the records added since the last unload to the temporary file.
   std::int64_t XMLSize() const { return FXMLSize; }
@@ -182,9 +191,35 @@ private:
   // Memory limit: moves loaded page items, from the second-to-last towards the first, to the
   // temporary file once the records added since the last move exceed MaxMemSize megabytes.
   void ApplyMemoryLimit();
+  TfrxXMLSerializer& Writer();
+  // A new page of a registered page class (TfrxReportPage when the class is unknown).
+  static std::unique_ptr<TfrxReportPage> NewPage(const QString& className);
+  // Copies the stored properties (not name, parent, children or references).
+  static void CopyProperties(TfrxComponent& source, TfrxComponent& target);
+  // A new object of the same class with the same properties; a picture's graphic is not copied.
+  static std::unique_ptr<TfrxComponent> CloneObject(TfrxComponent& obj);
+
+  // Building pages.
+  // The source page index of a page item named "page<index>"; raises EConvertError for a name
+  // that holds no number and Exception for an index without a source page.
+  int SourcePageIndex(const TfrxXMLItem& item) const;
   // Builds the page object of an item (stored whole or from a source page and its records).
   std::unique_ptr<TfrxReportPage> BuildPage(TfrxXMLItem* item);
+  void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
   void EvictFromCache();
+  // Writes a page into an item in the stored-whole form.
+  static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);
+  // Copies the current level of another store's outline into this one's, pages shifted.
+  void CopyOutlineLevel(TfrxPreviewPages& other, int pageOffset);
+
+  // Filling pages.
+  void RegisterSourceObject(TfrxComponent& templateObj, TfrxComponent& sourceObj, const QString& aliasBase,
+                            int sourcePageIndex);
+  void WriteRecord(TfrxComponent& obj, TfrxXMLItem& parent, bool wholePage);
+  // Stores a picture object's graphic unless it is the one it stored last.
+  void StorePicture(TfrxComponent& obj);
+  // The object a dictionary source name ("Page0.Memo1") names, or nullptr.
+  TfrxComponent* SourceObject(const QString& sourceName) const;
 
   // Load and save of the object parts of the document.
   void ReadReportSection();
@@ -194,13 +229,15 @@ private:
   void ReadDictionary();
   void WriteDictionary();
 
-  TfrxReport* FReport;
+  TfrxReport& FReport;
   TfrxCustomEngine* FEngine = nullptr;
   TfrxXMLDocument FXMLDoc;
   TfrxXMLItem* FPagesItem = nullptr;
   TfrxDictionary FDictionary;
   TfrxPictureCache FPictureCache;
   TfrxOutline FOutline;
+  TfrxSourceLinks FLinks;
+  std::unique_ptr<TfrxXMLSerializer> FWriter;  // for record texts, made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   std::vector<CachedPage> FPageCache;
 

@@ -17,6 +17,8 @@ namespace {
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
             1, 1, &RunCheck},
+    Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
+            1, 1, &RunFields},
     Command{"info", "FILE.fr3", "print a template's pages, objects per class, data sets, variables, script language and load errors",
             1, 1, &RunInfo},
     Command{"resave", "IN.fr3 OUT.fr3", "load a template and save it again", 2, 2, &RunResave},

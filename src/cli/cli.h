@@ -34,6 +34,7 @@ struct Command {
 
 // The sub-commands.
 int RunCheck(const QStringList& operands, Streams& streams);
+int RunFields(const QStringList& operands, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

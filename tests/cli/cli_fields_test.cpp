@@ -1,0 +1,84 @@
+// zarvel-cli fields FILE through the real executable.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun {
+  int ExitCode = -1;
+  QByteArray Out;
+  QByteArray Err;
+};
+
+CliRun ZarvelCliFields(const QString& file) {
+  QProcess process;
+  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), {QStringLiteral("fields"), file});
+  CliRun run;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "zarvel-cli did not end";
+    return run;
+  }
+  run.ExitCode = process.exitCode();
+  run.Out = process.readAllStandardOutput();
+  run.Err = process.readAllStandardError();
+  return run;
+}
+
+class CliFields : public testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  QString Write(const QByteArray& bytes) {
+    QFile file(FDir.filePath(QStringLiteral("report.fr3")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  QTemporaryDir FDir;
+};
+
+// The GetDSFields text in UTF-8 and one line feed; script uses come after the objects' ones.
+TEST_F(CliFields, PrintsTheFieldList) {
+  const CliRun run = ZarvelCliFields(Write(
+      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      "<TfrxReport ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin x := &lt;Orders.&#34;Total&#34;&gt; end.\">\n"
+      "  <TfrxReportPage Name=\"Page1\">\n"
+      "    <TfrxMemoView Name=\"Memo1\" DataField=\"Name\" DataSet=\"frxDBDataset1\" DataSetName=\"Customers\"/>\n"
+      "    <TfrxMemoView Name=\"Memo2\" Text=\"[Заказы.&#34;Сумма&#34;]\"/>\n"
+      "  </TfrxReportPage>\n"
+      "</TfrxReport>\n"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.constData();
+  EXPECT_EQ(QString::fromUtf8(run.Out), QStringLiteral(u"frxDBDataset1.Name★Заказы.Сумма★Orders.Total★\n"));
+  EXPECT_TRUE(run.Err.isEmpty());
+}
+
+// A document of another kind: the empty text, so just the line feed.
+TEST_F(CliFields, OtherDocumentPrintsEmptyLine) {
+  const CliRun run = ZarvelCliFields(Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport/>"));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, QByteArray("\n"));
+}
+
+// Errors of the scan and unreadable files go to standard error with exit code 2, nothing to standard output.
+TEST_F(CliFields, ErrorsExitWithTwo) {
+  const CliRun broken = ZarvelCliFields(Write("not a template"));
+  EXPECT_EQ(broken.ExitCode, 2);
+  EXPECT_EQ(broken.Err, QByteArray("Invalid file format\n"));
+  EXPECT_TRUE(broken.Out.isEmpty());
+
+  const CliRun language = ZarvelCliFields(
+      Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport ScriptLanguage=\"Perl\"/>"));
+  EXPECT_EQ(language.ExitCode, 2);
+  EXPECT_EQ(language.Err, QByteArray("Script language \"Perl\" not found\n"));
+
+  const CliRun missing = ZarvelCliFields(FDir.filePath(QStringLiteral("missing.fr3")));
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_TRUE(missing.Err.startsWith("zarvel-cli: cannot read"));
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ public:
   QByteArray Read(std::int64_t offset, std::int64_t length) const {
     if (!FFile) return FBuffer.mid(offset, length);
     QByteArray bytes;
-    if (FFile->seek(offset)) bytes = FFile->read(length);
+    if (length >= 0 && FFile->seek(offset)) bytes = FFile->read(length);
     if (bytes.size() != length) throw Exception(QStringLiteral("Stream read error"));
     return bytes;
   }

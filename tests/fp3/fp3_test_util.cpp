@@ -1,6 +1,7 @@
 #include "fp3_test_util.h"
 
 #include "fr3/class_registry.h"
+#include "xml/xml_item.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -56,6 +57,36 @@ void LoadFromBytes(TfrxPreviewPages& pages, const QByteArray& bytes) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   pages.LoadFromStream(buffer);
+}
+
+}  // namespace zarvel::test
+
+namespace zarvel::test {
+
+void BuildPages(TemplateReport& t, TfrxPreviewPages& pages, int pageCount, int rows) {
+  pages.Clear();
+  pages.Initialize();
+  pages.BeginPass();
+  pages.AddSourcePage(t.Page);
+  for (int p = 0; p < pageCount; ++p) {
+    pages.AddPage(t.Page);
+    pages.AddObject(t.Header);
+    for (int r = 0; r < rows; ++r) {
+      t.Data->SetTop(60 + 20 * r);
+      t.Memo2->SetText(QStringLiteral("row %1.%2").arg(p).arg(r));
+      pages.AddObject(t.Data);
+    }
+    pages.AddObject(t.Footer);
+  }
+  pages.Finish();
+}
+
+std::vector<std::string> Records(TfrxPreviewPages& pages, int index) {
+  std::vector<std::string> records;
+  TfrxXMLItem* page = pages.Section(QStringLiteral("previewpages"))->GetItems(index);
+  for (int i = 0; i < page->Count(); ++i)
+    records.push_back((page->GetItems(i)->Name() + u' ' + page->GetItems(i)->Text()).toStdString());
+  return records;
 }
 
 }  // namespace zarvel::test

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include <memory>
 
 namespace zarvel::test {
@@ -61,5 +64,16 @@ void LoadFromBytes(TfrxPreviewPages& pages, const QByteArray& bytes);
 
 // The whole document as written, for comparisons in messages.
 inline std::string Text(const QByteArray& bytes) { return bytes.toStdString(); }
+
+}  // namespace zarvel::test
+
+namespace zarvel::test {
+
+// Fills `pages` as the engine would for `pageCount` pages of the template: each page gets the
+// header, `rows` data rows with the row number as Memo2's text, and the footer.
+void BuildPages(TemplateReport& t, TfrxPreviewPages& pages, int pageCount, int rows);
+
+// The record texts (name and attributes) of page `index`, top level only.
+std::vector<std::string> Records(TfrxPreviewPages& pages, int index);
 
 }  // namespace zarvel::test

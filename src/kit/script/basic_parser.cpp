@@ -42,6 +42,9 @@ private:
   // A block of statements up to one of the terminator words (not consumed); `closer` names what
   // is missing when the text ends first.
   SyntaxNodePtr Body(std::initializer_list<QStringView> terminators, QStringView closer);
+  enum class StatementForm { Dim, Const, Routine, Imports, If, For, While, Do, Select, Try, Return, Jump, Designator };
+  // Which statement starts at the current token; routines and Imports only at the top level.
+  StatementForm ClassifyStatement(bool topLevel) const;
   void ParseStatementInto(SyntaxNode& parent, bool topLevel);
   // Statements on the rest of the line, joined by ":", as in a one-line If.
   SyntaxNodePtr ParseInlineStatements();
@@ -62,6 +65,9 @@ private:
   SyntaxNodePtr ParseCaseLabel();
   SyntaxNodePtr ParseTry();
   SyntaxNodePtr ParseReturn();
+  // Exit, Continue and Throw.
+  SyntaxNodePtr ParseJump();
+  // Call, assignment (with Set or Let) or a call without parentheses.
   SyntaxNodePtr ParseDesignatorStatement();
   SyntaxNodePtr ParseNew();
 };
@@ -118,57 +124,75 @@ void BasicParser::ExpectEnd(QStringView what) {
   ExpectWord(what);
 }
 
+BasicParser::StatementForm BasicParser::ClassifyStatement(bool topLevel) const {
+  if (IsWord(u"dim"))
+    return StatementForm::Dim;
+  if (IsWord(u"const"))
+    return StatementForm::Const;
+  if (topLevel && IsAnyWord({u"sub", u"function", u"public", u"private"}))
+    return StatementForm::Routine;
+  if (topLevel && IsWord(u"imports"))
+    return StatementForm::Imports;
+  if (IsWord(u"if"))
+    return StatementForm::If;
+  if (IsWord(u"for"))
+    return StatementForm::For;
+  if (IsWord(u"while"))
+    return StatementForm::While;
+  if (IsWord(u"do"))
+    return StatementForm::Do;
+  if (IsWord(u"select"))
+    return StatementForm::Select;
+  if (IsWord(u"try"))
+    return StatementForm::Try;
+  if (IsWord(u"return"))
+    return StatementForm::Return;
+  if (IsAnyWord({u"exit", u"continue", u"throw"}))
+    return StatementForm::Jump;
+  return StatementForm::Designator;
+}
+
+// The dispatcher holds almost nothing across the recursion (the choice is made by
+// ClassifyStatement, each form is parsed in its own function), so deep nesting costs little stack
+// per level.
 void BasicParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
   NestingGuard guard(*this);
-  const SourcePos pos = Pos();
-  if (IsWord(u"dim")) {
-    ParseDim(parent);
-    return;
-  }
-  if (IsWord(u"const")) {
-    ParseConst(parent);
-    return;
-  }
   SyntaxNodePtr statement;
-  if (topLevel && (IsAnyWord({u"sub", u"function", u"public", u"private"}))) {
-    statement = ParseRoutine();
-  } else if (topLevel && IsWord(u"imports")) {
-    statement = ParseImports();
-  } else if (IsWord(u"if")) {
-    statement = ParseIf();
-  } else if (IsWord(u"for")) {
-    statement = ParseFor();
-  } else if (IsWord(u"while")) {
-    statement = ParseWhile();
-  } else if (IsWord(u"do")) {
-    statement = ParseDo();
-  } else if (IsWord(u"select")) {
-    statement = ParseSelect();
-  } else if (IsWord(u"try")) {
-    statement = ParseTry();
-  } else if (IsWord(u"return")) {
-    statement = ParseReturn();
-  } else if (IsWord(u"exit") || IsWord(u"continue")) {
-    const bool isExit = IsWord(u"exit");
-    Advance();
-    QString what;
-    if (IsAnyWord({u"sub", u"function", u"for", u"do", u"while", u"select", u"try"})) {
-      what = Tok().text.toLower();
-      Advance();
-    }
-    statement = Node(isExit ? SyntaxKind::Exit : SyntaxKind::Continue, pos, what);
-  } else if (AcceptWord(u"throw")) {
-    statement = Node(SyntaxKind::Raise, pos);
-    if (!AtSeparator())
-      Attach(*statement, ParseExpression());
-  } else if (AcceptWord(u"call")) {
-    statement = Node(SyntaxKind::ExprStatement, pos, {}, ParsePrimary());
-  } else {
-    if ((IsWord(u"set") || IsWord(u"let")) && Peek().kind == TokenKind::Word)
-      Advance();
-    statement = ParseDesignatorStatement();
+  switch (ClassifyStatement(topLevel)) {
+    case StatementForm::Dim: ParseDim(parent); break;
+    case StatementForm::Const: ParseConst(parent); break;
+    case StatementForm::Routine: statement = ParseRoutine(); break;
+    case StatementForm::Imports: statement = ParseImports(); break;
+    case StatementForm::If: statement = ParseIf(); break;
+    case StatementForm::For: statement = ParseFor(); break;
+    case StatementForm::While: statement = ParseWhile(); break;
+    case StatementForm::Do: statement = ParseDo(); break;
+    case StatementForm::Select: statement = ParseSelect(); break;
+    case StatementForm::Try: statement = ParseTry(); break;
+    case StatementForm::Return: statement = ParseReturn(); break;
+    case StatementForm::Jump: statement = ParseJump(); break;
+    case StatementForm::Designator: statement = ParseDesignatorStatement(); break;
   }
-  Attach(parent, std::move(statement));
+  if (statement)
+    Attach(parent, std::move(statement));
+}
+
+SyntaxNodePtr BasicParser::ParseJump() {
+  const SourcePos pos = Pos();
+  if (AcceptWord(u"throw")) {
+    SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
+    if (!AtSeparator())
+      Attach(*raise, ParseExpression());
+    return raise;
+  }
+  const bool isExit = IsWord(u"exit");
+  Advance();
+  QString what;
+  if (IsAnyWord({u"sub", u"function", u"for", u"do", u"while", u"select", u"try"})) {
+    what = Tok().text.toLower();
+    Advance();
+  }
+  return Node(isExit ? SyntaxKind::Exit : SyntaxKind::Continue, pos, what);
 }
 
 SyntaxNodePtr BasicParser::ParseInlineStatements() {
@@ -491,6 +515,10 @@ SyntaxNodePtr BasicParser::ParseReturn() {
 
 SyntaxNodePtr BasicParser::ParseDesignatorStatement() {
   const SourcePos pos = Pos();
+  if (AcceptWord(u"call"))
+    return Node(SyntaxKind::ExprStatement, pos, {}, ParsePrimary());
+  if ((IsWord(u"set") || IsWord(u"let")) && Peek().kind == TokenKind::Word)
+    Advance();
   SyntaxNodePtr target = ParsePrimary();
   const SourcePos opPos = Pos();
   if (const std::optional<QString> op = MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {

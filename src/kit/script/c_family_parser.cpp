@@ -52,6 +52,12 @@ protected:
 
 private:
   bool IsJScript() const { return FFlavor == Flavor::JScript; }
+  enum class StatementForm {
+    Directive, Block, Empty, IfOrWhile, DoWhile, For, Switch, Try, Jump, JsVar, JsFunction, CppConst,
+    CppDeclaration, Expression
+  };
+  // Which statement starts at the current token.
+  StatementForm ClassifyStatement();
   // Statements may add several nodes (a declaration of several names), hence "into".
   void ParseStatementInto(SyntaxNode& parent, bool topLevel);
   SyntaxNodePtr ParseSingleStatement();
@@ -59,11 +65,17 @@ private:
   void ExpectStatementEnd();
   bool AtOptionalValueEnd() const;
   SyntaxNodePtr ExpressionStatement(SyntaxNodePtr expression) const;
+  SyntaxNodePtr ParseExpressionStatement();
+  SyntaxNodePtr ParseDirective();
+  // break, continue, return and throw.
+  SyntaxNodePtr ParseJump();
 
   bool AtCppDeclaration();
   // Declarators after the type, up to (not including) the terminator; at the top level a
   // "Type Name(" is a function definition instead, and true is returned.
   bool ParseCppDeclaration(SyntaxNode& parent, bool topLevel);
+  // "const Type A = 1, B = 2" (without the terminator).
+  void ParseCppConst(SyntaxNode& parent);
   SyntaxNodePtr ParseCppFunction(const QString& typeName, const QString& name, SourcePos pos);
   SyntaxNodePtr ParseCppParameter();
   void ParseJsVarList(SyntaxNode& parent);
@@ -140,71 +152,98 @@ SyntaxNodePtr CFamilyParser::ParseBlock() {
   return block;
 }
 
+CFamilyParser::StatementForm CFamilyParser::ClassifyStatement() {
+  if (Tok().kind == TokenKind::Directive)
+    return StatementForm::Directive;
+  if (IsSymbol(u"{"))
+    return StatementForm::Block;
+  if (IsSymbol(u";"))
+    return StatementForm::Empty;
+  if (IsWord(u"if") || IsWord(u"while"))
+    return StatementForm::IfOrWhile;
+  if (IsWord(u"do"))
+    return StatementForm::DoWhile;
+  if (IsWord(u"for"))
+    return StatementForm::For;
+  if (IsWord(u"switch"))
+    return StatementForm::Switch;
+  if (IsWord(u"try"))
+    return StatementForm::Try;
+  if (IsAnyWord({u"break", u"continue", u"return", u"throw"}))
+    return StatementForm::Jump;
+  if (IsJScript() && IsWord(u"var"))
+    return StatementForm::JsVar;
+  if (IsJScript() && IsWord(u"function") && Peek().kind == TokenKind::Word)
+    return StatementForm::JsFunction;
+  if (!IsJScript() && IsWord(u"const"))
+    return StatementForm::CppConst;
+  if (!IsJScript() && AtCppDeclaration())
+    return StatementForm::CppDeclaration;
+  return StatementForm::Expression;
+}
+
+// The dispatcher holds almost nothing across the recursion (the choice is made by
+// ClassifyStatement, each form is parsed in its own function), so deep nesting costs little stack
+// per level.
 void CFamilyParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
   NestingGuard guard(*this);
-  const SourcePos pos = Pos();
-  if (Tok().kind == TokenKind::Directive) {
-    SyntaxNodePtr directive = Node(SyntaxKind::Directive, pos, Tok().text);
-    directive->SetValue(Tok().value);
-    Advance();
-    Attach(parent, std::move(directive));
-    return;
-  }
-  if (IsSymbol(u"{")) {
-    Attach(parent, ParseBlock());
-    return;
-  }
-  if (AcceptSymbol(u";"))
-    return;
-
   SyntaxNodePtr statement;
-  if (IsWord(u"if") || IsWord(u"while")) {
-    statement = ParseIfOrWhile();
-  } else if (IsWord(u"do")) {
-    statement = ParseDoWhile();
-  } else if (IsWord(u"for")) {
-    statement = ParseFor();
-  } else if (IsWord(u"switch")) {
-    statement = ParseSwitch();
-  } else if (IsWord(u"try")) {
-    statement = ParseTry();
-  } else if (IsWord(u"break") || IsWord(u"continue")) {
-    statement = Node(IsWord(u"break") ? SyntaxKind::Break : SyntaxKind::Continue, pos);
-    Advance();
-    ExpectStatementEnd();
-  } else if (IsWord(u"return") || IsWord(u"throw")) {
-    statement = Node(IsWord(u"return") ? SyntaxKind::Return : SyntaxKind::Raise, pos);
-    Advance();
-    if (!AtOptionalValueEnd())
-      Attach(*statement, ParseExpression());
-    ExpectStatementEnd();
-  } else if (IsJScript() && IsWord(u"var")) {
-    ParseJsVarList(parent);
-    ExpectStatementEnd();
-  } else if (IsJScript() && IsWord(u"function") && Peek().kind == TokenKind::Word) {
-    statement = ParseJsFunction();
-  } else if (!IsJScript() && IsWord(u"const")) {
-    Advance();
-    const SourcePos typePos = Pos();
-    const QString typeName = ExpectIdentifier();
-    do {
-      const SourcePos namePos = Pos();
-      SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, namePos, ExpectIdentifier());
-      Attach(*decl, Node(SyntaxKind::TypeRef, typePos, typeName));
-      ExpectSymbol(u"=");
-      Attach(*decl, ParseExpression());
-      Attach(parent, std::move(decl));
-    } while (AcceptSymbol(u","));
-    ExpectStatementEnd();
-  } else if (!IsJScript() && AtCppDeclaration()) {
-    if (!ParseCppDeclaration(parent, topLevel))
+  switch (ClassifyStatement()) {
+    case StatementForm::Directive: statement = ParseDirective(); break;
+    case StatementForm::Block: statement = ParseBlock(); break;
+    case StatementForm::Empty: Advance(); break;
+    case StatementForm::IfOrWhile: statement = ParseIfOrWhile(); break;
+    case StatementForm::DoWhile: statement = ParseDoWhile(); break;
+    case StatementForm::For: statement = ParseFor(); break;
+    case StatementForm::Switch: statement = ParseSwitch(); break;
+    case StatementForm::Try: statement = ParseTry(); break;
+    case StatementForm::Jump: statement = ParseJump(); break;
+    case StatementForm::JsVar:
+      ParseJsVarList(parent);
       ExpectStatementEnd();
-  } else {
-    statement = ExpressionStatement(ParseExpression());
-    ExpectStatementEnd();
+      break;
+    case StatementForm::JsFunction: statement = ParseJsFunction(); break;
+    case StatementForm::CppConst:
+      ParseCppConst(parent);
+      ExpectStatementEnd();
+      break;
+    case StatementForm::CppDeclaration:
+      if (!ParseCppDeclaration(parent, topLevel))
+        ExpectStatementEnd();
+      break;
+    case StatementForm::Expression: statement = ParseExpressionStatement(); break;
   }
   if (statement)
     Attach(parent, std::move(statement));
+}
+
+SyntaxNodePtr CFamilyParser::ParseDirective() {
+  SyntaxNodePtr directive = Node(SyntaxKind::Directive, Pos(), Tok().text);
+  directive->SetValue(Tok().value);
+  Advance();
+  return directive;
+}
+
+SyntaxNodePtr CFamilyParser::ParseJump() {
+  const SourcePos pos = Pos();
+  SyntaxNodePtr jump;
+  if (IsWord(u"break") || IsWord(u"continue")) {
+    jump = Node(IsWord(u"break") ? SyntaxKind::Break : SyntaxKind::Continue, pos);
+    Advance();
+  } else {
+    jump = Node(IsWord(u"return") ? SyntaxKind::Return : SyntaxKind::Raise, pos);
+    Advance();
+    if (!AtOptionalValueEnd())
+      Attach(*jump, ParseExpression());
+  }
+  ExpectStatementEnd();
+  return jump;
+}
+
+SyntaxNodePtr CFamilyParser::ParseExpressionStatement() {
+  SyntaxNodePtr statement = ExpressionStatement(ParseExpression());
+  ExpectStatementEnd();
+  return statement;
 }
 
 SyntaxNodePtr CFamilyParser::ParseParenthesized() {
@@ -408,6 +447,20 @@ bool CFamilyParser::ParseCppDeclaration(SyntaxNode& parent, bool topLevel) {
     namePos = Pos();
     name = ExpectIdentifier();
   }
+}
+
+void CFamilyParser::ParseCppConst(SyntaxNode& parent) {
+  Advance();  // "const"
+  const SourcePos typePos = Pos();
+  const QString typeName = ExpectIdentifier();
+  do {
+    const SourcePos namePos = Pos();
+    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, namePos, ExpectIdentifier());
+    Attach(*decl, Node(SyntaxKind::TypeRef, typePos, typeName));
+    ExpectSymbol(u"=");
+    Attach(*decl, ParseExpression());
+    Attach(parent, std::move(decl));
+  } while (AcceptSymbol(u","));
 }
 
 SyntaxNodePtr CFamilyParser::ParseCppFunction(const QString& typeName, const QString& name, SourcePos pos) {

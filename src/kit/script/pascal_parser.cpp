@@ -48,6 +48,12 @@ private:
   SyntaxNodePtr ParseStatement();
   SyntaxNodePtr ParseStatementOrEmpty();
   SyntaxNodePtr ParseIf();
+  SyntaxNodePtr ParseWhile();
+  SyntaxNodePtr ParseRepeat();
+  SyntaxNodePtr ParseWith();
+  // break, continue, exit and raise.
+  SyntaxNodePtr ParseJump();
+  SyntaxNodePtr ParseAssignmentOrCall();
   SyntaxNodePtr ParseCase();
   SyntaxNodePtr ParseFor();
   SyntaxNodePtr ParseTry();
@@ -277,9 +283,10 @@ SyntaxNodePtr PascalParser::ParseStatementOrEmpty() {
   return statement ? std::move(statement) : Node(SyntaxKind::Block, pos);
 }
 
+// The dispatcher keeps no locals of its own across the recursion: each statement form lives in
+// its own function, so deep nesting costs little stack per level.
 SyntaxNodePtr PascalParser::ParseStatement() {
   NestingGuard guard(*this);
-  const SourcePos pos = Pos();
   if (AtStatementEnd())
     return nullptr;
   if (IsWord(u"begin"))
@@ -290,28 +297,49 @@ SyntaxNodePtr PascalParser::ParseStatement() {
     return ParseCase();
   if (IsWord(u"for"))
     return ParseFor();
-  if (AcceptWord(u"while")) {
-    SyntaxNodePtr condition = ParseExpression();
-    ExpectWord(u"do");
-    return Node(SyntaxKind::While, pos, {}, std::move(condition), ParseStatementOrEmpty());
-  }
-  if (AcceptWord(u"repeat")) {
-    SyntaxNodePtr body = Node(SyntaxKind::Block, pos);
-    ParseStatementList(*body);
-    ExpectWord(u"until");
-    return Node(SyntaxKind::Repeat, pos, {}, std::move(body), ParseExpression());
-  }
+  if (IsWord(u"while"))
+    return ParseWhile();
+  if (IsWord(u"repeat"))
+    return ParseRepeat();
   if (IsWord(u"try"))
     return ParseTry();
-  if (AcceptWord(u"with")) {
-    SyntaxNodePtr with = Node(SyntaxKind::With, pos);
-    do {
-      Attach(*with, ParseExpression());
-    } while (AcceptSymbol(u","));
-    ExpectWord(u"do");
-    Attach(*with, ParseStatementOrEmpty());
-    return with;
-  }
+  if (IsWord(u"with"))
+    return ParseWith();
+  if (IsAnyWord({u"break", u"continue", u"exit", u"raise"}))
+    return ParseJump();
+  return ParseAssignmentOrCall();
+}
+
+SyntaxNodePtr PascalParser::ParseWhile() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr condition = ParseExpression();
+  ExpectWord(u"do");
+  return Node(SyntaxKind::While, pos, {}, std::move(condition), ParseStatementOrEmpty());
+}
+
+SyntaxNodePtr PascalParser::ParseRepeat() {
+  const SourcePos pos = Pos();
+  Advance();
+  SyntaxNodePtr body = Node(SyntaxKind::Block, pos);
+  ParseStatementList(*body);
+  ExpectWord(u"until");
+  return Node(SyntaxKind::Repeat, pos, {}, std::move(body), ParseExpression());
+}
+
+SyntaxNodePtr PascalParser::ParseWith() {
+  SyntaxNodePtr with = Node(SyntaxKind::With, Pos());
+  Advance();
+  do {
+    Attach(*with, ParseExpression());
+  } while (AcceptSymbol(u","));
+  ExpectWord(u"do");
+  Attach(*with, ParseStatementOrEmpty());
+  return with;
+}
+
+SyntaxNodePtr PascalParser::ParseJump() {
+  const SourcePos pos = Pos();
   if (AcceptWord(u"break"))
     return Node(SyntaxKind::Break, pos);
   if (AcceptWord(u"continue"))
@@ -325,12 +353,15 @@ SyntaxNodePtr PascalParser::ParseStatement() {
     }
     return exit;
   }
-  if (AcceptWord(u"raise")) {
-    SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
-    if (!AtStatementEnd())
-      Attach(*raise, ParseExpression());
-    return raise;
-  }
+  Advance();  // "raise"
+  SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
+  if (!AtStatementEnd())
+    Attach(*raise, ParseExpression());
+  return raise;
+}
+
+SyntaxNodePtr PascalParser::ParseAssignmentOrCall() {
+  const SourcePos pos = Pos();
   SyntaxNodePtr target = ParsePrimary();
   const SourcePos assignPos = Pos();
   if (AcceptSymbol(u":="))

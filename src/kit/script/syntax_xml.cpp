@@ -4,6 +4,9 @@
 
 #include <QStringBuilder>
 
+#include <utility>
+#include <vector>
+
 namespace zarvel::script {
 
 namespace {
@@ -38,16 +41,16 @@ void FillReferenceGroup(TfrxXMLItem& item, SourcePos groupPos, SourcePos namePos
   string->SetProp(QStringLiteral("pos"), PosText(stringPos));
 }
 
-}  // namespace
-
-void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item) {
+// Writes the node's own element; returns false when its children are not written as elements
+// (the reference group stands for the whole call or reference).
+bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
   if (node.Kind() == SyntaxKind::FieldRef) {
     FillReferenceGroup(item, node.Pos(), node.Pos(), node.Pos(), u'\'' % node.Text() % u'\'');
-    return;
+    return false;
   }
   if (const SyntaxNode* reference = ReferenceString(node)) {
     FillReferenceGroup(item, node.Pos(), node.Child(0)->Pos(), reference->Pos(), QuotedValue(*reference));
-    return;
+    return false;
   }
   item.SetName(SyntaxKindName(node.Kind()));
   const QString text = node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text();
@@ -56,8 +59,26 @@ void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item) {
   if (node.Kind() == SyntaxKind::Directive)
     item.SetProp(QStringLiteral("value"), node.Value().toString());
   item.SetProp(QStringLiteral("pos"), PosText(node.Pos()));
-  for (int i = 0; i < node.Count(); ++i)
-    FillSyntaxXml(*node.Child(i), *item.Add());
+  return true;
+}
+
+}  // namespace
+
+void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item) {
+  // A work list instead of recursion: the stack use does not grow with the tree's height.
+  std::vector<std::pair<const SyntaxNode*, TfrxXMLItem*>> pending{{&node, &item}};
+  std::vector<TfrxXMLItem*> children;
+  while (!pending.empty()) {
+    const auto [current, element] = pending.back();
+    pending.pop_back();
+    if (!FillElement(*current, *element))
+      continue;
+    children.clear();
+    for (int i = 0; i < current->Count(); ++i)
+      children.push_back(element->Add());
+    for (int i = current->Count() - 1; i >= 0; --i)
+      pending.emplace_back(current->Child(i), children[static_cast<std::size_t>(i)]);
+  }
 }
 
 void WriteSyntaxXml(const SyntaxNode& tree, QIODevice& stream) {

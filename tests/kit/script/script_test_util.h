@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -76,34 +78,27 @@ inline QByteArray ILCode(const QString& language, const QString& text, bool main
   return buffer.data();
 }
 
-// Collects the texts of the "string" elements of every reference group, read back through the
-// document model, checking the group's exact shape on the way: a "dsgn" element holding exactly
-// "node" (text "Get") and then "expr", which holds exactly one "string". A "node" element outside
-// that shape fails the test.
-inline void CollectReferences(const TfrxXMLItem& item, QStringList& texts) {
-  for (int i = 0; i < item.Count(); ++i) {
-    const TfrxXMLItem& child = *item[i];
-    if (child.Name() == "node") {
-      EXPECT_EQ(item.Name(), "dsgn");
-      EXPECT_EQ(item.Count(), 2);
-      EXPECT_EQ(i, 0);
-      EXPECT_EQ(child.GetProp("text"), "Get");
-      EXPECT_EQ(child.Count(), 0);
-      if (item.Count() != 2 || i != 0)
-        return;
-      const TfrxXMLItem& expr = *item[1];
-      EXPECT_EQ(expr.Name(), "expr");
-      EXPECT_EQ(expr.Count(), 1);
-      if (expr.Count() != 1)
-        return;
-      EXPECT_EQ(expr[0]->Name(), "string");
-      texts << expr[0]->GetProp("text");
-      return;
-    }
-    CollectReferences(child, texts);
-  }
+// Checks one reference group's exact shape: a "dsgn" element holding "node" (text "Get") and
+// then "expr", which holds exactly one "string"; returns that string's text.
+inline QString ReferenceGroupText(const TfrxXMLItem& group) {
+  EXPECT_EQ(group.Name(), "dsgn");
+  EXPECT_EQ(group.Count(), 2);
+  if (group.Count() != 2)
+    return {};
+  EXPECT_EQ(group[0]->Name(), "node");
+  EXPECT_EQ(group[0]->GetProp("text"), "Get");
+  EXPECT_EQ(group[0]->Count(), 0);
+  const TfrxXMLItem& expr = *group[1];
+  EXPECT_EQ(expr.Name(), "expr");
+  EXPECT_EQ(expr.Count(), 1);
+  if (expr.Count() != 1)
+    return {};
+  EXPECT_EQ(expr[0]->Name(), "string");
+  return expr[0]->GetProp("text");
 }
 
+// The texts of the "string" elements of every reference group in document order, read back
+// through the document model; every "node" element must be the head of such a group.
 inline QStringList ReferenceTexts(const QByteArray& xml) {
   if (xml.isEmpty())
     return {};
@@ -113,7 +108,19 @@ inline QStringList ReferenceTexts(const QByteArray& xml) {
   TfrxXMLDocument document;
   document.LoadFromStream(buffer);
   QStringList texts;
-  CollectReferences(*document.Root(), texts);
+  std::vector<const TfrxXMLItem*> pending{document.Root()};  // no recursion: trees may be tall
+  while (!pending.empty()) {
+    const TfrxXMLItem* item = pending.back();
+    pending.pop_back();
+    if (item->Count() > 0 && (*item)[0]->Name() == "node") {
+      texts << ReferenceGroupText(*item);
+      continue;
+    }
+    for (int i = item->Count() - 1; i >= 0; --i) {
+      EXPECT_NE((*item)[i]->Name(), "node") << "a node element outside a reference group";
+      pending.push_back((*item)[i]);
+    }
+  }
   return texts;
 }
 

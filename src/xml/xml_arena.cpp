@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,8 +43,17 @@ void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t size) {
 #endif
 }
 
+// True when GLIBC_TUNABLES asks malloc for transparent huge pages (glibc.malloc.hugetlb=1).
+bool HugePagesRequested() {
+  static const bool requested = [] {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables && std::strstr(tunables, "glibc.malloc.hugetlb=1") != nullptr;
+  }();
+  return requested;
+}
+
 // A fresh chunk aligned to its size, so that any pointer into it finds its header by masking.
-XmlArenaChunk* MapChunk(bool hugePages) {
+XmlArenaChunk* MapChunk(bool firstOfArena) {
   constexpr std::size_t size = XmlArena::kChunkSize;
   void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -52,11 +63,15 @@ XmlArenaChunk* MapChunk(bool hugePages) {
   if (aligned + size < start + 2 * size)
     munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - (aligned + size));
   void* chunk = reinterpret_cast<void*>(aligned);
-  // A document that grows past its first chunk is large: let the kernel back it with huge pages,
-  // which saves most of the cost of touching fresh memory. A small one keeps small pages, so many
-  // small documents do not take 2 MiB each.
 #ifdef MADV_HUGEPAGE
-  madvise(chunk, size, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  // The first chunk of an arena keeps small pages, so many small documents do not take 2 MiB each.
+  // Later chunks get huge pages when the process asked the C library for them: they make touching
+  // memory cheap once the kernel has huge pages at hand, but a first load that has to compact
+  // memory for them is slower than one on small pages, so they stay the process's choice.
+  if (firstOfArena)
+    madvise(chunk, size, MADV_NOHUGEPAGE);
+  else if (HugePagesRequested())
+    madvise(chunk, size, MADV_HUGEPAGE);
 #endif
   Poison(static_cast<char*>(chunk) + kHeaderSize, size - kHeaderSize);
   return new (chunk) XmlArenaChunk{kOpenBias};
@@ -82,7 +97,7 @@ XmlArena::~XmlArena() {
 }
 
 void XmlArena::NextChunk() {
-  XmlArenaChunk* chunk = MapChunk(FChunksOpened > 0);
+  XmlArenaChunk* chunk = MapChunk(FChunksOpened == 0);
   if (FChunk) LeaveChunk(FChunk, FAllocated);
   ++FChunksOpened;
   FChunk = chunk;

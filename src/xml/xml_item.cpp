@@ -42,8 +42,6 @@ std::string_view Utf8View(const QByteArray& bytes) {
 
 }  // namespace
 
-TfrxXMLItem::TfrxXMLItem() = default;
-
 TfrxXMLItem::~TfrxXMLItem() {
   XmlArenaReleaser releaser;
   DestroyDescendants(releaser);
@@ -70,7 +68,7 @@ void TfrxXMLItem::operator delete(void* memory, std::size_t size) {
     XmlArenaReleaser releaser;
     releaser.Release(memory, size);
   } else {
-    ::operator delete(memory, size);
+    ::operator delete(memory);
   }
 }
 
@@ -121,7 +119,7 @@ void TfrxXMLItem::FreeDetached(TfrxXMLItem* item, XmlArenaReleaser& releaser) {
     item->FParent = nullptr;  // already taken off its parent's list
     item->~TfrxXMLItem();     // nothing left to free
 
-    ::operator delete(item, sizeof(TfrxXMLItem));
+    ::operator delete(item);
   }
 }
 

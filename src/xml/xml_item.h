@@ -23,7 +23,7 @@ class XmlArenaReleaser;
 // parent's list. An element is in at most one children list.
 class TfrxXMLItem {
 public:
-  TfrxXMLItem();
+  TfrxXMLItem() = default;
   ~TfrxXMLItem();
   TfrxXMLItem(const TfrxXMLItem&) = delete;
   TfrxXMLItem& operator=(const TfrxXMLItem&) = delete;

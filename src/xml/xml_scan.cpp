@@ -62,9 +62,70 @@ unsigned QuotedZeroMask(const char* p) {
 
 #endif
 
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZARVEL_XML_AVX2 1
+#include <immintrin.h>
+
+// The same searches 32 bytes at a time, for processors with AVX2 (chosen once at start-up).
+__attribute__((target("avx2"))) __m256i Load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) unsigned AngleMask32(const char* p) {
+  const __m256i v = _mm256_or_si256(Load32(p), _mm256_set1_epi8(0x02));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'))));
+}
+
+__attribute__((target("avx2"))) unsigned QuotedZeroMask32(const char* p) {
+  const __m256i eq = _mm256_cmpeq_epi8(Load32(p), _mm256_set1_epi8('='));
+  const __m256i q1 = _mm256_cmpeq_epi8(Load32(p + 1), _mm256_set1_epi8('"'));
+  const __m256i zero = _mm256_cmpeq_epi8(Load32(p + 2), _mm256_set1_epi8('0'));
+  const __m256i q2 = _mm256_cmpeq_epi8(Load32(p + 3), _mm256_set1_epi8('"'));
+  return static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(eq, q1), _mm256_and_si256(zero, q2))));
+}
+
+__attribute__((target("avx2"))) const char* FindAngleBracketAvx2(const char* p, const char* end) {
+  for (; end - p >= 32; p += 32)
+    if (const unsigned mask = AngleMask32(p)) return p + __builtin_ctz(mask);
+  if (p == end) return end;
+  if (MayLoadBlock(p, 32)) {
+    const unsigned mask = AngleMask32(p) & ((1u << (end - p)) - 1);
+    return mask ? p + __builtin_ctz(mask) : end;
+  }
+  for (; p < end; ++p)
+    if (*p == '<' || *p == '>') return p;
+  return end;
+}
+
+__attribute__((target("avx2"))) const char* FindUnloadMarkerAvx2(const char* p, const char* end) {
+  const char* eq = p + 3;
+  for (; end - eq >= 32 + 3; eq += 32) {
+    for (unsigned mask = QuotedZeroMask32(eq); mask; mask &= mask - 1) {
+      const char* at = eq + __builtin_ctz(mask);
+      if (MarkerEndsAt(at, p)) return at - 3;
+    }
+  }
+  if (end - eq >= 4 && MayLoadBlock(eq, 32 + 3)) {
+    for (unsigned mask = QuotedZeroMask32(eq) & ((1u << (end - eq - 3)) - 1); mask; mask &= mask - 1) {
+      const char* at = eq + __builtin_ctz(mask);
+      if (MarkerEndsAt(at, p)) return at - 3;
+    }
+    return end;
+  }
+  return end - eq >= 4 ? FindUnloadMarkerScalar(eq - 3, end) : end;
+}
+
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 }  // namespace
 
 const char* FindAngleBracket(const char* p, const char* end) {
+#ifdef ZARVEL_XML_AVX2
+  if (kHasAvx2) return FindAngleBracketAvx2(p, end);
+#endif
 #if defined(__SSE2__)
   for (; end - p >= kWidth; p += kWidth)
     if (const unsigned mask = AngleMask(p)) return p + __builtin_ctz(mask);
@@ -80,6 +141,9 @@ const char* FindAngleBracket(const char* p, const char* end) {
 }
 
 const char* FindUnloadMarker(const char* p, const char* end) {
+#ifdef ZARVEL_XML_AVX2
+  if (kHasAvx2) return FindUnloadMarkerAvx2(p, end);
+#endif
 #if defined(__SSE2__)
   // Candidate "=" positions run from p + 3 (room for " ld" before it) to end - 4.
   const char* eq = p + 3;

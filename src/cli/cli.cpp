@@ -38,9 +38,13 @@ void PrintHelp(std::ostream& out) {
       << "       " << kProgram << " --help | --version\n\n"
       << "Works from scripts with report templates (.fr3) and prepared reports (.fp3).\n\n"
       << "Commands:\n";
+  // Summaries start in one column, two blanks after the longest synopsis.
+  std::size_t width = 0;
+  for (const Command& command : kCommands)
+    width = std::max(width, command.Name.size() + 1 + command.Operands.size() + 2);
   for (const Command& command : kCommands) {
     std::string synopsis = std::string(command.Name) + " " + std::string(command.Operands);
-    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 16), ' ');
+    synopsis.resize(width, ' ');
     out << "  " << synopsis << command.Summary << "\n";
   }
   out << "\nOptions:\n"

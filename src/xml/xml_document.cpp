@@ -82,8 +82,12 @@ QIODevice& TfrxXMLDocument::CreateTempFile() {
 
 void TfrxXMLDocument::Load(QIODevice& stream, bool readChildren) {
   TfrxXMLReader reader(stream, FStores->arena);
+  // The root is read anew: whatever a previous lazy load left of its state goes.
   FRoot->Clear();
   FRoot->SetOffset(0);
+  FRoot->SetUnloadable(false);
+  FRoot->SetLoaded(true);
+  FRoot->SetFlag(TfrxXMLItem::kParkedInTempFlag, false);
   reader.ReadHeader();
   FOldVersion = reader.OldFormat();
   reader.ReadRootItem(FRoot.get(), readChildren);

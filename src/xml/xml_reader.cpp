@@ -37,13 +37,14 @@ bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-TfrxXMLReader::TfrxXMLReader(QIODevice& stream) : TfrxXMLReader(stream, *new XmlArena) {
-  FOwnArena.reset(&FArena);
-}
+TfrxXMLReader::TfrxXMLReader(QIODevice& stream) : TfrxXMLReader(stream, std::make_unique<XmlArena>(), nullptr) {}
 
-TfrxXMLReader::TfrxXMLReader(QIODevice& stream, XmlArena& arena)
+TfrxXMLReader::TfrxXMLReader(QIODevice& stream, XmlArena& arena) : TfrxXMLReader(stream, nullptr, &arena) {}
+
+TfrxXMLReader::TfrxXMLReader(QIODevice& stream, std::unique_ptr<XmlArena> ownArena, XmlArena* arena)
     : FStream(stream),
-      FArena(arena),
+      FOwnArena(std::move(ownArena)),
+      FArena(arena ? *arena : *FOwnArena),
       FBuffer(new char[kReadBufferSize]),
       FCur(FBuffer.get()),
       FEnd(FBuffer.get()),

@@ -61,6 +61,7 @@ private:
   // Elements go to `arena`, which must outlive the reader (the document's, so that the many small
   // reads of lazy loading share its chunks).
   TfrxXMLReader(QIODevice& stream, detail::XmlArena& arena);
+  TfrxXMLReader(QIODevice& stream, std::unique_ptr<detail::XmlArena> ownArena, detail::XmlArena* arena);
 
   // One open element while reading: the element (none while its subtree is only validated), where
   // its children start in FPending and, for validated-only subtrees, where its name is in FNames.

@@ -204,6 +204,19 @@ TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
   EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("changed")), QStringLiteral("1"));
 }
 
+// Guards a root that a lazy load left unloaded: the next full load reads it complete.
+TEST(TfrxXMLDocument, RootLeftUnloadedIsReadAnew) {
+  TfrxXMLDocument doc;
+  test::LoadBytesPartially(doc, kDeclaration + "<r  ld=\"0\"><a/></r>");
+  EXPECT_FALSE(doc.Root()->Loaded());
+  doc.LoadItem(doc.Root());
+  EXPECT_EQ(doc.Root()->Count(), 1);
+  test::LoadBytes(doc, kDeclaration + "<r><a/><b/></r>");
+  EXPECT_TRUE(doc.Root()->Loaded());
+  EXPECT_FALSE(doc.Root()->Unloadable());
+  EXPECT_EQ(doc.Root()->Count(), 2);
+}
+
 // Guards the errors of files that cannot be read: a missing file, and malformed content.
 TEST(TfrxXMLDocument, LoadFromFileErrors) {
   QTemporaryDir folder;

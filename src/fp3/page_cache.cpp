@@ -112,7 +112,11 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   reader.SetOldFormat(FXMLDoc.OldVersion());
   if (IsWholePageName(name)) {
     auto page = NewPage(name);
-    reader.SetOwner(page.get());
+    // Repeated bands of a prepared page share their template band's name: elements are never
+    // matched to objects by name here (an empty owner finds none), or all but the first would
+    // be merged into one object and lost.
+    TfrxComponent noObjects;
+    reader.SetOwner(&noObjects);
     reader.ReadRootComponent(page.get(), item);
     return page;
   }
@@ -245,6 +249,7 @@ void TfrxPreviewPages::AddFrom(TfrxPreviewPages& other) {
     }
   }
 
+  other.Outline().LevelRoot();
   CopyOutlineLevel(other, offset);
 
   if (other.Count() > 0) {

@@ -4,6 +4,8 @@
 Usage: ctypes_client_test.py PATH_TO_LIBZARVEL
 """
 import ctypes
+import shutil
+import subprocess
 import sys
 import unittest
 
@@ -95,6 +97,14 @@ class LibzarvelClient(unittest.TestCase):
         self.assertEqual(self.get_ds_fields(TEMPLATE[:0])[0], "")
         other = b'<?xml version="1.0" encoding="utf-8" standalone="no"?><TfrxReportPage Name="Page1"/>'
         self.assertEqual(self.get_ds_fields(other), ("", ""))
+
+    # The library exports its three C functions and nothing else of what is linked into it.
+    @unittest.skipUnless(shutil.which("nm"), "nm is not installed")
+    def test_exports_only_the_c_interface(self):
+        listing = subprocess.run(["nm", "-D", "--defined-only", LIBRARY_PATH], capture_output=True, text=True,
+                                 check=True).stdout
+        exported = {line.split()[-1] for line in listing.splitlines() if line.strip()}
+        self.assertEqual(exported, {"GetDSFields", "ZarvelFree", "ZarvelLastError"})
 
 
 if __name__ == "__main__":

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 
+#include <random>
+#include <vector>
+
 namespace zarvel {
 namespace {
 
@@ -220,6 +223,47 @@ TEST(TfrxXMLReader, EveryTruncationLoadsOrFails) {
   EXPECT_GT(loaded, 0);
   EXPECT_GT(failed, 0);
   EXPECT_EQ(loaded + failed, file.size() + 1);
+}
+
+// Guards that damaged files (random bytes overwritten, inserted or cut) load or fail with the
+// format error, with and without partial loading, and that what loads can be written.
+TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
+  const QByteArray file = kDeclaration +
+                          "<preparedreport><previewpages><page0  ld=\"0\"><m1 l=\"1\" u=\"&#60;x&#62;\"/>"
+                          "<b2 t=\"2\"><m3/></b2></page0><!-- c --><page1 a=\"\xD0\x96\"/></previewpages>"
+                          "</preparedreport>";
+  std::mt19937 random(42);
+  const char alphabet[] = "<>/!-= \"&#;ld0xa\xD0\x80";
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray damaged = file;
+    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+      const int at = static_cast<int>(random() % static_cast<unsigned>(damaged.size()));
+      const char byte = alphabet[random() % (sizeof alphabet - 1)];
+      switch (random() % 3) {
+        case 0: damaged[at] = byte; break;
+        case 1: damaged.insert(at, byte); break;
+        default: damaged.remove(at, 1 + static_cast<int>(random() % 8)); break;
+      }
+    }
+    for (bool partial : {false, true}) {
+      TfrxXMLDocument doc;
+      try {
+        if (partial)
+          test::LoadBytesPartially(doc, damaged);
+        else
+          LoadBytes(doc, damaged);
+      } catch (const TfrxInvalidXMLException&) {
+        continue;
+      }
+      // Unloaded elements were checked while loading: reading them back cannot fail.
+      std::vector<TfrxXMLItem*> all{doc.Root()};
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        doc.LoadItem(all[i]);
+        for (int k = 0; k < all[i]->Count(); ++k) all.push_back(all[i]->GetItems(k));
+      }
+      test::SaveBytes(doc);
+    }
+  }
 }
 
 }  // namespace

@@ -204,6 +204,17 @@ TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
   EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("changed")), QStringLiteral("1"));
 }
 
+// Guards that parts of an old-format file read back later are taken in the ANSI code page too.
+TEST(TfrxXMLDocument, LoadItemFromAnOldFormatSource) {
+  TfrxXMLDocument doc;
+  test::LoadBytesPartially(doc, "<?xml version=\"1.0\"?><r><p  ld=\"0\"><m u=\"\xC8\xF2\xEE\xE3\xEE\"/></p></r>");
+  ASSERT_TRUE(doc.OldVersion());
+  TfrxXMLItem* page = doc.Root()->GetItems(0);
+  doc.LoadItem(page);
+  ASSERT_EQ(page->Count(), 1);
+  EXPECT_EQ(page->GetItems(0)->GetProp(QStringLiteral("u")), QStringLiteral("Итого"));
+}
+
 // Guards a root that a lazy load left unloaded: the next full load reads it complete.
 TEST(TfrxXMLDocument, RootLeftUnloadedIsReadAnew) {
   TfrxXMLDocument doc;

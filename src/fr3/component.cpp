@@ -11,16 +11,48 @@
 
 namespace zarvel {
 
-// Names of a report's objects, case-folded, for unique-name checks and lookups in constant time.
+// Names of a report's objects for unique-name checks and lookups in constant time. Keys are the
+// names as set; hashing and comparing fold case (as QString::compare with Qt::CaseInsensitive
+// does, code point by code point) without making folded copies.
+struct TfrxFoldedName {
+  QString Name;
+  friend bool operator==(const TfrxFoldedName& a, const TfrxFoldedName& b) noexcept {
+    return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+  }
+  friend std::size_t qHash(const TfrxFoldedName& key, std::size_t seed = 0) noexcept {
+    std::size_t h = seed ^ 1469598103934665603ull;
+    const QString& s = key.Name;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+      char32_t u = s[i].unicode();
+      if (u < 128) {
+        if (u >= 'A' && u <= 'Z') u += 32;
+      } else {
+        if (QChar::isHighSurrogate(u) && i + 1 < n && s[i + 1].isLowSurrogate())
+          u = QChar::surrogateToUcs4(static_cast<char16_t>(u), s[++i].unicode());
+        u = QChar::toCaseFolded(u);
+      }
+      h = (h ^ u) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+
 class TfrxNameIndex {
 public:
-  TfrxComponent* Find(const QString& name) const { return FNames.value(name.toCaseFolded(), nullptr); }
+  TfrxComponent* Find(const QString& name) const { return FNames.value(TfrxFoldedName{name}, nullptr); }
+  // Enters `c` under `name` unless another object holds that name; returns that other object.
+  TfrxComponent* TryInsert(const QString& name, TfrxComponent* c) {
+    TfrxComponent*& holder = FNames[TfrxFoldedName{name}];
+    if (!holder) holder = c;
+    return holder == c ? nullptr : holder;
+  }
   void Insert(TfrxComponent* c) {
-    if (!c->Name().isEmpty()) FNames.insert(c->Name().toCaseFolded(), c);
+    if (!c->Name().isEmpty()) FNames.insert(TfrxFoldedName{c->Name()}, c);
   }
   void Remove(TfrxComponent* c) {
     if (c->Name().isEmpty()) return;
-    const auto it = FNames.find(c->Name().toCaseFolded());
+    const auto it = FNames.find(TfrxFoldedName{c->Name()});
     if (it != FNames.end() && it.value() == c) FNames.erase(it);
   }
   void InsertTree(TfrxComponent* c) {
@@ -33,7 +65,7 @@ public:
   }
 
 private:
-  QHash<QString, TfrxComponent*> FNames;
+  QHash<TfrxFoldedName, TfrxComponent*> FNames;
 };
 
 namespace {
@@ -109,21 +141,23 @@ void TfrxComponent::SetName(const QString& name) {
   if (!name.isEmpty() && !IsIdentifier(name))
     throw Exception(QStringLiteral("'%1' is not a valid component name").arg(name));
   TfrxNameIndex* index = FParent ? NameIndex() : nullptr;
-  if (index) {
-    if (!name.isEmpty())
-      if (TfrxComponent* other = index->Find(name); other && other != this) ThrowDuplicate(name);
-    index->Remove(this);
-  }
+  if (index && !name.isEmpty() && index->TryInsert(name, this)) ThrowDuplicate(name);
+  // Entered under the new name (when it differs in more than case); the old entry goes.
+  if (index && name.compare(FName, Qt::CaseInsensitive) != 0) index->Remove(this);
   FName = name;
-  if (index) index->Insert(this);
 }
 
 void TfrxComponent::DetachFromParent() {
   if (!FParent) return;
   if (TfrxNameIndex* index = NameIndex()) index->RemoveTree(this);
-  auto& siblings = FParent->FObjects;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  RemoveFromSiblings();
   FParent = nullptr;
+}
+
+void TfrxComponent::RemoveFromSiblings() {
+  // Searched from the end: children are mostly removed last first (ClearObjects).
+  auto& siblings = FParent->FObjects;
+  siblings.erase(std::find(siblings.rbegin(), siblings.rend(), this).base() - 1);
 }
 
 void TfrxComponent::SetParent(TfrxComponent* parent) {
@@ -140,8 +174,7 @@ void TfrxComponent::SetParent(TfrxComponent* parent) {
     ForEachDescendant(check);
   }
   if (FParent) {
-    auto& siblings = FParent->FObjects;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    RemoveFromSiblings();
     if (oldIndex && oldIndex != newIndex) oldIndex->RemoveTree(this);
   }
   FParent = parent;
@@ -159,6 +192,8 @@ void TfrxComponent::AdoptChild(std::unique_ptr<TfrxComponent> child) {
 void TfrxComponent::ClearObjects() {
   while (!FObjects.empty()) delete FObjects.back();
 }
+
+void TfrxComponent::DropNameIndex() { FNameIndex.reset(); }
 
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;

@@ -104,6 +104,8 @@ public:
 
 protected:
   friend class TfrxFont;
+  // Stops keeping the report's name index (the report is being destroyed with all its objects).
+  void DropNameIndex();
   // The font changed: the component stops taking its parent's font, and children that take
   // their parent's font follow.
   virtual void FontChanged();
@@ -120,6 +122,7 @@ protected:
 private:
   void AdoptChild(std::unique_ptr<TfrxComponent> child);
   void DetachFromParent();
+  void RemoveFromSiblings();
   TfrxNameIndex* NameIndex() const;
 
   QString FName;

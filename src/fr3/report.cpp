@@ -71,7 +71,9 @@ TfrxReport::TfrxReport(const TfrxClassInfo& info) : TfrxComponent(info) {
 }
 
 TfrxReport::~TfrxReport() {
-  // Objects go before the options and data set list they may refer to.
+  // Objects go before the options and data set list they may refer to; the name index goes first
+  // so that destroying every object does not update it object by object.
+  DropNameIndex();
   ClearObjects();
 }
 

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace zarvel {
 
@@ -25,9 +26,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Parses the magnitude and sign; `limit` is the largest decimal magnitude accepted for a positive
-// value (one more is accepted for a negative one), `hexBits` the width hexadecimal values wrap in.
-std::int64_t ParseInteger(std::string_view text, bool wide) {
+// The platform's integer syntax; none for anything else. `wide` selects the 64-bit range, else
+// decimal values must fit 32 bits and hexadecimal ones wrap in 32 bits.
+std::optional<std::int64_t> ParseInteger(std::string_view text, bool wide) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -40,13 +41,13 @@ std::int64_t ParseInteger(std::string_view text, bool wide) {
     hex = true;
     i += 2;
   }
-  if (i >= text.size()) ThrowNotInteger(text);
+  if (i >= text.size()) return std::nullopt;
   std::uint64_t value = 0;
   if (hex) {
     const std::uint64_t max = wide ? ~std::uint64_t{0} : 0xFFFFFFFFull;
     for (; i < text.size(); ++i) {
       const int d = HexDigit(text[i]);
-      if (d < 0 || value > (max >> 4)) ThrowNotInteger(text);
+      if (d < 0 || value > (max >> 4)) return std::nullopt;
       value = value << 4 | static_cast<unsigned>(d);
     }
     const std::int64_t signedValue =
@@ -56,11 +57,11 @@ std::int64_t ParseInteger(std::string_view text, bool wide) {
   const std::uint64_t limit = wide ? 9223372036854775807ull : 2147483647ull;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') ThrowNotInteger(text);
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > limit + 1) ThrowNotInteger(text);
+    if (value > limit + 1) return std::nullopt;
   }
-  if (!negative && value > limit) ThrowNotInteger(text);
+  if (!negative && value > limit) return std::nullopt;
   return negative ? static_cast<std::int64_t>(0ull - value) : static_cast<std::int64_t>(value);
 }
 
@@ -81,14 +82,27 @@ QChar LocaleDecimalSeparator() {
   return separator;
 }
 
-std::int32_t StrToInt(std::string_view text) { return static_cast<std::int32_t>(ParseInteger(text, false)); }
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+  const auto value = ParseInteger(text, false);
+  return value ? std::optional<std::int32_t>(static_cast<std::int32_t>(*value)) : std::nullopt;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  const auto value = ParseInteger(text, false);
+  if (!value) ThrowNotInteger(text);
+  return static_cast<std::int32_t>(*value);
+}
 
 std::int32_t StrToInt(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return StrToInt(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-std::int64_t StrToInt64(std::string_view text) { return ParseInteger(text, true); }
+std::int64_t StrToInt64(std::string_view text) {
+  const auto value = ParseInteger(text, true);
+  if (!value) ThrowNotInteger(text);
+  return *value;
+}
 
 QString FloatToText(double value, QChar separator) {
   if (std::isnan(value)) return QStringLiteral("NAN");

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ QChar LocaleDecimalSeparator();
 // the negative range). Anything else, or a decimal value outside 32 bits, raises EConvertError
 // "'%s' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+// The same without raising: none for a text that is no integer.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
 std::int32_t StrToInt(const QString& text);
 // The same for 64-bit values.
 std::int64_t StrToInt64(std::string_view text);

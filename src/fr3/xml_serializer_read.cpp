@@ -62,15 +62,6 @@ QString Unescape(std::string_view raw) {
 // characters back into bytes of the system ANSI code page and decode those as UTF-8.
 QString AnsiCharactersAsUtf8(const QString& text) { return QString::fromUtf8(UnicodeToAnsi(text)); }
 
-bool TryInteger(std::string_view text, std::int64_t& value) {
-  try {
-    value = StrToInt(text);
-    return true;
-  } catch (const EConvertError&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream) : FStream(stream), FPropData(&frxDefaultPropDataHandler()) {}
@@ -169,8 +160,8 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
       prop->SetOrd(obj, StrToInt64(value));
       return;
     case TfrxPropKind::Enumeration: {
-      std::int64_t ordinal = 0;
-      if (!TryInteger(value, ordinal)) ordinal = prop->EnumType->Find(value);
+      const std::optional<std::int32_t> number = TryStrToInt(value);
+      const std::int64_t ordinal = number ? *number : prop->EnumType->Find(value);
       if (!prop->EnumType->IsValid(ordinal))
         throw EConvertError(QStringLiteral("Invalid property value \"%1\" for %2")
                                 .arg(FromUtf8(value), QString::fromLatin1(prop->Name.c_str())));

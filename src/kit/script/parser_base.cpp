@@ -8,7 +8,7 @@ namespace zarvel::script {
 
 ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
                        bool caseSensitiveKeywords)
-    : FLexer(text, dialect, options.extendedCharset), FOptions(options), FCaseSensitive(caseSensitiveKeywords) {}
+    : FLexer(text, dialect, options.extendedCharset), FCaseSensitive(caseSensitiveKeywords) {}
 
 ParseResult ParserBase::Run() {
   try {
@@ -42,13 +42,11 @@ bool ParserBase::IsSymbol(QStringView symbol) const {
   return FTok.kind == TokenKind::Symbol && FTok.text == symbol;
 }
 
-bool ParserBase::IsWordToken(const Token& token, QStringView word) const {
-  if (token.kind != TokenKind::Word)
+bool ParserBase::IsWord(QStringView word) const {
+  if (FTok.kind != TokenKind::Word)
     return false;
-  return QStringView(token.text).compare(word, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+  return QStringView(FTok.text).compare(word, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
-
-bool ParserBase::IsWord(QStringView word) const { return IsWordToken(FTok, word); }
 
 bool ParserBase::IsAnyWord(std::initializer_list<QStringView> words) const {
   for (QStringView word : words)
@@ -185,14 +183,8 @@ SyntaxNodePtr ParserBase::ParseBinary(int minPrecedence) {
       return left;
     const SourcePos pos = Pos();
     Advance();
-    SyntaxNodePtr right;
-    if (op->rightAssociative) {
-      NestingGuard guard(*this);
-      right = ParseBinary(op->precedence);
-    } else {
-      // Recursion here is bounded by the number of precedence levels.
-      right = ParseBinary(op->precedence + 1);
-    }
+    // Recursion here is bounded by the number of precedence levels; a chain of one level is a loop.
+    SyntaxNodePtr right = ParseBinary(op->precedence + 1);
     left = Node(SyntaxKind::Binary, pos, op->text, std::move(left), std::move(right));
   }
 }

@@ -34,10 +34,10 @@ protected:
   ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
              bool caseSensitiveKeywords);
 
+  // Binary operators associate to the left (assignment and ?: are parsed apart where they exist).
   struct BinaryOperator {
     QString text;    // as stored in the Binary node
     int precedence;  // higher binds tighter; 1 is the loosest
-    bool rightAssociative = false;
   };
   struct PrefixOperator {
     QString text;
@@ -65,7 +65,6 @@ protected:
   // for case-insensitive languages).
   bool IsWord(QStringView word) const;
   bool IsAnyWord(std::initializer_list<QStringView> words) const;
-  bool IsWordToken(const Token& token, QStringView word) const;
   bool AcceptSymbol(QStringView symbol);
   bool AcceptWord(QStringView word);
   void ExpectSymbol(QStringView symbol);
@@ -134,7 +133,6 @@ protected:
   std::optional<QString> MatchOperator(std::initializer_list<QStringView> table) const;
 
   Lexer FLexer;
-  ParseOptions FOptions;
 
 private:
   Token FTok;

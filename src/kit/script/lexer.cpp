@@ -103,6 +103,12 @@ Token Lexer::Invalid(int start, const QString& why) {
   return Make(TokenKind::Invalid, start, FSource.size(), why);
 }
 
+bool Lexer::AfterMemberDot(int offset) const {
+  while (offset > 0 && IsBlank(At(offset - 1)))
+    --offset;
+  return offset > 0 && At(offset - 1) == u'.';
+}
+
 bool Lexer::SkipBasicLineContinuation() {
   // " _" followed only by blanks up to a line break joins the next line to this one.
   if (At(FPos) != u'_' || (FPos > 0 && !At(FPos - 1).isSpace()))
@@ -178,7 +184,7 @@ bool Lexer::SkipTrivia(Token& token) {
             return false;
           continue;
         }
-        if (IsWordStart(c)) {
+        if (IsWordStart(c) && !AfterMemberDot(FPos)) {
           int end = FPos + 1;
           while (IsWordPart(At(end)))
             ++end;

@@ -87,6 +87,8 @@ private:
   int SkipLineBreak(int offset) const;
   int LineEnd(int offset) const;
   bool AtLineStart(int offset) const;
+  // The word at `offset` follows a "." (a member name such as x.Rem, not the REM comment).
+  bool AfterMemberDot(int offset) const;
   // Skips blanks and comments from FPos; fills the token's trivia flags. Returns false with an
   // Invalid token in `token` for an unterminated comment.
   bool SkipTrivia(Token& token);

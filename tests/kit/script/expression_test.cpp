@@ -19,7 +19,7 @@ void ExpectShapes(ScriptLanguage language, std::initializer_list<ShapeCase> case
 
 // PascalScript: prefix operators bind tightest, then * / div mod and shl shr as, then + - or xor,
 // then comparisons; all binary operators associate to the left; word operators in any case.
-TEST(ExpressionTest, PascalPrecedence) {
+TEST(ScriptExpressionTest, PascalPrecedence) {
   ExpectShapes(ScriptLanguage::Pascal, {
       {"a + b * c", "(binary + (ident a) (binary * (ident b) (ident c)))"},
       {"a - b - c", "(binary - (binary - (ident a) (ident b)) (ident c))"},
@@ -38,7 +38,7 @@ TEST(ExpressionTest, PascalPrecedence) {
 
 // C++Script: C precedence from || up to * / %, prefix and postfix operators, ?: and assignment
 // to the right.
-TEST(ExpressionTest, CppPrecedence) {
+TEST(ScriptExpressionTest, CppPrecedence) {
   ExpectShapes(ScriptLanguage::Cpp, {
       {"a + b * c", "(binary + (ident a) (binary * (ident b) (ident c)))"},
       {"a || b && c", "(binary || (ident a) (binary && (ident b) (ident c)))"},
@@ -58,7 +58,7 @@ TEST(ExpressionTest, CppPrecedence) {
 
 // JScript: as C, with === and !== at equality, in and instanceof at comparison, >>> at shift, and
 // typeof as a prefix operator.
-TEST(ExpressionTest, JScriptPrecedence) {
+TEST(ScriptExpressionTest, JScriptPrecedence) {
   ExpectShapes(ScriptLanguage::JScript, {
       {"a + b * c", "(binary + (ident a) (binary * (ident b) (ident c)))"},
       {"a === b || c !== d", "(binary || (binary === (ident a) (ident b)) (binary !== (ident c) (ident d)))"},
@@ -75,7 +75,7 @@ TEST(ExpressionTest, JScriptPrecedence) {
 
 // BasicScript: ^ above signs above * / above \ above Mod above + - above & above comparisons
 // above Not above And above Or above Xor; "=" compares inside expressions.
-TEST(ExpressionTest, BasicPrecedence) {
+TEST(ScriptExpressionTest, BasicPrecedence) {
   ExpectShapes(ScriptLanguage::Basic, {
       {"a + b * c", "(binary + (ident a) (binary * (ident b) (ident c)))"},
       {"a & b + c", "(binary & (ident a) (binary + (ident b) (ident c)))"},
@@ -87,6 +87,7 @@ TEST(ExpressionTest, BasicPrecedence) {
       {"a = b", "(binary = (ident a) (ident b))"},
       {"x Is Nothing", "(binary is (ident x) (ident Nothing))"},
       {"&HFF + 1", "(binary + (number &HFF) (number 1))"},
+      {"a.Rem + 1", "(binary + (member Rem (ident a)) (number 1))"},  // a member, not a REM comment
       {"a.b(1)(2)", "(call (call (member b (ident a)) (number 1)) (number 2))"},
       {"IIF(<A.\"B\"> > 0, 'x', \"y\")",
        "(call (ident IIF) (binary > (fieldref A.\"B\") (number 0)) (string 'x') (string 'y'))"},
@@ -95,7 +96,7 @@ TEST(ExpressionTest, BasicPrecedence) {
 
 // String literals: doubled quotes, #13 codes joined to quoted parts, backslash escapes in both
 // quote kinds of C-like languages; the tree holds the decoded text.
-TEST(ExpressionTest, StringLiteralsAreDecoded) {
+TEST(ScriptExpressionTest, StringLiteralsAreDecoded) {
   const struct {
     ScriptLanguage language;
     const char* literal;
@@ -124,7 +125,7 @@ TEST(ExpressionTest, StringLiteralsAreDecoded) {
 
 // Number literals keep their spelling and carry their value: integers, hexadecimal bit patterns
 // and floats read with "." whatever the locale.
-TEST(ExpressionTest, NumberLiteralsCarryTheirValue) {
+TEST(ScriptExpressionTest, NumberLiteralsCarryTheirValue) {
   const struct {
     ScriptLanguage language;
     const char* literal;

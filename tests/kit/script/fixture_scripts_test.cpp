@@ -8,7 +8,7 @@
 namespace zarvel::script::testing {
 namespace {
 
-TEST(FixtureScriptTest, InvoiceScriptsParseAndGiveTheirReferences) {
+TEST(ScriptFixtureTest, InvoiceScriptsParseAndGiveTheirReferences) {
   const QStringList expected{
       R"('Customers."TotalBought"')", R"('Customers."Company"')", R"('Orders."OrderNo"')",
       R"('Lines."Qty"')",             R"('Lines."Price"')",       R"('Orders."Total"')",

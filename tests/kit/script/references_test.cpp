@@ -6,7 +6,7 @@
 namespace zarvel::script::testing {
 namespace {
 
-class ReferenceTest : public ::testing::TestWithParam<ScriptLanguage> {
+class ScriptReferenceTest : public ::testing::TestWithParam<ScriptLanguage> {
 protected:
   QStringList ReferencesInExpression(const QString& expression) const {
     const ScriptLanguage language = GetParam();
@@ -16,7 +16,7 @@ protected:
 
 // The wrapped expressions of the template scan parse in every language and give their references
 // in source order, each as exactly one dsgn/node/expr/string group.
-TEST_P(ReferenceTest, WrappedExpressionsGiveTheirReferencesInOrder) {
+TEST_P(ScriptReferenceTest, WrappedExpressionsGiveTheirReferencesInOrder) {
   const struct {
     const char* expression;
     QStringList references;
@@ -46,7 +46,7 @@ TEST_P(ReferenceTest, WrappedExpressionsGiveTheirReferencesInOrder) {
 }
 
 // A reference written inside a string literal is text, not a reference, in each quote style.
-TEST_P(ReferenceTest, ReferenceInsideStringLiteralGivesNoGroup) {
+TEST_P(ScriptReferenceTest, ReferenceInsideStringLiteralGivesNoGroup) {
   QStringList literals{R"('<Orders."Total">')"};
   if (GetParam() == ScriptLanguage::Basic)
     literals << R"("<Orders.""Total"">")";
@@ -61,7 +61,7 @@ TEST_P(ReferenceTest, ReferenceInsideStringLiteralGivesNoGroup) {
 }
 
 // An explicit Get('...') call with one string literal gives the same group as a reference.
-TEST_P(ReferenceTest, ExplicitGetCallGivesTheSameGroup) {
+TEST_P(ScriptReferenceTest, ExplicitGetCallGivesTheSameGroup) {
   const bool doubleQuotes = GetParam() == ScriptLanguage::Basic;
   const QString call = doubleQuotes ? R"(Get("Orders.""Total"""))" : R"(Get('Orders."Total"'))";
   EXPECT_EQ(ReferencesInExpression(call), QStringList{R"('Orders."Total"')"});
@@ -71,12 +71,12 @@ TEST_P(ReferenceTest, ExplicitGetCallGivesTheSameGroup) {
   EXPECT_EQ(ReferencesInExpression(R"(Other('Orders."Total"'))").size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, ReferenceTest, ::testing::ValuesIn(AllLanguages),
+INSTANTIATE_TEST_SUITE_P(AllLanguages, ScriptReferenceTest, ::testing::ValuesIn(AllLanguages),
                          [](const auto& info) { return ScriptLanguageName(info.param).remove('+').toStdString(); });
 
 // "if <Orders."Total"> > 0 then": "<" opens a reference where an operand is expected and is
 // less-than where an operator is expected, while "<>" and "<=" stay operators.
-TEST(ReferenceContextTest, LessThanAndReferenceAreToldApartByPosition) {
+TEST(ScriptReferenceContextTest, LessThanAndReferenceAreToldApartByPosition) {
   const QString script = R"(begin
   if <Orders."Total"> > 0 then X := 1;
   if a < b then X := 2;
@@ -92,7 +92,7 @@ end.)";
 }
 
 // References hidden in comments of every kind give nothing; the code around them still does.
-TEST(ReferenceContextTest, CommentsHideReferences) {
+TEST(ScriptReferenceContextTest, CommentsHideReferences) {
   const struct {
     const char* language;
     const char* script;
@@ -109,14 +109,14 @@ TEST(ReferenceContextTest, CommentsHideReferences) {
 }
 
 // Reference content keeps blanks, dots, quotes and markup characters through XML escaping.
-TEST(ReferenceContextTest, ContentSurvivesEscapingRoundTrip) {
+TEST(ScriptReferenceContextTest, ContentSurvivesEscapingRoundTrip) {
   const QString content = R"(My Data.Set."Field <1> & 'two' \"x\"")";
   const QString script = "begin X := <" + content + "> end.";
   EXPECT_EQ(ReferenceTexts(ILCode("PascalScript", script)), QStringList{"'" + content + "'"});
 }
 
 // Cyrillic identifiers around references parse with the extended character set only.
-TEST(ReferenceContextTest, CyrillicIdentifiersNeedExtendedCharset) {
+TEST(ScriptReferenceContextTest, CyrillicIdentifiersNeedExtendedCharset) {
   const QString script = "begin Сумма := <Заказы.\"Сумма\"> end.";
   EXPECT_EQ(ReferenceTexts(ILCode("PascalScript", script)), QStringList{"'Заказы.\"Сумма\"'"});
   ParseOptions plain;

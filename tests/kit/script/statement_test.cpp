@@ -13,7 +13,7 @@ void ExpectProgram(ScriptLanguage language, const char* script, const char* tree
 
 // Every PascalScript statement form: for/if/continue/break, while, repeat, case with lists, ranges,
 // an empty branch and else, both try forms, with over two objects, an empty then-part and exit.
-TEST(StatementTest, PascalStatementForms) {
+TEST(ScriptStatementTest, PascalStatementForms) {
   ExpectProgram(ScriptLanguage::Pascal, R"(var i: Integer;
 begin
   for i := 1 to 10 do if i mod 2 = 0 then Continue else Break;
@@ -42,7 +42,7 @@ end.
 
 // BasicScript block and one-line If with ElseIf and ":"-joined statements, Do Until / Loop While,
 // For with Step, Try/Catch with Exit Sub, and a call without parentheses continued with " _".
-TEST(StatementTest, BasicStatementForms) {
+TEST(ScriptStatementTest, BasicStatementForms) {
   ExpectProgram(ScriptLanguage::Basic, R"(Sub Handler(ByVal a As Integer, ByRef b)
   If a > 1 Then
     b = 1
@@ -81,7 +81,7 @@ End Sub
 // C++Script directives, array and initialised declarations, typed functions (void ones are
 // procedures) with by-reference, const and default parameters, a for loop declaring two counters, a
 // switch falling through in source order, do-while, try/catch/finally and the main block.
-TEST(StatementTest, CppStatementForms) {
+TEST(ScriptStatementTest, CppStatementForms) {
   ExpectProgram(ScriptLanguage::Cpp, R"(#include "lib.cpp"
 int a[3][4], b = 1;
 void Handler(TfrxComponent Sender, int &count, const string s = "x")
@@ -111,7 +111,7 @@ int Twice(int n) { return n * 2; }
 
 // JScript statements ended by line breaks, both for-in forms, an empty for, a return followed by a
 // line break (no value) and try/catch/finally.
-TEST(StatementTest, JScriptStatementForms) {
+TEST(ScriptStatementTest, JScriptStatementForms) {
   ExpectProgram(ScriptLanguage::JScript, R"(var a = 1, b
 function f(x, y) {
   var s = 0

@@ -7,7 +7,7 @@ namespace zarvel::script::testing {
 namespace {
 
 // The first error of each kind is reported at the token where the parser stopped.
-TEST(SyntaxErrorTest, ReportsPlaceAndReason) {
+TEST(ScriptSyntaxErrorTest, ReportsPlaceAndReason) {
   const struct {
     ScriptLanguage language;
     const char* script;
@@ -40,7 +40,7 @@ TEST(SyntaxErrorTest, ReportsPlaceAndReason) {
 }
 
 // A script with a syntax error makes the engine write nothing, in every language.
-TEST(SyntaxErrorTest, EngineWritesNothing) {
+TEST(ScriptSyntaxErrorTest, EngineWritesNothing) {
   for (ScriptLanguage language : AllLanguages) {
     const QString broken = WrapExpression(language, "<Orders.\"Total\"> + (1");
     EXPECT_TRUE(ILCode(ScriptLanguageName(language), broken).isEmpty()) << language;
@@ -51,7 +51,7 @@ QString Repeat(const QString& text, int count) { return text.repeated(count); }
 
 // Nesting deeper than the limit is a syntax error in every language, for parentheses, prefix
 // operators, call arguments and statements; nesting within it parses.
-TEST(SyntaxErrorTest, DeepNestingIsASyntaxError) {
+TEST(ScriptSyntaxErrorTest, DeepNestingIsASyntaxError) {
   const int within = MaxNestingDepth - 16;
   const int beyond = MaxNestingDepth + 1;
   for (ScriptLanguage language : AllLanguages) {
@@ -82,7 +82,7 @@ QString NestedStatements(ScriptLanguage language, int depth) {
   return {};
 }
 
-TEST(SyntaxErrorTest, DeepStatementNestingIsASyntaxError) {
+TEST(ScriptSyntaxErrorTest, DeepStatementNestingIsASyntaxError) {
   for (ScriptLanguage language : AllLanguages) {
     EXPECT_TRUE(Parse(language, NestedStatements(language, 100))) << language;
     const ParseResult deep = Parse(language, NestedStatements(language, MaxNestingDepth + 1));
@@ -93,7 +93,7 @@ TEST(SyntaxErrorTest, DeepStatementNestingIsASyntaxError) {
 
 // Far beyond the limit (a hundred thousand levels) the parser stops at the limit instead of
 // overflowing its stack.
-TEST(SyntaxErrorTest, HugeNestingStopsAtTheLimit) {
+TEST(ScriptSyntaxErrorTest, HugeNestingStopsAtTheLimit) {
   for (ScriptLanguage language : AllLanguages) {
     const ParseResult result = Parse(language, WrapExpression(language, Repeat("(", 100000)));
     ASSERT_FALSE(result);
@@ -103,7 +103,7 @@ TEST(SyntaxErrorTest, HugeNestingStopsAtTheLimit) {
 
 // A long chain of binary operators builds a tall tree without recursion; beyond MaxTreeHeight it
 // is an error, below it the XML view is written and read back whole.
-TEST(SyntaxErrorTest, LongOperatorChainsAreBoundedByTreeHeight) {
+TEST(ScriptSyntaxErrorTest, LongOperatorChainsAreBoundedByTreeHeight) {
   const QString term = R"(<A."B">)";
   for (ScriptLanguage language : AllLanguages) {
     const int terms = MaxTreeHeight - 100;

@@ -1,0 +1,69 @@
+// Loads arbitrary bytes as a prepared report, builds every page and asks for its size, walks the
+// navigation data, and writes the report back. Errors the system raises are expected results;
+// anything else (a crash, a leak, an uncaught exception) is a finding.
+#include "base/exception.h"
+#include "fp3/preview_pages.h"
+#include "fr3/report.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void BuildEveryPage(zarvel::TfrxPreviewPages& pages) {
+  for (int i = 0; i < pages.Count(); ++i) {
+    try {
+      pages.GetPageSize(i);
+      pages.GetPage(i);
+    } catch (const zarvel::Exception&) {
+      // A page naming a missing source page or class: the next page may still build.
+    }
+  }
+}
+
+void WalkOutline(zarvel::TfrxOutline& outline, int depth) {
+  for (int i = 0; i < outline.Count() && depth < 64; ++i) {
+    QString text;
+    int page = 0;
+    int top = 0;
+    outline.GetItem(i, text, page, top);
+    outline.LevelDown(i);
+    WalkOutline(outline, depth + 1);
+    outline.LevelUp();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zarvel::TfrxReport report;
+  report.PreviewOptions().PagesInCache = 2;
+  zarvel::TfrxPreviewPages pages(report);
+  QBuffer input;
+  input.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  input.open(QIODevice::ReadOnly);
+  try {
+    pages.LoadFromStream(input);
+  } catch (const zarvel::Exception&) {
+    return 0;
+  }
+  BuildEveryPage(pages);
+  try {
+    pages.Outline().LevelRoot();
+    WalkOutline(pages.Outline(), 0);
+    pages.GetAnchorPage(QStringLiteral("a"));
+    for (int i = 0; i < pages.Count(); ++i) {
+      pages.SetCurPage(i);
+      pages.GetLogicalPageNo();
+      pages.GetLogicalTotalPages();
+      pages.GetLastY(0);
+    }
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    pages.SaveToStream(output);
+  } catch (const zarvel::Exception&) {
+  }
+  return 0;
+}

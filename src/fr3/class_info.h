@@ -76,6 +76,9 @@ enum TfrxClassFlag : std::uint32_t {
   frxReportClass = 1u << 2,      // TfrxReport: its Name attribute is ignored on reading
   frxStringListClass = 1u << 3,  // TfrxStrings: written as one ".Text" attribute
   frxWideStringsClass = 1u << 4, // TfrxWideStrings: read through ".Text", never written
+  // Attributes that name no property are kept verbatim and written back (sub-objects whose
+  // properties this program does not model, so that files lose nothing).
+  frxKeepsUnknownAttributes = 1u << 5,
 };
 
 // A stored class: its name, parent, published-property table (base classes' properties first in

@@ -22,16 +22,34 @@ const QString& TfrxPersistent::ClassName() const { return FClassInfo->ClassName(
 
 bool TfrxPersistent::InheritsFrom(const TfrxClassInfo& classInfo) const { return FClassInfo->InheritsFrom(classInfo); }
 
+TfrxPersistent::Kept& TfrxPersistent::EnsureKept() {
+  if (!FKept) FKept = std::make_unique<Kept>();
+  return *FKept;
+}
+
 const std::string& TfrxPersistent::KeptPropData() const {
   static const std::string empty;
-  return FKeptPropData ? *FKeptPropData : empty;
+  return FKept ? FKept->PropData : empty;
 }
 
 void TfrxPersistent::SetKeptPropData(std::string value) {
-  if (value.empty())
-    FKeptPropData.reset();
-  else
-    FKeptPropData = std::make_unique<std::string>(std::move(value));
+  if (value.empty() && !FKept) return;
+  EnsureKept().PropData = std::move(value);
+}
+
+const TfrxPersistent::KeptAttributeList& TfrxPersistent::KeptAttributes() const {
+  static const KeptAttributeList empty;
+  return FKept ? FKept->Attributes : empty;
+}
+
+void TfrxPersistent::KeepAttribute(std::string_view name, std::string_view value) {
+  KeptAttributeList& list = EnsureKept().Attributes;
+  for (auto& [n, v] : list)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  list.emplace_back(name, value);
 }
 
 }  // namespace zarvel

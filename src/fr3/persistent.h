@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace zarvel {
 
@@ -66,10 +69,23 @@ public:
   const std::string& KeptPropData() const;
   void SetKeptPropData(std::string value);
 
+  // Attributes of classes that keep what they do not know (frxKeepsUnknownAttributes): raw names
+  // and values (still escaped), in reading order, written back after the known properties.
+  using KeptAttributeList = std::vector<std::pair<std::string, std::string>>;
+  const KeptAttributeList& KeptAttributes() const;
+  // Keeps an attribute; a later value of the same name replaces the earlier one in its place.
+  void KeepAttribute(std::string_view name, std::string_view value);
+
 private:
+  struct Kept {
+    std::string PropData;
+    KeptAttributeList Attributes;
+  };
+  Kept& EnsureKept();
+
   const TfrxClassInfo* FClassInfo;
   std::unique_ptr<TfrxSlot[]> FSlots;
-  std::unique_ptr<std::string> FKeptPropData;
+  std::unique_ptr<Kept> FKept;
 };
 
 }  // namespace zarvel

@@ -146,6 +146,10 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
 
 void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value) {
   const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
+  if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
+    obj.KeepAttribute(name, value);
+    return;
+  }
   if (!prop || !prop->HasSetter()) return;
   switch (prop->Kind) {
     case TfrxPropKind::Integer:

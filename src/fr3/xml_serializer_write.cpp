@@ -93,6 +93,12 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
 
   for (const TfrxPropInfo& prop : cls.Props())
     if (prop.IsStored(obj)) AppendProp(out, obj, prop, add, ancestor);
+  for (const auto& [name, value] : obj.KeptAttributes()) {
+    AppendName(out, add, name);
+    out += QLatin1StringView("=\"");
+    out += QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    out += u'"';
+  }
 
   if (cls.HasFlag(frxTextObjectClass)) {
     const QString& text = static_cast<TfrxCustomMemoView&>(obj).Text();

@@ -134,7 +134,7 @@ TEST(EnumTypes, IdentifiersInOrdinalOrder) {
   EXPECT_EQ(lines.Mask(), 9u);
 }
 
-// Every class of the stored object model is registered under its exact name and creates an
+// Every class the stored object model names is registered under its exact name and creates an
 // object of that class; other spellings find nothing.
 TEST(ClassRegistry, FindsExactNamesAndCreatesObjects) {
   for (const char* name :
@@ -143,7 +143,20 @@ TEST(ClassRegistry, FindsExactNamesAndCreatesObjects) {
         "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter", "TfrxHeader", "TfrxFooter", "TfrxGroupHeader",
         "TfrxGroupFooter", "TfrxColumnHeader", "TfrxColumnFooter", "TfrxChild", "TfrxOverlay", "TfrxNullBand",
         "TfrxMemoView", "TfrxSysMemoView", "TfrxPictureView", "TfrxLineView", "TfrxShapeView", "TfrxSubreport",
-        "TfrxUserDataSet", "TfrxDBDataset", "TfrxDialogControl", "TfrxADOQuery", "TfrxButtonControl"}) {
+        "TfrxUserDataSet", "TfrxDBDataset", "TfrxDialogControl", "TfrxCustomMemoView", "TfrxStretcheable",
+        "TfrxCustomLineView", "TfrxView", "TfrxBand", "TfrxDataBand", "TfrxPage", "TfrxReportComponent",
+        "TfrxComponent", "TfrxDialogComponent", "TfrxDataSet", "TfrxCustomDBDataSet",
+        // the other stored classes
+        "TfrxADODatabase", "TfrxADOQuery", "TfrxADOTable", "TfrxBarCodeView", "TfrxBarcode2DView",
+        "TfrxCheckBoxView", "TfrxChartView", "TfrxCustomDatabase", "TfrxCrossView", "TfrxCustomCrossView",
+        "TfrxDBCrossView", "TfrxCustomDataset", "TfrxCustomQuery", "TfrxCustomTable", "TfrxDBLookupComboBox",
+        "TfrxBevelControl", "TfrxBitBtnControl", "TfrxButtonControl", "TfrxCheckBoxControl",
+        "TfrxCheckListBoxControl", "TfrxComboBoxControl", "TfrxCustomEditControl", "TfrxDateEditControl",
+        "TfrxEditControl", "TfrxGroupBoxControl", "TfrxImageControl", "TfrxLabelControl", "TfrxListBoxControl",
+        "TfrxMaskEditControl", "TfrxMemoControl", "TfrxPanelControl", "TfrxRadioButtonControl",
+        "TfrxSpeedButtonControl", "TfrxDMPCommand", "TfrxDMPLineView", "TfrxDMPMemoView", "TfrxDMPPage",
+        "TfrxCustomStoredProc", "TfrxFDDatabase", "TfrxFDQuery", "TfrxFDStoredProc", "TfrxFDTable",
+        "TfrxGradientView", "TfrxOLEView", "TfrxRichView"}) {
     const TfrxClassInfo* info = TfrxClassRegistry::Instance().Find(name);
     ASSERT_NE(info, nullptr) << name;
     auto obj = info->Create();

@@ -236,6 +236,22 @@ TEST(SerializerRead, PropDataIsKeptVerbatim) {
   EXPECT_TRUE(written.contains(" Picture.PropData=\"0444617461\" ")) << written.toStdString();
 }
 
+// A sub-object whose properties are not modelled keeps every attribute given to it, in order.
+TEST(SerializerRead, UnmodelledSubObjectKeepsItsAttributes) {
+  SmallReport r;
+  const QByteArray file = Doc(
+      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxBarcode2DView Name=\"Barcode1\" BarType=\"bcCodeQR\" "
+      "BarProperties.Encoding=\"qrAuto\" BarProperties.QuietZone.Size=\"4\" BarProperties.Encoding=\"qrUTF8\" "
+      "Left=\"1\"/></TfrxReportPage></TfrxReport>");
+  TfrxReport report;
+  EXPECT_TRUE(ReadTemplate(report, file).isEmpty());
+  const QByteArray written = WriteTemplate(report);
+  EXPECT_TRUE(written.contains("<TfrxBarcode2DView Name=\"Barcode1\" Left=\"1\" Top=\"0\" Width=\"0\" Height=\"0\" "
+                               "ShowHint=\"False\" BarType=\"bcCodeQR\" BarProperties.Encoding=\"qrUTF8\" "
+                               "BarProperties.QuietZone.Size=\"4\" Zoom=\"1\"/>"))
+      << written.toStdString();
+}
+
 // Old-format files: "u" and a text object's Text hold UTF-8 bytes read as ANSI characters.
 TEST(SerializerRead, OldFormatTexts) {
   const QByteArray utf8 = QStringLiteral("Привет").toUtf8();

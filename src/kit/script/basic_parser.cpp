@@ -30,7 +30,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
-  bool IsReserved(const QString& word) const override;
+  bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
   SyntaxNodePtr ParsePrimary() override;
@@ -72,15 +72,16 @@ private:
   SyntaxNodePtr ParseNew();
 };
 
-bool BasicParser::IsReserved(const QString& word) const {
-  static const QSet<QString> reserved = WordSet(
+bool BasicParser::IsReserved(QStringView word) const {
+  static const ReservedWords reserved(
       {u"and",    u"andalso", u"as",    u"byref",   u"byval",  u"call",   u"case",  u"catch",  u"const",
        u"continue", u"dim",   u"do",    u"each",    u"else",   u"elseif", u"end",   u"exit",   u"finally",
        u"for",    u"function", u"if",   u"imports", u"in",     u"is",     u"isnot", u"like",   u"loop",
        u"mod",    u"new",     u"next",  u"not",     u"optional", u"or",   u"orelse", u"private", u"public",
        u"return", u"select",  u"step",  u"sub",     u"then",   u"throw",  u"to",    u"try",    u"until",
-       u"wend",   u"while",   u"xor"});
-  return reserved.contains(word.toLower());
+       u"wend",   u"while",   u"xor"},
+      /*caseSensitive=*/false);
+  return reserved.Contains(word);
 }
 
 // ---- structure
@@ -189,7 +190,7 @@ SyntaxNodePtr BasicParser::ParseJump() {
   Advance();
   QString what;
   if (IsAnyWord({u"sub", u"function", u"for", u"do", u"while", u"select", u"try"})) {
-    what = Tok().text.toLower();
+    what = Tok().text.toString().toLower();
     Advance();
   }
   return Node(isExit ? SyntaxKind::Exit : SyntaxKind::Continue, pos, what);

@@ -44,7 +44,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
-  bool IsReserved(const QString& word) const override;
+  bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
   SyntaxNodePtr ParsePrimary() override;
@@ -95,15 +95,17 @@ private:
   Flavor FFlavor;
 };
 
-bool CFamilyParser::IsReserved(const QString& word) const {
-  static const QSet<QString> cpp =
-      WordSet({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default", u"break", u"continue",
-               u"return", u"try", u"catch", u"finally", u"new", u"delete", u"throw", u"const"});
-  static const QSet<QString> js =
-      WordSet({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default", u"break", u"continue",
-               u"return", u"try", u"catch", u"finally", u"new", u"delete", u"throw", u"var", u"function",
-               u"typeof", u"instanceof", u"in", u"void"});
-  return (IsJScript() ? js : cpp).contains(word);
+bool CFamilyParser::IsReserved(QStringView word) const {
+  static const ReservedWords cpp({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default",
+                                  u"break", u"continue", u"return", u"try", u"catch", u"finally", u"new",
+                                  u"delete", u"throw", u"const"},
+                                 /*caseSensitive=*/true);
+  static const ReservedWords js({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default",
+                                 u"break", u"continue", u"return", u"try", u"catch", u"finally", u"new",
+                                 u"delete", u"throw", u"var", u"function", u"typeof", u"instanceof", u"in",
+                                 u"void"},
+                                /*caseSensitive=*/true);
+  return (IsJScript() ? js : cpp).Contains(word);
 }
 
 SyntaxNodePtr CFamilyParser::ParseProgram() {
@@ -218,7 +220,7 @@ void CFamilyParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
 }
 
 SyntaxNodePtr CFamilyParser::ParseDirective() {
-  SyntaxNodePtr directive = Node(SyntaxKind::Directive, Pos(), Tok().text);
+  SyntaxNodePtr directive = Node(SyntaxKind::Directive, Pos(), Tok().text.toString());
   directive->SetValue(Tok().value);
   Advance();
   return directive;
@@ -388,7 +390,7 @@ SyntaxNodePtr CFamilyParser::ParseTry() {
     if (AcceptSymbol(u"(")) {
       while (!AcceptSymbol(u")")) {
         if (Tok().kind == TokenKind::Word)
-          name = Tok().text;
+          name = Tok().text.toString();
         else if (!IsSymbol(u"."))
           FailExpected(QStringLiteral("')'"));
         Advance();
@@ -612,7 +614,7 @@ SyntaxNodePtr CFamilyParser::ParsePrimary() {
   // A line break before "++" ends a JScript statement: "a\n++b" is "a; ++b".
   while ((IsSymbol(u"++") || IsSymbol(u"--")) && !(IsJScript() && Tok().newlineBefore)) {
     const SourcePos opPos = Pos();
-    const QString op = Tok().text;
+    const QString op = Tok().text.toString();
     Advance();
     operand = Node(SyntaxKind::Postfix, opPos, op, std::move(operand));
   }

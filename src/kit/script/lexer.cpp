@@ -87,11 +87,11 @@ bool Lexer::AtLineStart(int offset) const {
   return offset == 0 || AtLineBreak(offset - 1);
 }
 
-Token Lexer::Make(TokenKind kind, int start, int end, QString text, QVariant value) {
+Token Lexer::Make(TokenKind kind, int start, int end, QStringView text, QVariant value) {
   FPos = end;
   Token token;
   token.kind = kind;
-  token.text = std::move(text);
+  token.text = text;
   token.value = std::move(value);
   token.offset = start;
   token.end = end;
@@ -100,7 +100,9 @@ Token Lexer::Make(TokenKind kind, int start, int end, QString text, QVariant val
 
 Token Lexer::Invalid(int start, const QString& why) {
   // Nothing after an invalid token is read: the parse stops at the first one.
-  return Make(TokenKind::Invalid, start, FSource.size(), why);
+  Token token = Make(TokenKind::Invalid, start, FSource.size());
+  token.message = why;
+  return token;
 }
 
 bool Lexer::AfterMemberDot(int offset) const {
@@ -245,7 +247,7 @@ Token Lexer::ReadWord(int start) {
   int end = start + 1;
   while (IsWordPart(At(end)))
     ++end;
-  return Make(TokenKind::Word, start, end, FSource.mid(start, end - start));
+  return Make(TokenKind::Word, start, end, QStringView(FSource).mid(start, end - start));
 }
 
 Token Lexer::ReadNumber(int start) {
@@ -268,7 +270,7 @@ Token Lexer::ReadNumber(int start) {
     if (!ok)
       return Invalid(start, QStringLiteral("Number out of range"));
     // Hexadecimal literals denote bit patterns: $FFFFFFFFFFFFFFFF is -1.
-    return Make(TokenKind::Number, start, p, FSource.mid(start, p - start),
+    return Make(TokenKind::Number, start, p, QStringView(FSource).mid(start, p - start),
                 QVariant(static_cast<qlonglong>(bits)));
   }
 
@@ -292,7 +294,7 @@ Token Lexer::ReadNumber(int start) {
         ++p;
     }
   }
-  const QString text = FSource.mid(start, p - start);
+  const QStringView text = QStringView(FSource).mid(start, p - start);
   if (integral) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
@@ -423,7 +425,7 @@ Token Lexer::ReadDirective(int start) {
     ++p;
   if (p == nameStart)
     return Invalid(start, QStringLiteral("Invalid directive"));
-  const QString name = FSource.mid(nameStart, p - nameStart);
+  const QStringView name = QStringView(FSource).mid(nameStart, p - nameStart);
   const int end = LineEnd(p);
   return Make(TokenKind::Directive, start, end, name, QVariant(FSource.mid(p, end - p).trimmed()));
 }
@@ -435,7 +437,7 @@ Token Lexer::ReadSymbol(int start) {
     if (symbol.size() > best.size() && rest.startsWith(symbol))
       best = symbol;
   const int length = best.isEmpty() ? 1 : static_cast<int>(best.size());
-  return Make(TokenKind::Symbol, start, start + length, FSource.mid(start, length));
+  return Make(TokenKind::Symbol, start, start + length, rest.first(length));
 }
 
 Token Lexer::ReadFieldReference(int offset) {
@@ -457,7 +459,7 @@ Token Lexer::ReadFieldReference(int offset) {
     }
     ++p;
   }
-  const QString content = FSource.mid(offset + 1, p - offset - 1);
+  const QStringView content = QStringView(FSource).mid(offset + 1, p - offset - 1);
   if (content.trimmed().isEmpty())
     return Invalid(offset, QStringLiteral("Empty field reference"));
   return Make(TokenKind::FieldRef, offset, p + 1, content);

@@ -19,12 +19,13 @@ enum class TokenKind {
   Symbol,     // operator or punctuation; text: the symbol
   Newline,    // a line break, for languages whose statements end at line ends
   Directive,  // "#name rest" on a line of its own: text = name, value = rest of the line
-  Invalid     // text that forms no token; text: why
+  Invalid     // text that forms no token; message: why
 };
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  QString text;
+  QStringView text;  // the token as written: a view into the lexer's source (see TokenKind)
+  QString message;   // Invalid: why
   QVariant value;
   int offset = 0;  // first character in the source
   int end = 0;     // one past the last character
@@ -93,7 +94,7 @@ private:
   // Invalid token in `token` for an unterminated comment.
   bool SkipTrivia(Token& token);
   bool SkipBasicLineContinuation();
-  Token Make(TokenKind kind, int start, int end, QString text = {}, QVariant value = {});
+  Token Make(TokenKind kind, int start, int end, QStringView text = {}, QVariant value = {});
   Token Invalid(int start, const QString& why);
   Token ReadWord(int start);
   Token ReadNumber(int start);

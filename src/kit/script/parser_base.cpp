@@ -2,6 +2,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <utility>
 
 namespace zarvel::script {
@@ -35,7 +36,7 @@ void ParserBase::Advance() {
     FTok = FLexer.Next();
   }
   if (FTok.kind == TokenKind::Invalid)
-    FailAt(FTok.offset, FTok.text);
+    FailAt(FTok.offset, FTok.message);
 }
 
 bool ParserBase::IsSymbol(QStringView symbol) const {
@@ -43,9 +44,7 @@ bool ParserBase::IsSymbol(QStringView symbol) const {
 }
 
 bool ParserBase::IsWord(QStringView word) const {
-  if (FTok.kind != TokenKind::Word)
-    return false;
-  return QStringView(FTok.text).compare(word, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+  return FTok.kind == TokenKind::Word && EqualsKeyword(FTok.text, word, !FCaseSensitive);
 }
 
 bool ParserBase::IsAnyWord(std::initializer_list<QStringView> words) const {
@@ -84,7 +83,7 @@ bool ParserBase::IsIdentifier() const { return FTok.kind == TokenKind::Word && !
 QString ParserBase::ExpectIdentifier() {
   if (!IsIdentifier())
     FailExpected(QStringLiteral("identifier"));
-  QString name = FTok.text;
+  QString name = FTok.text.toString();
   Advance();
   return name;
 }
@@ -92,7 +91,7 @@ QString ParserBase::ExpectIdentifier() {
 QString ParserBase::ExpectAnyWord() {
   if (FTok.kind != TokenKind::Word)
     FailExpected(QStringLiteral("identifier"));
-  QString name = FTok.text;
+  QString name = FTok.text.toString();
   Advance();
   return name;
 }
@@ -206,7 +205,7 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
     FPeek.reset();
     FTok = FLexer.ReadSingleQuotedString(FTok.quoteCommentOffset);
     if (FTok.kind == TokenKind::Invalid)
-      FailAt(FTok.offset, FTok.text);
+      FailAt(FTok.offset, FTok.message);
     SyntaxNodePtr node = Node(SyntaxKind::String, FLexer.PositionOf(FTok.offset));
     node->SetValue(FTok.value);
     Advance();
@@ -216,7 +215,7 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
     case TokenKind::Number:
     case TokenKind::String: {
       SyntaxNodePtr node = Node(FTok.kind == TokenKind::Number ? SyntaxKind::Number : SyntaxKind::String, pos,
-                                FTok.text);
+                                FTok.text.toString());
       node->SetValue(FTok.value);
       Advance();
       return node;
@@ -228,8 +227,8 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
         FPeek.reset();
         FTok = FLexer.ReadFieldReference(FTok.offset);
         if (FTok.kind == TokenKind::Invalid)
-          FailAt(FTok.offset, FTok.text);
-        SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text);
+          FailAt(FTok.offset, FTok.message);
+        SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text.toString());
         Advance();
         return node;
       }
@@ -280,11 +279,36 @@ std::optional<QString> ParserBase::MatchOperator(std::initializer_list<QStringVi
   return std::nullopt;
 }
 
-QSet<QString> WordSet(std::initializer_list<QStringView> words) {
-  QSet<QString> set;
-  for (QStringView word : words)
-    set.insert(word.toString());
-  return set;
+bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase) {
+  if (text.size() != keyword.size())
+    return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (foldCase && c >= u'A' && c <= u'Z')
+      c = static_cast<char16_t>(c + 32);
+    if (c != keyword[i].unicode())
+      return false;
+  }
+  return true;
+}
+
+ReservedWords::ReservedWords(std::initializer_list<std::u16string_view> words, bool caseSensitive)
+    : FWords(words), FCaseSensitive(caseSensitive) {
+  for (std::u16string_view word : words)
+    FMaxLength = std::max(FMaxLength, static_cast<qsizetype>(word.size()));
+}
+
+bool ReservedWords::Contains(QStringView word) const {
+  if (word.size() > FMaxLength)
+    return false;
+  char16_t folded[32];
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    char16_t c = word[i].unicode();
+    if (!FCaseSensitive && c >= u'A' && c <= u'Z')
+      c = static_cast<char16_t>(c + 32);
+    folded[i] = c;
+  }
+  return FWords.contains(std::u16string_view(folded, static_cast<std::size_t>(word.size())));
 }
 
 }  // namespace zarvel::script

@@ -5,12 +5,13 @@
 #include "kit/script/script_language.h"
 #include "kit/script/syntax_tree.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <initializer_list>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace zarvel::script {
 
@@ -47,7 +48,7 @@ protected:
   };
 
   virtual SyntaxNodePtr ParseProgram() = 0;
-  virtual bool IsReserved(const QString& word) const = 0;
+  virtual bool IsReserved(QStringView word) const = 0;
   // The binary or prefix operator at the current token, if any.
   virtual std::optional<BinaryOperator> MatchBinary() const = 0;
   virtual std::optional<PrefixOperator> MatchPrefix() const = 0;
@@ -159,8 +160,21 @@ SyntaxNodePtr ParserBase::Try(Attempt attempt) {
   }
 }
 
-// A set of words for reserved-word lookups.
-QSet<QString> WordSet(std::initializer_list<QStringView> words);
+// `text` equals `keyword` (ASCII, lower case) with the letters A to Z folded when `foldCase`.
+bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase);
+
+// A language's reserved words (ASCII, given in lower case, at most 32 characters), looked up
+// without allocating.
+class ReservedWords {
+public:
+  ReservedWords(std::initializer_list<std::u16string_view> words, bool caseSensitive);
+  bool Contains(QStringView word) const;
+
+private:
+  std::unordered_set<std::u16string_view> FWords;
+  bool FCaseSensitive;
+  qsizetype FMaxLength = 0;
+};
 
 // Each language's entry, used by ParseScript.
 ParseResult ParsePascalScript(const QString& text, const ParseOptions& options);

@@ -26,7 +26,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
-  bool IsReserved(const QString& word) const override;
+  bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
   SyntaxNodePtr ParsePrimary() override;
@@ -60,13 +60,14 @@ private:
   SyntaxNodePtr ParseSetConstructor();
 };
 
-bool PascalParser::IsReserved(const QString& word) const {
-  static const QSet<QString> reserved = WordSet(
+bool PascalParser::IsReserved(QStringView word) const {
+  static const ReservedWords reserved(
       {u"and",  u"array", u"as",   u"begin", u"case",  u"const", u"div", u"do",   u"downto", u"else",
        u"end",  u"except", u"finally", u"for", u"function", u"if", u"in",  u"is",   u"mod",    u"not",
        u"of",   u"or",    u"procedure", u"program", u"raise", u"repeat", u"shl", u"shr", u"then",
-       u"to",   u"try",   u"until", u"uses", u"var",  u"while", u"with", u"xor"});
-  return reserved.contains(word.toLower());
+       u"to",   u"try",   u"until", u"uses", u"var",  u"while", u"with", u"xor"},
+      /*caseSensitive=*/false);
+  return reserved.Contains(word);
 }
 
 // ---- declarations

@@ -1,9 +1,12 @@
 #include "kit/script/syntax_xml.h"
 
 #include "xml/xml_document.h"
+#include "xml/xml_escape.h"
 
 #include <QStringBuilder>
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,7 +14,48 @@ namespace zarvel::script {
 
 namespace {
 
-QString PosText(SourcePos pos) { return QString::number(pos.line) % u':' % QString::number(pos.column); }
+// Attribute texts are assembled directly in the stored form (escaped UTF-8 pairs separated by
+// single blanks) for the fresh elements written here; a tree has thousands of them.
+class AttributeText {
+public:
+  void Add(std::string_view name, const QString& value) {
+    Start(name);
+    FText += EscapeXmlValue(value).toUtf8().toStdString();
+    FText += '"';
+  }
+  void AddPos(SourcePos pos) {
+    Start("pos");
+    FText += std::to_string(pos.line);
+    FText += ':';
+    FText += std::to_string(pos.column);
+    FText += '"';
+  }
+  void StoreIn(TfrxXMLItem& item) const { item.SetTextUtf8(FText); }
+
+private:
+  void Start(std::string_view name) {
+    if (!FText.empty())
+      FText += ' ';
+    FText += name;
+    FText += "=\"";
+  }
+  std::string FText;
+};
+
+std::string_view ElementName(SyntaxKind kind) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (int k = 0; k <= static_cast<int>(SyntaxKind::ArrayLiteral); ++k)
+      all.push_back(SyntaxKindName(static_cast<SyntaxKind>(k)).toStdString());
+    return all;
+  }();
+  return names[static_cast<std::size_t>(kind)];
+}
+
+void SetElement(TfrxXMLItem& item, std::string_view name, const AttributeText& attributes) {
+  item.SetNameUtf8(name);
+  attributes.StoreIn(item);
+}
 
 QString QuotedValue(const SyntaxNode& string) { return u'\'' % string.Value().toString() % u'\''; }
 
@@ -29,16 +73,21 @@ const SyntaxNode* ReferenceString(const SyntaxNode& node) {
 
 void FillReferenceGroup(TfrxXMLItem& item, SourcePos groupPos, SourcePos namePos, SourcePos stringPos,
                         const QString& quotedText) {
-  item.SetName(QStringLiteral("dsgn"));
-  item.SetProp(QStringLiteral("pos"), PosText(groupPos));
-  TfrxXMLItem* name = item.Add(QStringLiteral("node"));
-  name->SetProp(QStringLiteral("text"), QStringLiteral("Get"));
-  name->SetProp(QStringLiteral("pos"), PosText(namePos));
-  TfrxXMLItem* expr = item.Add(QStringLiteral("expr"));
-  expr->SetProp(QStringLiteral("pos"), PosText(stringPos));
-  TfrxXMLItem* string = expr->Add(QStringLiteral("string"));
-  string->SetProp(QStringLiteral("text"), quotedText);
-  string->SetProp(QStringLiteral("pos"), PosText(stringPos));
+  AttributeText group;
+  group.AddPos(groupPos);
+  SetElement(item, "dsgn", group);
+  AttributeText name;
+  name.Add("text", QStringLiteral("Get"));
+  name.AddPos(namePos);
+  SetElement(*item.Add(), "node", name);
+  AttributeText exprAttributes;
+  exprAttributes.AddPos(stringPos);
+  TfrxXMLItem& expr = *item.Add();
+  SetElement(expr, "expr", exprAttributes);
+  AttributeText string;
+  string.Add("text", quotedText);
+  string.AddPos(stringPos);
+  SetElement(*expr.Add(), "string", string);
 }
 
 // Writes the node's own element; returns false when its children are not written as elements
@@ -52,13 +101,14 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
     FillReferenceGroup(item, node.Pos(), node.Child(0)->Pos(), reference->Pos(), QuotedValue(*reference));
     return false;
   }
-  item.SetName(SyntaxKindName(node.Kind()));
+  AttributeText attributes;
   const QString text = node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text();
   if (!text.isEmpty())
-    item.SetProp(QStringLiteral("text"), text);
+    attributes.Add("text", text);
   if (node.Kind() == SyntaxKind::Directive)
-    item.SetProp(QStringLiteral("value"), node.Value().toString());
-  item.SetProp(QStringLiteral("pos"), PosText(node.Pos()));
+    attributes.Add("value", node.Value().toString());
+  attributes.AddPos(node.Pos());
+  SetElement(item, ElementName(node.Kind()), attributes);
   return true;
 }
 

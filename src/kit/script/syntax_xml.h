@@ -16,7 +16,8 @@ namespace zarvel::script {
 //   become the reference group: element "dsgn" holding "node" (text "Get") then "expr" holding
 //   exactly one "string" whose text is the reference between single quotes. No other element is
 //   named "node", so the group cannot be mistaken.
-// Values are stored through the document model, which escapes them on writing.
+// Attribute values are escaped with the document model's EscapeXmlValue, so its reader gives them
+// back unchanged.
 
 // Writes `node` into `item` (name, attributes and child elements); `item` starts empty.
 void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item);

@@ -20,8 +20,9 @@ constexpr std::array kCommands{
     Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
             1, 1, &RunFields},
     Command{"info", "FILE.fr3", "print a template's pages, objects per class, data sets, variables, script language and load errors",
-            1, 1, &RunInfo},
-    Command{"resave", "IN.fr3 OUT.fr3", "load a template and save it again", 2, 2, &RunResave},
+            1, 1, &RunInfo, "--password", "the template's password, when it has one"},
+    Command{"resave", "IN.fr3 OUT.fr3", "load a template and save it again", 2, 2, &RunResave,
+            "--password", "the template's password, when it has one"},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -55,8 +56,11 @@ void PrintHelp(std::ostream& out) {
 }
 
 void PrintCommandUsage(const Command& command, std::ostream& out) {
-  out << "Usage: " << kProgram << " " << command.Name << " " << command.Operands << "\n"
-      << command.Summary << "\n";
+  out << "Usage: " << kProgram << " " << command.Name;
+  if (!command.ValueOption.empty()) out << " [" << command.ValueOption << " VALUE]";
+  out << " " << command.Operands << "\n" << command.Summary << "\n";
+  if (!command.ValueOption.empty())
+    out << "  " << command.ValueOption << " VALUE   " << command.ValueOptionHelp << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -67,11 +71,15 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 // Separates the operands of a command from its options: "--help"/"-h" asks for its usage, "--"
 // makes every later argument an operand (for file names beginning with "-"), a lone "-" is an
-// operand. An unknown option or a wrong number of operands is a usage error.
+// operand, the command's value option takes the next argument or the text after "=". An unknown
+// option, a value option without its value or a wrong number of operands is a usage error.
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
-  QStringList operands;
+  Invocation invocation;
+  QStringList& operands = invocation.Operands;
+  const QString valueOption = QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()));
   bool optionsEnded = false;
-  for (const QString& argument : arguments) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
     if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
       operands.append(argument);
     } else if (argument == u"--") {
@@ -79,6 +87,13 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
+    } else if (!valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
+      invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
+    } else if (!valueOption.isEmpty() && argument == valueOption) {
+      if (++i == arguments.size())
+        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
+                                           " needs a value");
+      invocation.Options.insert(valueOption, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
                                          argument.toStdString() + "'");
@@ -89,7 +104,7 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
                                        std::string(command.Operands));
 
   try {
-    return command.Run(operands, streams);
+    return command.Run(invocation, streams);
   } catch (const Exception& error) {
     streams.Err << error.Message().toStdString() << "\n";
     return kExitBadInput;

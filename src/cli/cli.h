@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 
 #include <ostream>
@@ -19,6 +20,13 @@ struct Streams {
   std::ostream& Err;
 };
 
+// What a command was given: its operands and the values of its options by option name
+// ("--password" -> "secret"). An option that was not given is absent.
+struct Invocation {
+  QStringList Operands;
+  QMap<QString, QString> Options;
+};
+
 // One sub-command: adding a command is one function and one row of the table in cli.cpp.
 struct Command {
   std::string_view Name;
@@ -29,12 +37,15 @@ struct Command {
   // Runs with the operands (count already checked) and returns the exit code. Errors the system
   // raises (zarvel::Exception) may leave it: the caller prints their message and exits with
   // kExitBadInput.
-  int (*Run)(const QStringList& operands, Streams& streams);
+  int (*Run)(const Invocation& invocation, Streams& streams);
+  // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
+  std::string_view ValueOption = {};
+  std::string_view ValueOptionHelp = {};
 };
 
 // The sub-commands.
-int RunCheck(const QStringList& operands, Streams& streams);
-int RunFields(const QStringList& operands, Streams& streams);
+int RunCheck(const Invocation& invocation, Streams& streams);
+int RunFields(const Invocation& invocation, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

@@ -29,8 +29,8 @@ std::uint64_t CountElements(const TfrxXMLItem& root) {
 
 }  // namespace
 
-int RunCheck(const QStringList& operands, Streams& streams) {
-  const QString& fileName = operands.front();
+int RunCheck(const Invocation& invocation, Streams& streams) {
+  const QString& fileName = invocation.Operands.front();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     streams.Err << "zarvel-cli: cannot read '" << fileName.toStdString()

@@ -11,8 +11,8 @@
 
 namespace zarvel::cli {
 
-int RunFields(const QStringList& operands, Streams& streams) {
-  const QString& fileName = operands.front();
+int RunFields(const Invocation& invocation, Streams& streams) {
+  const QString& fileName = invocation.Operands.front();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     streams.Err << "zarvel-cli: cannot read '" << fileName.toStdString()

@@ -111,10 +111,13 @@ int TemplateResave(const QString& inFile, const QString& outFile, const QString&
   return kExitSuccess;
 }
 
-int RunInfo(const QStringList& operands, Streams& streams) { return TemplateInfo(operands[0], QString(), streams); }
+int RunInfo(const Invocation& invocation, Streams& streams) {
+  return TemplateInfo(invocation.Operands[0], invocation.Options.value(QStringLiteral("--password")), streams);
+}
 
-int RunResave(const QStringList& operands, Streams& streams) {
-  return TemplateResave(operands[0], operands[1], QString(), streams);
+int RunResave(const Invocation& invocation, Streams& streams) {
+  return TemplateResave(invocation.Operands[0], invocation.Operands[1],
+                        invocation.Options.value(QStringLiteral("--password")), streams);
 }
 
 }  // namespace zarvel::cli

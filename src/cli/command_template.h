@@ -13,8 +13,8 @@ int TemplateInfo(const QString& fileName, const QString& password, Streams& stre
 // zarvel-cli resave IN.fr3 OUT.fr3: loads and saves; errors met while loading go to standard error.
 int TemplateResave(const QString& inFile, const QString& outFile, const QString& password, Streams& streams);
 
-// The table rows' functions (no password; see --password in the command table).
-int RunInfo(const QStringList& operands, Streams& streams);
-int RunResave(const QStringList& operands, Streams& streams);
+// The table rows' functions; the password comes from the --password option.
+int RunInfo(const Invocation& invocation, Streams& streams);
+int RunResave(const Invocation& invocation, Streams& streams);
 
 }  // namespace zarvel::cli

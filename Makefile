@@ -6,6 +6,8 @@ JOBS        ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 FUZZ_SECONDS ?= 60
 ARGS        ?=
+# Paths relative to the checkout in ccache's keys, so a fresh clone elsewhere reuses the cache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: all setup build run test test-asan bench fuzz clean
 

@@ -1,5 +1,6 @@
 #include "fr3/class_builder.h"
 #include "fr3/class_info.h"
+#include "fr3/text_convert.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,17 +9,14 @@ namespace zarvel {
 
 namespace {
 
-constexpr std::size_t kMaxPropName = 64;
-
-// Lower-cases an ASCII name into `buf`; false when it is too long to be any property's name.
-bool LowerName(std::string_view name, char* buf, std::string_view& out) {
-  if (name.size() > kMaxPropName) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    buf[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+// FNV-1a over the ASCII-lower-cased name: property lookups compare hashes first.
+std::uint32_t FoldedNameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   }
-  out = std::string_view(buf, name.size());
-  return true;
+  return h;
 }
 
 }  // namespace
@@ -42,13 +40,14 @@ bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const {
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindProp(std::string_view name) const {
-  char buf[kMaxPropName];
-  std::string_view lower;
-  if (!LowerName(name, buf, lower)) return nullptr;
-  const auto it = std::lower_bound(FIndex.begin(), FIndex.end(), lower,
-                                   [](const auto& entry, std::string_view key) { return entry.first < key; });
-  if (it == FIndex.end() || it->first != lower) return nullptr;
-  return &FProps[static_cast<std::size_t>(it->second)];
+  const std::uint32_t hash = FoldedNameHash(name);
+  auto it = std::lower_bound(FIndex.begin(), FIndex.end(), hash,
+                             [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+  for (; it != FIndex.end() && it->first == hash; ++it) {
+    const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(it->second)];
+    if (SameTextAscii(prop.Name, name)) return &prop;
+  }
+  return nullptr;
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindHidden(std::string_view name) const {
@@ -164,12 +163,8 @@ TfrxClassInfo TfrxClassInfoBuilderBase::Finish() {
     FInfo.FBaseName = base;
   }
   FInfo.FIndex.clear();
-  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i) {
-    std::string lower = FInfo.FProps[i].Name;
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    FInfo.FIndex.emplace_back(std::move(lower), static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i)
+    FInfo.FIndex.emplace_back(FoldedNameHash(FInfo.FProps[i].Name), static_cast<int>(i));
   std::sort(FInfo.FIndex.begin(), FInfo.FIndex.end());
   return std::move(FInfo);
 }

@@ -124,7 +124,7 @@ private:
   std::uint32_t FFlags = 0;
   std::vector<TfrxPropInfo> FProps;
   std::vector<TfrxPropInfo> FHidden;
-  std::vector<std::pair<std::string, int>> FIndex;  // lower-case name -> position in FProps
+  std::vector<std::pair<std::uint32_t, int>> FIndex;  // (hash of the folded name, position in FProps)
   std::vector<std::function<void(TfrxSlot&)>> FSlotInits;
   Factory FFactory;
 };

@@ -34,20 +34,23 @@ struct RawAttribute {
 // its closing quote runs to the end.
 template <class F>
 void ScanAttributes(std::string_view s, F&& f) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    const std::size_t eq = s.find('=', i);
-    if (eq == std::string_view::npos) return;
-    std::string_view name = s.substr(i, eq - i);
-    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-    if (name.empty()) return;
-    const std::size_t open = s.find('"', eq + 1);
-    if (open == std::string_view::npos) return;
-    const std::size_t close = s.find('"', open + 1);
-    const std::size_t end = close == std::string_view::npos ? s.size() : close;
-    f(RawAttribute{name, s.substr(open + 1, end - open - 1)});
-    i = end + 1;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    while (p < end && IsBlank(*p)) ++p;
+    const char* nameBegin = p;
+    while (p < end && *p != '=') ++p;
+    if (p == end) return;
+    const char* nameEnd = p;
+    while (nameEnd > nameBegin && IsBlank(nameEnd[-1])) --nameEnd;
+    if (nameEnd == nameBegin) return;
+    while (p < end && *p != '"') ++p;
+    if (p == end) return;
+    const char* valueBegin = ++p;
+    while (p < end && *p != '"') ++p;
+    f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
+                   std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))});
+    ++p;
   }
 }
 

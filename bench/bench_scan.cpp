@@ -1,6 +1,7 @@
 // GetDSFields against the bare XML load of the same bytes, on a large template: 20,000 memos with
 // bracketed references and expressions on 1,000 bands and a 2,000-line script, about 20 MB.
-// Goal: GetDSFields takes at most 3 times the bare load (counter "times_xml_load").
+// Goal: GetDSFields takes at most 3 times the bare load (counter "times_xml_load", the ratio of the
+// best thread CPU times, so other load on the machine does not distort it).
 #include "capi/zarvel.h"
 #include "xml/xml_document.h"
 
@@ -11,7 +12,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -89,6 +90,13 @@ const QByteArray& LargeTemplate() {
   return bytes;
 }
 
+// CPU time of this thread: the machine may be busy with other work, wall time would measure that.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void LoadXml(const QByteArray& bytes) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
@@ -111,17 +119,17 @@ void BM_GetDSFields(benchmark::State& state) {
   // The reference: the best of three bare loads of the same bytes.
   double loadSeconds = 1e9;
   for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     LoadXml(bytes);
-    loadSeconds = std::min(loadSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    loadSeconds = std::min(loadSeconds, ThreadSeconds() - start);
   }
   qsizetype resultLength = 0;
   double scanSeconds = 1e9;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     char16_t* result = nullptr;
     GetDSFields(bytes.constData(), static_cast<std::int32_t>(bytes.size()), &result);
-    scanSeconds = std::min(scanSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    scanSeconds = std::min(scanSeconds, ThreadSeconds() - start);
     if (!result) {
       state.SkipWithError("GetDSFields failed");
       break;

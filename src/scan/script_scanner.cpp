@@ -1,12 +1,10 @@
 #include "scan/script_scanner.h"
 
 #include "kit/script/fs_script.h"
+#include "kit/script/syntax_xml.h"
 #include "scan/name_rules.h"
 #include "scan/syntax_tree_walker.h"
-#include "xml/xml_document.h"
-
-#include <QBuffer>
-#include <QByteArray>
+#include "xml/xml_item.h"
 
 namespace zarvel {
 
@@ -30,17 +28,15 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
   script.SetMainProg(mainProgram);
   script.SetLines(code);
   script.SetSyntaxType(language);
-  QByteArray tree;
-  QBuffer stream(&tree);
-  stream.open(QIODevice::ReadWrite);
-  script.GetILCode(stream);
-  // A syntax error leaves the stream empty: nothing to walk.
-  if (tree.isEmpty())
+  // The syntax tree in the element form GetILCode writes, built as elements directly: a template
+  // has one parse per expression, and writing each tree out as XML text only to read it back
+  // would cost more than the parse itself.
+  const script::ParseResult parsed = script.Parse();
+  if (!parsed)
     return false;
-  stream.seek(0);
-  TfrxXMLDocument document;
-  document.LoadFromStream(stream);
-  return WalkSyntaxTree(*document.Root(), actions);
+  TfrxXMLItem tree;
+  script::FillSyntaxXml(*parsed.Tree(), tree);
+  return WalkSyntaxTree(tree, actions);
 }
 
 bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions) {

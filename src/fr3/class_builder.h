@@ -92,13 +92,13 @@ private:
   bool FHasLast = false;
 };
 
-// Declares a stored class's published-property table in one expression:
+// Declares a stored class's published-property table in one expression, in file order:
 //
-//   TfrxClassBuilder<TfrxMemoView>("TfrxMemoView", TfrxCustomMemoView::StaticClass())
-//       .Publish("AutoWidth")                         // a base class's unpublished property
-//       .Prop<&TfrxMemoView::FWysiwyg>("Wysiwyg").Default(true)
-//       .Prop<&TfrxView::FLeft, &TfrxView::SetLeft>("Left")      // field read, setter write
-//       .Slot<bool>("Flat").Default(false)           // no C++ field: kept in the object's slots
+//   TfrxClassBuilder<TfrxShapeView>("TfrxShapeView", TfrxView::StaticClass())
+//       .Publish({"BrushStyle", "Color", "Cursor"})        // declared unpublished by a base class
+//       .Prop<&TfrxShapeView::FCurve>("Curve").Default(0)  // a field, written straight
+//       .Prop<&TfrxComponent::FLeft, &TfrxComponent::SetLeft>("Left")  // field read, setter write
+//       .Slot<bool>("Flat").Default(false)                 // no C++ field: kept in the object
 //       .Build();
 //
 // The kind follows from the C++ type: bool is a flag (enumeration "False", "True"), std::int32_t

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cassert>
 
 namespace zarvel {
 
@@ -185,6 +186,7 @@ void TfrxComponent::SetParent(TfrxComponent* parent) {
 }
 
 void TfrxComponent::AdoptChild(std::unique_ptr<TfrxComponent> child) {
+  assert(!child->FParent && "a component with a parent is owned by it already");
   child->SetParent(this);
   child.release();
 }

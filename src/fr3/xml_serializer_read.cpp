@@ -15,6 +15,7 @@
 
 
 #include <algorithm>
+#include <cassert>
 
 namespace zarvel {
 
@@ -286,6 +287,7 @@ void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxC
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup) {
+  assert(Root && "the new component needs an owner");
   FOwner = Root;
   const QString trimmed = s.trimmed();
   if (trimmed.isEmpty()) return nullptr;

@@ -130,32 +130,48 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
 
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
                                       TfrxXMLSerializer& reader) {
-  for (int i = 0; i < item.Count(); ++i) {
-    const TfrxXMLItem& record = *item.GetItems(i);
-    const QString name = record.Name();
-    TfrxComponent* source = FDictionary.GetObject(name);
-    QString text;
-    if (source) {
-      const TfrxSourceLinks::Link* link = FLinks.Find(source);
-      text = link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName();
-    } else {
-      text = name;
+  // Walked with an explicit stack: records of a damaged file may nest deeper than the call stack.
+  struct Level {
+    const TfrxXMLItem* Records;
+    int Next;
+    TfrxComponent* Parent;
+  };
+  std::vector<Level> levels{{&item, 0, &parent}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.Next >= level.Records->Count()) {
+      levels.pop_back();
+      continue;
     }
-    text += u' ';
-    text += record.Text();
-    TfrxComponent* obj = reader.ReadComponentStr(&parent, text, true);
-    if (!obj) continue;
-    if (source) {
-      obj->SetName(source->Name());
-      if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
-        auto* picture = static_cast<TfrxPictureView*>(obj);
-        if (PictureGraphic(picture->Picture()).IsEmpty()) GetPicture(picture);
-      }
-      if (obj->InheritsFrom(TfrxBand::StaticClass()) && source->InheritsFrom(TfrxBand::StaticClass()))
-        static_cast<TfrxBand*>(obj)->SetChild(static_cast<TfrxBand*>(source)->Child());
-    }
-    RebuildObjects(record, *obj, reader);
+    const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
+    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader);
+    if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
   }
+}
+
+TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
+                                               TfrxXMLSerializer& reader) {
+  const QString name = record.Name();
+  TfrxComponent* source = FDictionary.GetObject(name);
+  QString text;
+  if (source) {
+    const TfrxSourceLinks::Link* link = FLinks.Find(source);
+    text = link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName();
+  } else {
+    text = name;
+  }
+  text += u' ';
+  text += record.Text();
+  TfrxComponent* obj = reader.ReadComponentStr(&parent, text, true);
+  if (!obj || !source) return obj;
+  obj->SetName(source->Name());
+  if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
+    auto* picture = static_cast<TfrxPictureView*>(obj);
+    if (PictureGraphic(picture->Picture()).IsEmpty()) GetPicture(picture);
+  }
+  if (obj->InheritsFrom(TfrxBand::StaticClass()) && source->InheritsFrom(TfrxBand::StaticClass()))
+    static_cast<TfrxBand*>(obj)->SetChild(static_cast<TfrxBand*>(source)->Child());
+  return obj;
 }
 
 void TfrxPreviewPages::GetPicture(TfrxPictureView* picture) {

@@ -205,7 +205,10 @@ private:
   int SourcePageIndex(const TfrxXMLItem& item) const;
   // Builds the page object of an item (stored whole or from a source page and its records).
   std::unique_ptr<TfrxReportPage> BuildPage(TfrxXMLItem* item);
+  // Rebuilds the records below `item` as children of `parent`, recursively.
   void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
+  // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
+  TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent, TfrxXMLSerializer& reader);
   void EvictFromCache();
   // Writes a page into an item in the stored-whole form.
   static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);

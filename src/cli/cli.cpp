@@ -19,9 +19,9 @@ constexpr std::array kCommands{
             1, 1, &RunCheck},
     Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
             1, 1, &RunFields},
-    Command{"info", "FILE.fr3", "print a template's pages, objects per class, data sets, variables, script language and load errors",
+    Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
-    Command{"resave", "IN.fr3 OUT.fr3", "load a template and save it again", 2, 2, &RunResave,
+    Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
             "--password", "the template's password, when it has one"},
 };
 

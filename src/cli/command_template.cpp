@@ -2,6 +2,7 @@
 // report-level load and save.
 
 #include "cli/cli.h"
+#include "cli/command_prepared.h"
 #include "cli/command_template.h"
 
 #include "fr3/class_registry.h"
@@ -112,10 +113,13 @@ int TemplateResave(const QString& inFile, const QString& outFile, const QString&
 }
 
 int RunInfo(const Invocation& invocation, Streams& streams) {
+  if (IsPreparedReportFile(invocation.Operands[0])) return PreparedInfo(invocation.Operands[0], streams);
   return TemplateInfo(invocation.Operands[0], invocation.Options.value(QStringLiteral("--password")), streams);
 }
 
 int RunResave(const Invocation& invocation, Streams& streams) {
+  if (IsPreparedReportFile(invocation.Operands[0]))
+    return PreparedResave(invocation.Operands[0], invocation.Operands[1], streams);
   return TemplateResave(invocation.Operands[0], invocation.Operands[1],
                         invocation.Options.value(QStringLiteral("--password")), streams);
 }

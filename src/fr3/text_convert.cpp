@@ -69,6 +69,7 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, bool wide) {
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // files spell names as the tables do
   for (std::size_t i = 0; i < a.size(); ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;

@@ -86,9 +86,7 @@ void TfrxPreviewPages::Initialize() {
 void TfrxPreviewPages::Finish() {
   FLastY = 0;
   ClearPageCache();
-  for (const auto& page : FSourcePages)
-    if (const TfrxSourceLinks::Link* link = FLinks.Find(page.get()))
-      const_cast<TfrxSourceLinks::Link*>(link)->Original = TfrxComponentRef();
+  for (const auto& page : FSourcePages) FLinks.Get(page.get()).Original = TfrxComponentRef();
   if (FEngine) FEngine->ProgressStop();
 }
 

@@ -8,6 +8,9 @@
 //       valgrind --tool=callgrind --toggle-collect='zarvel::TfrxXMLDocument::LoadFromFile*' ...
 //
 // Peak memory is measured in a fresh child process per loader (VmHWM minus VmRSS before loading).
+// Small documents (an expression's syntax tree, a page record) are loaded from memory one after
+// another ("SmallDocument/..."): their cost is what a document costs beyond its bytes. The large
+// files are generated only when a benchmark that needs them runs.
 
 #include "bench_xml_files.h"
 #include "xml/xml_document.h"
@@ -17,6 +20,8 @@
 #include <libxml/xmlreader.h>
 #include <pugixml.hpp>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 
 #include <sys/resource.h>
@@ -185,6 +190,32 @@ void PeakMemory(benchmark::State& state, const GeneratedFile& file, const std::s
   state.counters["peak_over_file"] = ratio;
 }
 
+// --- small documents, loaded from memory ---------------------------------------------------------------
+
+// A document of `elements` elements under one root, like a syntax tree or a page record: about 40
+// bytes of attribute text per element, nested three deep.
+QByteArray SmallDocument(int elements) {
+  QByteArray bytes = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?><program pos="1:1">)";
+  for (int i = 0; i < elements; i += 3)
+    bytes += R"(<call pos="1:)" + QByteArray::number(i) + R"("><ident text="IIF" pos="1:)" + QByteArray::number(i) +
+             R"("/><string text="&#39;Yes&#39;" pos="1:)" + QByteArray::number(i + 20) + R"("/></call>)";
+  return bytes + "</program>";
+}
+
+void LoadSmallDocuments(benchmark::State& state) {
+  QByteArray bytes = SmallDocument(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    zarvel::TfrxXMLDocument doc;
+    doc.LoadFromStream(buffer);
+    benchmark::DoNotOptimize(doc.Root()->Count());
+  }
+  state.counters["doc_bytes"] = static_cast<double>(bytes.size());
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(LoadSmallDocuments)->Name("SmallDocument/load")->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMicrosecond);
+
 // --- files and flags ----------------------------------------------------------------------------------
 
 struct Options {
@@ -250,15 +281,40 @@ int main(int argc, char** argv) {
 
   if (!options.callgrind.empty()) return CallgrindRun(options.callgrind, folder);
 
+  // Generated on first use, so a run filtered to the small documents writes no large file.
   const std::uint64_t mb = 1'000'000;
-  const GeneratedFile report = zarvel::bench::WritePreparedReport(folder / "report.fp3", options.reportMb * mb, false);
-  const GeneratedFile marked = zarvel::bench::WritePreparedReport(folder / "marked.fp3", options.reportMb * mb, true);
-  const GeneratedFile templ = zarvel::bench::WriteTemplate(folder / "template.fr3", options.templateMb * mb);
-  std::printf("prepared report: %.1f MB, %llu elements, attribute text %.1f%% of the bytes\n",
-              static_cast<double>(report.bytes) / mb, static_cast<unsigned long long>(report.elements),
-              100.0 * static_cast<double>(report.attributeBytes) / static_cast<double>(report.bytes));
-  std::printf("template: %.1f MB, %llu elements\n", static_cast<double>(templ.bytes) / mb,
-              static_cast<unsigned long long>(templ.elements));
+  struct Files {
+    std::filesystem::path folder;
+    Options options;
+    std::uint64_t mb;
+    std::unique_ptr<GeneratedFile> report, marked, templ;
+    const GeneratedFile& Report() {
+      if (!report) {
+        report = std::make_unique<GeneratedFile>(
+            zarvel::bench::WritePreparedReport(folder / "report.fp3", options.reportMb * mb, false));
+        std::printf("prepared report: %.1f MB, %llu elements, attribute text %.1f%% of the bytes\n",
+                    static_cast<double>(report->bytes) / mb, static_cast<unsigned long long>(report->elements),
+                    100.0 * static_cast<double>(report->attributeBytes) / static_cast<double>(report->bytes));
+      }
+      return *report;
+    }
+    const GeneratedFile& Marked() {
+      if (!marked)
+        marked = std::make_unique<GeneratedFile>(
+            zarvel::bench::WritePreparedReport(folder / "marked.fp3", options.reportMb * mb, true));
+      return *marked;
+    }
+    const GeneratedFile& Template() {
+      if (!templ) {
+        templ = std::make_unique<GeneratedFile>(
+            zarvel::bench::WriteTemplate(folder / "template.fr3", options.templateMb * mb));
+        std::printf("template: %.1f MB, %llu elements\n", static_cast<double>(templ->bytes) / mb,
+                    static_cast<unsigned long long>(templ->elements));
+      }
+      return *templ;
+    }
+  } files{folder, options, mb, nullptr, nullptr, nullptr};
+  using FileGetter = const GeneratedFile& (Files::*)();
 
   const struct {
     const char* name;
@@ -266,27 +322,29 @@ int main(int argc, char** argv) {
   } others[] = {{"pugixml_parse_minimal", LoadPugixml},
                 {"expat", LoadExpat},
                 {"libxml2_xmlTextReader", LoadLibxml2Reader}};
-  for (const GeneratedFile* file : {&report, &templ}) {
-    const std::string fileName = file == &report ? "report" : "template";
+  for (const auto& [fileName, getter] : {std::pair<std::string, FileGetter>{"report", &Files::Report},
+                                         std::pair<std::string, FileGetter>{"template", &Files::Template}}) {
     for (const auto& other : others)
       benchmark::RegisterBenchmark(("Load/" + fileName + "/ours_vs_" + other.name).c_str(),
-                                   [file, loader = other.loader](benchmark::State& state) { Compare(state, *file, loader); })
+                                   [&files, getter = getter, loader = other.loader](benchmark::State& state) {
+                                     Compare(state, (files.*getter)(), loader);
+                                   })
           ->Iterations(options.pairs)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
   }
   const struct {
     const char* name;
-    const GeneratedFile* file;
+    FileGetter file;
     const char* loader;
-  } peaks[] = {{"PeakMemory/report/ours", &report, "ours"},
-               {"PeakMemory/report/ours_lazy_marked_pages", &marked, "ours"},
-               {"PeakMemory/report/pugixml", &report, "pugixml"},
-               {"PeakMemory/template/ours", &templ, "ours"}};
+  } peaks[] = {{"PeakMemory/report/ours", &Files::Report, "ours"},
+               {"PeakMemory/report/ours_lazy_marked_pages", &Files::Marked, "ours"},
+               {"PeakMemory/report/pugixml", &Files::Report, "pugixml"},
+               {"PeakMemory/template/ours", &Files::Template, "ours"}};
   for (const auto& peak : peaks)
-    benchmark::RegisterBenchmark(peak.name, [&peak](benchmark::State& state) { PeakMemory(state, *peak.file, peak.loader); })
-        ->Iterations(1)
-        ->UseManualTime();
+    benchmark::RegisterBenchmark(peak.name, [&files, &peak](benchmark::State& state) {
+      PeakMemory(state, (files.*peak.file)(), peak.loader);
+    })->Iterations(1)->UseManualTime();
 
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());

@@ -25,16 +25,19 @@ namespace zarvel::detail {
 // its own count of allocations when it leaves the chunk.
 struct XmlArenaChunk {
   std::atomic<std::int64_t> live;
+  std::uint8_t chunkClass;
 };
 
 namespace {
 
 constexpr std::int64_t kOpenBias = std::int64_t{1} << 62;
 constexpr std::size_t kHeaderSize = 64;
+// Chunks up to this size come from the heap: cheap to take and give back for small documents.
+constexpr std::size_t kLargestHeapChunk = std::size_t{128} << 10;
 
-XmlArenaChunk* ChunkOf(const void* p) {
+XmlArenaChunk* ChunkOf(const void* p, std::uint8_t chunkClass) {
   return reinterpret_cast<XmlArenaChunk*>(reinterpret_cast<std::uintptr_t>(p) &
-                                            ~(std::uintptr_t{XmlArena::kChunkSize} - 1));
+                                            ~(std::uintptr_t{XmlArena::ChunkSize(chunkClass)} - 1));
 }
 
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t size) {
@@ -52,9 +55,8 @@ bool HugePagesRequested() {
   return requested;
 }
 
-// A fresh chunk aligned to its size, so that any pointer into it finds its header by masking.
-XmlArenaChunk* MapChunk(bool firstOfArena) {
-  constexpr std::size_t size = XmlArena::kChunkSize;
+// Mapped memory of `size` bytes aligned to its size.
+void* MapAligned(std::size_t size) {
   void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
@@ -62,32 +64,44 @@ XmlArenaChunk* MapChunk(bool firstOfArena) {
   if (aligned > start) munmap(raw, aligned - start);
   if (aligned + size < start + 2 * size)
     munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - (aligned + size));
-  void* chunk = reinterpret_cast<void*>(aligned);
+  return reinterpret_cast<void*>(aligned);
+}
+
+// A fresh chunk of the class, aligned to its size, so that any pointer into it finds its header by
+// masking.
+XmlArenaChunk* NewChunk(std::uint8_t chunkClass) {
+  const std::size_t size = XmlArena::ChunkSize(chunkClass);
+  void* chunk;
+  if (size <= kLargestHeapChunk) {
+    chunk = std::aligned_alloc(size, size);
+    if (!chunk) throw std::bad_alloc();
+  } else {
+    chunk = MapAligned(size);
 #ifdef MADV_HUGEPAGE
-  // The first chunk of an arena keeps small pages, so many small documents do not take 2 MiB each.
-  // Later chunks get huge pages when the process asked the C library for them: they make touching
-  // memory cheap once the kernel has huge pages at hand, but a first load that has to compact
-  // memory for them is slower than one on small pages, so they stay the process's choice.
-  if (firstOfArena)
-    madvise(chunk, size, MADV_NOHUGEPAGE);
-  else if (HugePagesRequested())
-    madvise(chunk, size, MADV_HUGEPAGE);
+    // Huge pages make touching memory cheap once the kernel has them at hand, but a first load that
+    // has to compact memory for them is slower than one on small pages: the process's choice.
+    if (chunkClass == XmlArena::kLargestClass && HugePagesRequested()) madvise(chunk, size, MADV_HUGEPAGE);
 #endif
+  }
   Poison(static_cast<char*>(chunk) + kHeaderSize, size - kHeaderSize);
-  return new (chunk) XmlArenaChunk{kOpenBias};
+  return new (chunk) XmlArenaChunk{{kOpenBias}, chunkClass};
 }
 
-void UnmapChunk(XmlArenaChunk* chunk) {
+void FreeChunk(XmlArenaChunk* chunk) {
+  const std::size_t size = XmlArena::ChunkSize(chunk->chunkClass);
 #ifdef ZARVEL_XML_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(chunk, XmlArena::kChunkSize);
+  ASAN_UNPOISON_MEMORY_REGION(chunk, size);
 #endif
-  munmap(chunk, XmlArena::kChunkSize);
+  if (size <= kLargestHeapChunk)
+    std::free(chunk);
+  else
+    munmap(chunk, size);
 }
 
-// Swaps the open bias for the number of allocations made; unmaps a chunk nothing lives in.
+// Swaps the open bias for the number of allocations made; frees a chunk nothing lives in.
 void LeaveChunk(XmlArenaChunk* chunk, std::int64_t allocated) {
   const std::int64_t change = allocated - kOpenBias;
-  if (chunk->live.fetch_add(change, std::memory_order_acq_rel) + change == 0) UnmapChunk(chunk);
+  if (chunk->live.fetch_add(change, std::memory_order_acq_rel) + change == 0) FreeChunk(chunk);
 }
 
 }  // namespace
@@ -96,14 +110,16 @@ XmlArena::~XmlArena() {
   if (FChunk) LeaveChunk(FChunk, FAllocated);
 }
 
-void XmlArena::NextChunk() {
-  XmlArenaChunk* chunk = MapChunk(FChunksOpened == 0);
+void XmlArena::NextChunk(std::size_t needed) {
+  std::uint8_t chunkClass = FChunkClass < kLargestClass ? static_cast<std::uint8_t>(FChunkClass + 1) : kLargestClass;
+  while (ChunkSize(chunkClass) - kHeaderSize < needed && chunkClass < kLargestClass) ++chunkClass;
+  XmlArenaChunk* chunk = NewChunk(chunkClass);
   if (FChunk) LeaveChunk(FChunk, FAllocated);
-  ++FChunksOpened;
   FChunk = chunk;
+  FChunkClass = chunkClass;
   FAllocated = 0;
   FFront = reinterpret_cast<char*>(chunk) + kHeaderSize;
-  FBack = reinterpret_cast<char*>(chunk) + kChunkSize;
+  FBack = reinterpret_cast<char*>(chunk) + ChunkSize(chunkClass);
 }
 
 void XmlArena::Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t size) {
@@ -112,9 +128,9 @@ void XmlArena::Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t s
 #endif
 }
 
-void XmlArenaReleaser::Release(void* p, [[maybe_unused]] std::size_t size) {
+void XmlArenaReleaser::Release(void* p, [[maybe_unused]] std::size_t size, std::uint8_t chunkClass) {
   Poison(p, size);
-  XmlArenaChunk* chunk = ChunkOf(p);
+  XmlArenaChunk* chunk = ChunkOf(p, chunkClass);
   if (chunk != FChunk) {
     Flush();
     FChunk = chunk;
@@ -124,7 +140,7 @@ void XmlArenaReleaser::Release(void* p, [[maybe_unused]] std::size_t size) {
 
 void XmlArenaReleaser::Flush() {
   if (FChunk && FCount) {
-    if (FChunk->live.fetch_sub(FCount, std::memory_order_acq_rel) == FCount) UnmapChunk(FChunk);
+    if (FChunk->live.fetch_sub(FCount, std::memory_order_acq_rel) == FCount) FreeChunk(FChunk);
   }
   FChunk = nullptr;
   FCount = 0;

@@ -9,18 +9,31 @@ namespace zarvel::detail {
 struct XmlArenaChunk;
 
 // Memory for what a reader creates: elements, their name and attribute bytes and their children
-// lists. Requests are carved from 2 MiB chunks aligned to their size, aligned objects from the
-// front of a chunk and byte strings from its back, so a large file costs a few hundred mappings
-// instead of millions of heap blocks, and no page is touched that does not hold data.
+// lists. Requests are carved from chunks, aligned objects from the front of a chunk and byte
+// strings from its back, so a large file costs a few hundred mappings instead of millions of heap
+// blocks, and no page is touched that does not hold data.
 //
-// Every allocation is freed on its own (XmlArenaReleaser), whenever its owner goes. A chunk counts
-// its live allocations and is unmapped when the last one goes and no arena allocates from it any
-// more, so elements stay valid after their document and its reader are gone (they may have moved
-// to another tree). The count is atomic because elements of one chunk may end up in documents
-// used by different threads.
+// Chunks grow geometrically: an arena's first chunk is 8 KiB, each next one four times the size of
+// the one before, up to 2 MiB, which all later chunks take. A document of a few elements (an
+// expression's syntax tree, a page record) so costs one small heap block, while a large file spends
+// all but its first 680 KiB in 2 MiB chunks. Chunks up to 128 KiB come from the heap, larger ones
+// are mapped from the system.
+//
+// Every chunk is aligned to its size, so a pointer into it finds the chunk's header by masking,
+// given the chunk's size class; the owner of an allocation keeps that class (ChunkClass) and hands
+// it back on release. Every allocation is freed on its own (XmlArenaReleaser), whenever its owner
+// goes. A chunk counts its live allocations and is freed when the last one goes and no arena
+// allocates from it any more, so elements stay valid after their document and its reader are gone
+// (they may have moved to another tree). The count is atomic because elements of one chunk may end
+// up in documents used by different threads.
 class XmlArena {
 public:
-  static constexpr std::size_t kChunkSize = std::size_t{2} << 20;
+  // Size classes of chunks: class c (1 to kLargestClass) holds 8 KiB * 4^(c - 1). 0 stands for
+  // "not from an arena" wherever a class is recorded.
+  static constexpr std::uint8_t kLargestClass = 5;
+  static constexpr std::size_t ChunkSize(std::uint8_t chunkClass) {
+    return (std::size_t{8} << 10) << (2 * (chunkClass - 1));
+  }
   // Larger requests are the caller's to take from the heap.
   static constexpr std::size_t kMaxRequest = std::size_t{64} << 10;
 
@@ -33,7 +46,7 @@ public:
   // 8-byte aligned storage of `size` bytes (1 to kMaxRequest).
   void* AllocateAligned(std::size_t size) {
     size = (size + 7) & ~std::size_t{7};
-    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone) NextChunk();
+    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone) NextChunk(size + kRedZone);
     void* result = FFront;
     FFront += size + kRedZone;
     ++FAllocated;
@@ -43,13 +56,16 @@ public:
 
   // Unaligned storage of `size` bytes (1 to kMaxRequest).
   char* AllocateBytes(std::size_t size) {
-    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone + 7) NextChunk();
+    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone + 7) NextChunk(size + kRedZone + 7);
     FBack -= size + kRedZone;
     if constexpr (kRedZone != 0) FBack = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(FBack) & ~std::uintptr_t{7});
     ++FAllocated;
     if constexpr (kRedZone != 0) Unpoison(FBack, size);
     return FBack;
   }
+
+  // The size class of the chunk the last allocation came from: what its release needs.
+  std::uint8_t ChunkClass() const { return FChunkClass; }
 
 private:
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,14 +80,15 @@ private:
   static constexpr std::size_t kRedZone = 0;
 #endif
 
-  void NextChunk();
+  // Opens the next chunk, large enough for a request of `needed` bytes.
+  void NextChunk(std::size_t needed);
   static void Unpoison(void* p, std::size_t size);
 
   XmlArenaChunk* FChunk = nullptr;
   char* FFront = nullptr;
   char* FBack = nullptr;
   std::int64_t FAllocated = 0;  // allocations from FChunk not yet added to its count
-  int FChunksOpened = 0;
+  std::uint8_t FChunkClass = 0;
 };
 
 // Gives arena allocations back. Releases are counted per chunk and applied when the chunk changes
@@ -83,8 +100,9 @@ public:
   XmlArenaReleaser(const XmlArenaReleaser&) = delete;
   XmlArenaReleaser& operator=(const XmlArenaReleaser&) = delete;
 
-  // `p` must have come from an arena and be released once; `size` is the size it was requested with.
-  void Release(void* p, std::size_t size);
+  // `p` must have come from an arena chunk of class `chunkClass` and be released once; `size` is
+  // the size it was requested with.
+  void Release(void* p, std::size_t size, std::uint8_t chunkClass);
   void Flush();
 
 private:

@@ -16,8 +16,10 @@ using detail::XmlArenaReleaser;
 
 namespace {
 
-// The arena element whose destructor ran last on this thread (see operator delete).
+// The arena element whose destructor ran last on this thread and its chunk class (see operator
+// delete).
 thread_local void* tDestroyedArenaElement = nullptr;
+thread_local std::uint8_t tDestroyedArenaClass = 0;
 
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 40) - 1;
 
@@ -57,7 +59,8 @@ TfrxXMLItem::~TfrxXMLItem() {
   FreeStorage(releaser);
   // A delete expression calls operator delete right after this, on this thread, with the flags
   // already gone: say here whether the memory belongs to an arena.
-  tDestroyedArenaElement = (FFlags & kSelfInArenaFlag) ? this : nullptr;
+  tDestroyedArenaClass = ChunkClass(kSelfField);
+  tDestroyedArenaElement = tDestroyedArenaClass ? this : nullptr;
 }
 
 void* TfrxXMLItem::operator new(std::size_t size) { return ::operator new(size); }
@@ -66,7 +69,7 @@ void TfrxXMLItem::operator delete(void* memory, std::size_t size) {
   if (memory && memory == tDestroyedArenaElement) {
     tDestroyedArenaElement = nullptr;
     XmlArenaReleaser releaser;
-    releaser.Release(memory, size);
+    releaser.Release(memory, size, tDestroyedArenaClass);
   } else {
     ::operator delete(memory);
   }
@@ -93,28 +96,29 @@ void TfrxXMLItem::FreeStorage(XmlArenaReleaser& releaser) {
   const char* block = Bytes();
   if (block) {
     const std::size_t size = detail::BlockSize(NameLength(), TextLength());
-    if (FFlags & kBytesInArenaFlag)
-      releaser.Release(const_cast<char*>(block), size);
+    if (const std::uint8_t chunkClass = ChunkClass(kBytesField))
+      releaser.Release(const_cast<char*>(block), size, chunkClass);
     else
       std::free(const_cast<char*>(block));
   }
   if (FFlags & kHasExtraFlag) delete static_cast<Extra*>(FStore);
   FStore = nullptr;
-  FFlags &= static_cast<std::uint16_t>(~(kHasExtraFlag | kBytesInArenaFlag));
+  FFlags &= static_cast<std::uint16_t>(~kHasExtraFlag);
+  SetChunkClass(kBytesField, 0);
   if (FChildren) {
-    if (FFlags & kChildrenInArenaFlag)
-      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity));
+    if (const std::uint8_t chunkClass = ChunkClass(kChildrenField))
+      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), chunkClass);
     else
       std::free(FChildren);
     FChildren = nullptr;
-    FFlags &= static_cast<std::uint16_t>(~kChildrenInArenaFlag);
+    SetChunkClass(kChildrenField, 0);
   }
 }
 
 void TfrxXMLItem::FreeDetached(TfrxXMLItem* item, XmlArenaReleaser& releaser) {
   item->FreeStorage(releaser);
-  if (item->FFlags & kSelfInArenaFlag) {
-    releaser.Release(item, sizeof(TfrxXMLItem));
+  if (const std::uint8_t chunkClass = item->ChunkClass(kSelfField)) {
+    releaser.Release(item, sizeof(TfrxXMLItem), chunkClass);
   } else {
     item->FParent = nullptr;  // already taken off its parent's list
     item->~TfrxXMLItem();     // nothing left to free
@@ -127,12 +131,12 @@ void TfrxXMLItem::Clear() {
   if (FChildren) {
     XmlArenaReleaser releaser;
     DestroyDescendants(releaser);
-    if (FFlags & kChildrenInArenaFlag)
-      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity));
+    if (const std::uint8_t chunkClass = ChunkClass(kChildrenField))
+      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), chunkClass);
     else
       std::free(FChildren);
     FChildren = nullptr;
-    FFlags &= static_cast<std::uint16_t>(~kChildrenInArenaFlag);
+    SetChunkClass(kChildrenField, 0);
   }
   if (Unloadable()) SetLoaded(false);
 }
@@ -149,7 +153,7 @@ void TfrxXMLItem::AppendChild(TfrxXMLItem* item) {
     const std::uint32_t count = FChildren ? FChildren->count : 0;
     const std::uint32_t capacity = std::bit_ceil(std::max<std::uint32_t>(count + 1, 4));
     ChildList* list;
-    if (FChildren && !(FFlags & kChildrenInArenaFlag)) {
+    if (FChildren && !ChunkClass(kChildrenField)) {
       list = static_cast<ChildList*>(std::realloc(FChildren, ChildList::SizeFor(capacity)));
       if (!list) throw std::bad_alloc();
     } else {
@@ -159,8 +163,8 @@ void TfrxXMLItem::AppendChild(TfrxXMLItem* item) {
       if (FChildren) {
         std::memcpy(list->Items(), FChildren->Items(), count * sizeof(TfrxXMLItem*));
         XmlArenaReleaser releaser;
-        releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity));
-        FFlags &= static_cast<std::uint16_t>(~kChildrenInArenaFlag);
+        releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), ChunkClass(kChildrenField));
+        SetChunkClass(kChildrenField, 0);
       }
     }
     list->capacity = capacity;
@@ -273,18 +277,19 @@ TfrxXMLItem::Extra& TfrxXMLItem::EnsureExtra() {
   return *static_cast<Extra*>(FStore);
 }
 
-void TfrxXMLItem::AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength, bool inArena) {
+void TfrxXMLItem::AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength,
+                             std::uint8_t chunkClass) {
   // The previous block goes first; `block` never overlaps it.
   const char* old = Bytes();
   if (old) {
-    if (FFlags & kBytesInArenaFlag) {
+    if (const std::uint8_t oldClass = ChunkClass(kBytesField)) {
       XmlArenaReleaser releaser;
-      releaser.Release(const_cast<char*>(old), detail::BlockSize(NameLength(), TextLength()));
+      releaser.Release(const_cast<char*>(old), detail::BlockSize(NameLength(), TextLength()), oldClass);
     } else {
       std::free(const_cast<char*>(old));
     }
   }
-  SetFlag(kBytesInArenaFlag, inArena);
+  SetChunkClass(kBytesField, chunkClass);
   if (!(FFlags & kHasExtraFlag) &&
       (nameLength > detail::kMaxCompactNameLength || textLength > detail::kMaxCompactTextLength)) {
     FStore = nullptr;
@@ -314,7 +319,7 @@ void TfrxXMLItem::AssignBytes(std::string_view name, std::string_view text) {
       std::memcpy(block + name.size() + 1, text.data(), text.size());
     }
   }
-  AdoptBytes(block, name.size(), text.size(), false);
+  AdoptBytes(block, name.size(), text.size(), 0);
 }
 
 std::string_view TfrxXMLItem::NameUtf8() const { return {Bytes(), NameLength()}; }

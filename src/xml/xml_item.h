@@ -121,13 +121,18 @@ private:
     kModifiedFlag = 4,
     kParkedInTempFlag = 8,    // Offset refers to the document's temporary file, not the source
     kHasExtraFlag = 16,
-    kSelfInArenaFlag = 32,    // where the element itself, its byte block and its children list
-    kBytesInArenaFlag = 64,   // were allocated: a reader's arena or the heap
-    kChildrenInArenaFlag = 128,
   };
+  // Where the element itself, its byte block and its children list were allocated: three bits
+  // each at these positions of the flags, holding the size class of the reader's arena chunk
+  // (XmlArena::ChunkClass) or 0 for the heap.
+  enum AllocationField : int { kSelfField = 5, kBytesField = 8, kChildrenField = 11 };
 
   void SetFlag(std::uint16_t flag, bool value) {
     FFlags = value ? static_cast<std::uint16_t>(FFlags | flag) : static_cast<std::uint16_t>(FFlags & ~flag);
+  }
+  std::uint8_t ChunkClass(AllocationField field) const { return static_cast<std::uint8_t>((FFlags >> field) & 7); }
+  void SetChunkClass(AllocationField field, std::uint8_t chunkClass) {
+    FFlags = static_cast<std::uint16_t>((FFlags & ~(7u << field)) | (unsigned{chunkClass} << field));
   }
   const char* Bytes() const;
   std::size_t NameLength() const;
@@ -135,8 +140,9 @@ private:
   Extra& EnsureExtra();
   // Replaces name and text by copies of the given bytes (in a new heap block).
   void AssignBytes(std::string_view name, std::string_view text);
-  // Takes `block` (name, blank when there is text, text) as the element's bytes.
-  void AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength, bool inArena);
+  // Takes `block` (name, blank when there is text, text) as the element's bytes; `chunkClass` says
+  // where it was allocated (see AllocationField).
+  void AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength, std::uint8_t chunkClass);
   void AppendChild(TfrxXMLItem* item);
   void RemoveChildAt(int index);
   // Frees the byte block, Extra and children list (which must hold no elements) and the element.

@@ -211,11 +211,11 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
   const std::size_t finalText = hasMarker ? sourceText - kMarkerLength : sourceText;
   const std::size_t size = detail::BlockSize(sourceName, finalText);
   char* block = nullptr;
-  bool inArena = false;
+  std::uint8_t chunkClass = 0;
   if (size) {
     if (size <= XmlArena::kMaxRequest) {
       block = FArena.AllocateBytes(size);
-      inArena = true;
+      chunkClass = FArena.ChunkClass();
     } else {
       block = static_cast<char*>(std::malloc(size));
       if (!block) throw std::bad_alloc();
@@ -235,16 +235,16 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
     item->FStore = block;
     item->FNameLength = static_cast<std::uint16_t>(sourceName);
     item->FTextLength = static_cast<std::uint32_t>(finalText);
-    if (inArena) item->FFlags |= TfrxXMLItem::kBytesInArenaFlag;
+    item->SetChunkClass(TfrxXMLItem::kBytesField, chunkClass);
   } else {
-    item->AdoptBytes(block, sourceName, finalText, inArena);
+    item->AdoptBytes(block, sourceName, finalText, chunkClass);
   }
   return hasMarker;
 }
 
 TfrxXMLItem* TfrxXMLReader::NewElement(TfrxXMLItem* parent) {
   auto* item = new (FArena.AllocateAligned(sizeof(TfrxXMLItem))) TfrxXMLItem;
-  item->FFlags |= TfrxXMLItem::kSelfInArenaFlag;
+  item->SetChunkClass(TfrxXMLItem::kSelfField, FArena.ChunkClass());
   item->FParent = parent;
   FPending.push_back(item);
   return item;
@@ -259,11 +259,12 @@ void TfrxXMLReader::AttachChildren(Frame& frame) {
     const bool inArena = size <= XmlArena::kMaxRequest;
     void* memory = inArena ? FArena.AllocateAligned(size) : std::malloc(size);
     if (!memory) throw std::bad_alloc();
+    const std::uint8_t chunkClass = inArena ? FArena.ChunkClass() : 0;
     auto* list = static_cast<TfrxXMLItem::ChildList*>(memory);
     list->count = list->capacity = static_cast<std::uint32_t>(count);
     std::memcpy(list->Items(), FPending.data() + frame.firstPending, count * sizeof(TfrxXMLItem*));
     item->FChildren = list;
-    item->SetFlag(TfrxXMLItem::kChildrenInArenaFlag, inArena);
+    item->SetChunkClass(TfrxXMLItem::kChildrenField, chunkClass);
   } else {
     for (std::size_t i = frame.firstPending; i < FPending.size(); ++i) {
       if (!FPending[i]) continue;

@@ -170,26 +170,45 @@ TEST(TfrxXMLItemTree, CallerFieldsAndOffset) {
   EXPECT_EQ(item.Offset(), 12345u);
 }
 
-// Guards that elements a document loaded stay valid in another tree after that document is gone.
+// Guards that elements a document loaded stay valid in another tree after that document is gone,
+// whatever chunk of the document's memory they came from: a small document, one whose first
+// element needs more than a small first chunk holds, and one large enough to fill chunks of
+// every size.
 TEST(TfrxXMLItemTree, LoadedElementsOutliveTheirDocument) {
-  TfrxXMLItem keeper;
-  {
-    TfrxXMLDocument doc;
-    QByteArray bytes = test::kDeclaration + "<r>";
-    for (int i = 0; i < 5000; ++i) bytes += "<m i=\"" + QByteArray::number(i) + "\"><c/></m>";
-    bytes += "</r>";
-    test::LoadBytes(doc, bytes);
-    keeper.AddItem(doc.Root()->GetItems(4999));
-    keeper.AddItem(doc.Root()->GetItems(0));
-    delete doc.Root()->GetItems(100);
+  const struct {
+    int elements;
+    int firstAttributeBytes;
+  } shapes[] = {{5, 0}, {5000, 0}, {5, 60000}, {40000, 60000}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.elements);
+    TfrxXMLItem keeper;
+    const int last = shape.elements - 1;
+    {
+      TfrxXMLDocument doc;
+      QByteArray bytes = test::kDeclaration + "<r>";
+      for (int i = 0; i < shape.elements; ++i) {
+        const QByteArray padding = i == 0 ? QByteArray(shape.firstAttributeBytes, 'p') : QByteArray();
+        bytes += "<m i=\"" + QByteArray::number(i) + "\" p=\"" + padding + "\"><c/></m>";
+      }
+      bytes += "</r>";
+      test::LoadBytes(doc, bytes);
+      TfrxXMLItem* root = doc.Root();
+      for (TfrxXMLItem* kept : {root->GetItems(last), root->GetItems(0), root->GetItems(last / 2)})
+        keeper.AddItem(kept);
+      delete root->GetItems(0);
+    }
+    ASSERT_EQ(keeper.Count(), 3);
+    EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QString::number(last));
+    EXPECT_EQ(keeper.GetItems(1)->GetProp(QStringLiteral("i")), QStringLiteral("0"));
+    EXPECT_EQ(keeper.GetItems(1)->GetProp(QStringLiteral("p")).size(), shape.firstAttributeBytes);
+    EXPECT_EQ(keeper.GetItems(2)->GetProp(QStringLiteral("i")), QString::number(last / 2));
+    EXPECT_EQ(keeper.GetItems(1)->GetItems(0)->Name(), QStringLiteral("c"));
+    keeper.GetItems(0)->SetProp(QStringLiteral("i"), QStringLiteral("changed"));
+    keeper.GetItems(0)->Add(QStringLiteral("more"));
+    EXPECT_EQ(keeper.GetItems(0)->Count(), 2);
+    delete keeper.GetItems(2);
+    EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QStringLiteral("changed"));
   }
-  ASSERT_EQ(keeper.Count(), 2);
-  EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QStringLiteral("4999"));
-  EXPECT_EQ(keeper.GetItems(1)->GetProp(QStringLiteral("i")), QStringLiteral("0"));
-  EXPECT_EQ(keeper.GetItems(1)->GetItems(0)->Name(), QStringLiteral("c"));
-  keeper.GetItems(0)->SetProp(QStringLiteral("i"), QStringLiteral("changed"));
-  keeper.GetItems(0)->Add(QStringLiteral("more"));
-  EXPECT_EQ(keeper.GetItems(0)->Count(), 2);
 }
 
 // Guards destruction of a very deep tree: no recursion, so no stack overflow.

@@ -1,6 +1,8 @@
 #include "fp3_test_util.h"
 
 #include "base/exception.h"
+#include "fp3/picture_file.h"
+#include "fr3/defined_properties.h"
 #include "fr3/xml_serializer.h"
 #include "xml/xml_document.h"
 
@@ -197,6 +199,46 @@ TEST(PreviewPages, MissingSourcePageOrClassRaises) {
       EXPECT_EQ(e.Message().toStdString(), c.message) << c.page;
     }
   }
+}
+
+// A picture record whose number the cache does not hold, or whose bytes are no picture, rebuilds
+// with an empty picture; a stored picture comes back by its number.
+TEST(PreviewPages, PictureRecordsTakeTheirGraphicFromTheCache) {
+  const char* sources =
+      R"(<sourcepages><TfrxReportPage><TfrxPictureView Name="Picture1" Width="20" Height="20"/></TfrxReportPage>)"
+      R"(</sourcepages><dictionary><p1 name="Page0.Picture1"/></dictionary>)";
+  for (const char* cache : {"", "<picturecache/>", "<picturecache><item stream=\"424D00\"/></picturecache>"}) {
+    Fixture f;
+    test::LoadFromBytes(f.Pages, Document((std::string("<preparedreport><previewpages><page0><p1 ImageIndex=\"1\"/>") +
+                                           "</page0></previewpages>" + sources + cache + "</preparedreport>")
+                                              .c_str()));
+    auto* picture = static_cast<TfrxPictureView*>(f.Pages.GetPage(0)->Objects()[0]);
+    EXPECT_TRUE(PictureGraphic(picture->Picture()).IsEmpty()) << cache;
+  }
+  Fixture f;
+  f.Pages.PictureCache().AddPicture(GraphicFileBytes(TfrxGraphic::FromImage(test::SolidImage(qRgb(1, 2, 3)))));
+  TfrxPictureView picture;
+  picture.SetImageIndex(1);
+  f.Pages.GetPicture(&picture);
+  EXPECT_EQ(PictureGraphic(picture.Picture()).Image().pixel(0, 0), qRgb(1, 2, 3));
+  picture.SetImageIndex(0);
+  f.Pages.GetPicture(&picture);
+  EXPECT_TRUE(PictureGraphic(picture.Picture()).IsEmpty());
+  f.Pages.AddPicture(&picture);
+  EXPECT_EQ(picture.ImageIndex(), 0);
+  EXPECT_EQ(f.Pages.PictureCache().Count(), 1);
+}
+
+// Initialize takes the picture cache's mode and the temporary folders from the report.
+TEST(PreviewPages, InitializeFollowsTheReportOptions) {
+  QTemporaryDir dir;
+  Fixture f;
+  f.Report.PreviewOptions().PictureCacheInFile = true;
+  f.Report.EngineOptions().TempDir = dir.path();
+  f.Pages.Initialize();
+  EXPECT_TRUE(f.Pages.PictureCache().UseFileCache());
+  EXPECT_EQ(f.Pages.PictureCache().TempDir(), dir.path());
+  EXPECT_EQ(f.Pages.Document().TempDir(), dir.path());
 }
 
 // Loading a missing file: false and the store untouched, or the error when asked for.

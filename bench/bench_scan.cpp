@@ -1,8 +1,11 @@
 // GetDSFields against the bare XML load of the same bytes, on a large template: 20,000 memos with
 // bracketed references and expressions on 1,000 bands and a 2,000-line script, about 20 MB.
 // Goal: GetDSFields takes at most 3 times the bare load (counter "times_xml_load", the ratio of the
-// best thread CPU times, so other load on the machine does not distort it).
+// best thread CPU times, so other load on the machine does not distort it). BM_ExpressionScan
+// gives the cost of one expression alone.
 #include "capi/zarvel.h"
+#include "scan/scan_actions.h"
+#include "scan/script_scanner.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -143,6 +146,34 @@ void BM_GetDSFields(benchmark::State& state) {
   state.counters["times_xml_load"] = scanSeconds / loadSeconds;
 }
 BENCHMARK(BM_GetDSFields)->Unit(benchmark::kMillisecond);
+
+// Ignores every use: what one expression costs the scanner itself.
+class NoActions : public zarvel::ScanActions {
+public:
+  bool NoteFieldUse(const QString&, const QString&, const QString&) override { return false; }
+  bool CheckExpressionReferences(const QString&) override { return false; }
+  void AddNativeDataSetName(const QString&) override {}
+};
+
+// One bracketed expression of the large template's memos scanned on its own (PascalScript), the
+// four kinds in turn: the cost that the 20,000 expressions of the template multiply.
+void BM_ExpressionScan(benchmark::State& state) {
+  const QString expressions[] = {
+      QStringLiteral("IIF(<Orders7.\"Field7\"> = 1, 'Yes', 'No')"),
+      QStringLiteral("FormatFloat('#,##0.00', <Заказы5.\"Сумма5\"> * 1.2 + <Orders8.\"Field8\">)"),
+      QStringLiteral("SUM(<Orders9.\"Field9\">, MasterData1)"),
+      QStringLiteral("<Orders10.\"Field10\"> + 0"),
+  };
+  const QString language = QStringLiteral("PascalScript");
+  NoActions actions;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zarvel::CheckExpressionReferences(expressions[next], language, actions));
+    next = (next + 1) % std::size(expressions);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpressionScan)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

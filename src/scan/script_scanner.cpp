@@ -1,10 +1,8 @@
 #include "scan/script_scanner.h"
 
 #include "kit/script/fs_script.h"
-#include "kit/script/syntax_xml.h"
 #include "scan/name_rules.h"
 #include "scan/syntax_tree_walker.h"
-#include "xml/xml_item.h"
 
 namespace zarvel {
 
@@ -28,15 +26,13 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
   script.SetMainProg(mainProgram);
   script.SetLines(code);
   script.SetSyntaxType(language);
-  // The syntax tree in the element form GetILCode writes, built as elements directly: a template
-  // has one parse per expression, and writing each tree out as XML text only to read it back
-  // would cost more than the parse itself.
+  // The parser's own tree is walked as its XML view (GetILCode) would be: a template has one parse
+  // per expression, and writing each tree out as elements only to search them would cost more
+  // than the parse itself.
   const script::ParseResult parsed = script.Parse();
   if (!parsed)
     return false;
-  TfrxXMLItem tree;
-  script::FillSyntaxXml(*parsed.Tree(), tree);
-  return WalkSyntaxTree(tree, actions);
+  return WalkSyntaxTree(*parsed.Tree(), actions);
 }
 
 bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions) {

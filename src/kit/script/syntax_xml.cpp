@@ -5,6 +5,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,7 +60,7 @@ void SetElement(TfrxXMLItem& item, std::string_view name, const AttributeText& a
 
 QString QuotedValue(const SyntaxNode& string) { return u'\'' % string.Value().toString() % u'\''; }
 
-// The reference text when the node is a field reference or a call Get('...'), else null.
+// The string argument when the node is a call Get('...'), else null.
 const SyntaxNode* ReferenceString(const SyntaxNode& node) {
   if (node.Kind() != SyntaxKind::Call || node.Count() != 2)
     return nullptr;
@@ -113,6 +114,26 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
 }
 
 }  // namespace
+
+std::optional<QString> ReferenceOf(const SyntaxNode& node) {
+  if (node.Kind() == SyntaxKind::FieldRef)
+    return node.Text();
+  if (const SyntaxNode* reference = ReferenceString(node))
+    return reference->Value().toString();
+  return std::nullopt;
+}
+
+QString ReferenceLiteralAsRead(QStringView reference) {
+  const QString literal = u'\'' % reference % u'\'';
+  // Without an ampersand or a surrogate, escaping, encoding and reading back give every character
+  // back as it was: only the six special characters are escaped, each to a numeric reference that
+  // reads back as itself, and every UTF-16 unit other than a surrogate encodes and decodes alone.
+  const bool changes = std::any_of(reference.begin(), reference.end(),
+                                   [](QChar c) { return c == u'&' || c.isSurrogate(); });
+  if (!changes)
+    return literal;
+  return UnescapeXmlValue(QString::fromUtf8(EscapeXmlValue(literal).toUtf8()));
+}
 
 void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item) {
   // A work list instead of recursion: the stack use does not grow with the tree's height.

@@ -4,6 +4,10 @@
 #include "xml/xml_item.h"
 
 #include <QIODevice>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace zarvel::script {
 
@@ -18,6 +22,15 @@ namespace zarvel::script {
 //   named "node", so the group cannot be mistaken.
 // Attribute values are escaped with the document model's EscapeXmlValue, so its reader gives them
 // back unchanged.
+
+// The reference that `node` is written as a reference group for: the content of a field reference,
+// or the value of the one string literal argument of a call of Get; none for any other node.
+std::optional<QString> ReferenceOf(const SyntaxNode& node);
+// The "text" attribute of a reference group's "string" element as the document model reads it back
+// (GetProp): the reference between single quotes after the attribute escaping and the UTF-8
+// encoding, which change only a text holding an ampersand ("&quot;" reads back as a double quote)
+// or an unpaired surrogate.
+QString ReferenceLiteralAsRead(QStringView reference);
 
 // Writes `node` into `item` (name, attributes and child elements); `item` starts empty.
 void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item);

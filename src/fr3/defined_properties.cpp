@@ -389,10 +389,10 @@ void WriteValue(const DefinedProperty& p, TfrxXMLSerializer* serializer, const T
       WriteCollectionTexts(writer, ItemTexts(*serializer, const_cast<TfrxReport&>(static_cast<const TfrxReport&>(obj)).EnabledDataSets()));
       break;
     case Storage::Variables:
-      WriteCollectionTexts(writer, ItemTexts(*serializer, ReportVariables(static_cast<const TfrxReport&>(obj))));
+      WriteCollectionTexts(writer, ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Variables()));
       break;
     case Storage::Styles:
-      WriteCollectionTexts(writer, ItemTexts(*serializer, ReportStyles(static_cast<const TfrxReport&>(obj))));
+      WriteCollectionTexts(writer, ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Styles()));
       break;
     case Storage::DialogLeft:
       writer.WriteInteger(std::llround(static_cast<const TfrxComponent&>(obj).Left()));
@@ -430,15 +430,15 @@ void ReadValue(const DefinedProperty& p, TfrxPersistent& obj, TfrxBinaryReader& 
     case Storage::Variables: {
       auto& report = static_cast<TfrxReport&>(obj);
       const TfrxCollectionData data = ReadCollectionData(reader);
-      ReportVariables(report).Clear();
-      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return ReportVariables(report).Add(); });
+      report.Variables().Clear();
+      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return report.Variables().Add(); });
       break;
     }
     case Storage::Styles: {
       auto& report = static_cast<TfrxReport&>(obj);
       const TfrxCollectionData data = ReadCollectionData(reader);
-      ReportStyles(report).Clear();
-      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return ReportStyles(report).Add(); });
+      report.Styles().Clear();
+      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return report.Styles().Add(); });
       break;
     }
     case Storage::DialogLeft:

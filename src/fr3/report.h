@@ -2,6 +2,7 @@
 
 #include "fr3/component.h"
 #include "fr3/data_sets.h"
+#include "fr3/report_data.h"
 #include "fr3/report_options.h"
 #include "fr3/strings.h"
 
@@ -66,6 +67,11 @@ public:
   TfrxPreviewOptions& PreviewOptions() { return FPreviewOptions; }
   TfrxPrintOptions& PrintOptions() { return FPrintOptions; }
   TfrxReportDataSets& EnabledDataSets() { return FDataSets; }
+  // The report's variables (with their categories) and styles, stored in its property data.
+  TfrxVariables& Variables() { return FVariables; }
+  const TfrxVariables& Variables() const { return FVariables; }
+  TfrxStyleItems& Styles() { return FStyles; }
+  const TfrxStyleItems& Styles() const { return FStyles; }
 
   const QString& ParentReport() const { return FParentReport; }
   void SetParentReport(const QString& value) { FParentReport = value; }
@@ -115,6 +121,8 @@ private:
   QString FOnReportPrint;
   QStringList FSysVariables;
   TfrxReportDataSets FDataSets;
+  TfrxVariables FVariables;
+  TfrxStyleItems FStyles;
   TfrxXMLSerializer* FXMLSerializer = nullptr;
 };
 

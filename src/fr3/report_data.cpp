@@ -3,9 +3,6 @@
 #include "fr3/class_builder.h"
 #include "fr3/report.h"
 
-#include <map>
-#include <mutex>
-
 namespace zarvel {
 
 const TfrxClassInfo& TfrxVariable::StaticClass() {
@@ -77,34 +74,9 @@ TfrxStyleItem* TfrxStyleItems::Find(const QString& name) const {
   return nullptr;
 }
 
-namespace {
+// Forwards for callers outside this library that predate the members.
+TfrxVariables& ReportVariables(const TfrxReport& report) { return const_cast<TfrxReport&>(report).Variables(); }
 
-// The data of one live report. A report's reference box is cleared when it dies, which tells a
-// stale entry from a new report that happens to reuse the address.
-struct ReportDataEntry {
-  std::weak_ptr<TfrxComponent*> Box;
-  std::unique_ptr<TfrxVariables> Variables = std::make_unique<TfrxVariables>();
-  std::unique_ptr<TfrxStyleItems> Styles = std::make_unique<TfrxStyleItems>();
-};
-
-ReportDataEntry& EntryOf(const TfrxReport& report) {
-  static std::mutex lock;
-  static std::map<const TfrxReport*, ReportDataEntry> entries;
-  const std::lock_guard guard(lock);
-  std::erase_if(entries, [](const auto& e) {
-    const auto box = e.second.Box.lock();
-    return !box || *box != e.first;
-  });
-  auto& mutableReport = const_cast<TfrxReport&>(report);
-  auto [it, added] = entries.try_emplace(&report);
-  if (added) it->second.Box = mutableReport.ReferenceBox();
-  return it->second;
-}
-
-}  // namespace
-
-TfrxVariables& ReportVariables(const TfrxReport& report) { return *EntryOf(report).Variables; }
-
-TfrxStyleItems& ReportStyles(const TfrxReport& report) { return *EntryOf(report).Styles; }
+TfrxStyleItems& ReportStyles(const TfrxReport& report) { return const_cast<TfrxReport&>(report).Styles(); }
 
 }  // namespace zarvel

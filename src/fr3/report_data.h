@@ -104,8 +104,8 @@ public:
 
 class TfrxReport;
 
-// The variables and styles of a report. They live as long as the report: the first call creates
-// them, and they are released when the report is destroyed.
+// The variables and styles of a report: TfrxReport::Variables() and Styles(), kept for callers
+// written before those members existed.
 TfrxVariables& ReportVariables(const TfrxReport& report);
 TfrxStyleItems& ReportStyles(const TfrxReport& report);
 

@@ -126,8 +126,8 @@ TfrxReportFile::~TfrxReportFile() = default;
 void TfrxReportFile::Clear() {
   ClearExceptInherited(FReport);
   FReport.EnabledDataSets().Clear();
-  ReportVariables(FReport).Clear();
-  ReportStyles(FReport).Clear();
+  FReport.Variables().Clear();
+  FReport.Styles().Clear();
 
   TfrxReport fresh;
   CopyPublished(fresh.EngineOptions(), FReport.EngineOptions());

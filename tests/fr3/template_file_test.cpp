@@ -110,10 +110,10 @@ void FillRichReport(TfrxReport& report) {
   auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", firstBand));
   memo->SetText(QString::fromUtf8("[Orders.\"Total\"] итого"));
 
-  TfrxVariables& variables = ReportVariables(report);
+  TfrxVariables& variables = report.Variables();
   variables.AddVariable(QStringLiteral("Mail"), QStringLiteral("KorvaneMailTo"), QStringLiteral("'a@b.c'"));
   variables.AddVariable(QStringLiteral("Korvane"), QStringLiteral("KorvaneCountry"), QStringLiteral("3"));
-  TfrxStyleItem& style = ReportStyles(report).Add();
+  TfrxStyleItem& style = report.Styles().Add();
   style.SetName(QStringLiteral("Title"));
   style.SetColor(255);
   style.Font().SetName(QStringLiteral("Tahoma"));
@@ -170,10 +170,10 @@ TEST(TemplateFile, RichTemplateRoundTripsByteForByte) {
 
   ASSERT_EQ(loaded.EnabledDataSets().Count(), 1);
   EXPECT_EQ(loaded.EnabledDataSets().Items(0).DataSet(), loaded.FindObject(QStringLiteral("UserDataSet1")));
-  EXPECT_EQ(ReportVariables(loaded).Categories(), QStringList({"Mail", "Korvane"}));
-  EXPECT_EQ(ReportVariables(loaded).VariablesOf("Korvane"), QStringList({"KorvaneCountry"}));
-  ASSERT_EQ(ReportStyles(loaded).Count(), 1);
-  EXPECT_EQ(ReportStyles(loaded)[0].Font().Name(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(loaded.Variables().Categories(), QStringList({"Mail", "Korvane"}));
+  EXPECT_EQ(loaded.Variables().VariablesOf("Korvane"), QStringList({"KorvaneCountry"}));
+  ASSERT_EQ(loaded.Styles().Count(), 1);
+  EXPECT_EQ(loaded.Styles()[0].Font().Name(), QStringLiteral("Tahoma"));
   EXPECT_EQ(loaded.ReportOptions().Password, QString::fromUtf8("секрет"));
   int pictures = 0;
   loaded.ForEachDescendant([&pictures](TfrxComponent* c) {
@@ -276,7 +276,7 @@ TEST(TemplateFile, UnknownPropDataEntryStopsOnlyThatAttribute) {
   TfrxReportFile file(report);
   LoadFromBytes(file, text);
   EXPECT_TRUE(file.Errors().isEmpty());
-  EXPECT_EQ(ReportVariables(report).Count(), 0);
+  EXPECT_EQ(report.Variables().Count(), 0);
   EXPECT_NE(report.FindObject(QStringLiteral("Page1")), nullptr);
   EXPECT_EQ(report.Version(), QStringLiteral("4.15.4"));
 }
@@ -299,9 +299,9 @@ TEST(TemplateFile, OlderCollectionFormIsRead) {
   TfrxReport report;
   TfrxReportFile file(report);
   LoadFromBytes(file, text);
-  ASSERT_EQ(ReportVariables(report).Count(), 1);
-  EXPECT_EQ(ReportVariables(report)[0].Name(), QString::fromUtf16(u"A\u00C2"));
-  EXPECT_EQ(ReportVariables(report)[0].Value().toString(), QStringLiteral("'x'"));
+  ASSERT_EQ(report.Variables().Count(), 1);
+  EXPECT_EQ(report.Variables()[0].Name(), QString::fromUtf16(u"A\u00C2"));
+  EXPECT_EQ(report.Variables()[0].Value().toString(), QStringLiteral("'x'"));
 }
 
 // Options a template must not change are restored after a load; the four engine and five preview ones are taken.
@@ -411,7 +411,7 @@ TEST(TemplateFile, ParentTemplateRoundTrip) {
     auto* band = Create("TfrxReportTitle", page);
     band->SetBounds(0, 0, 700, 40);
     static_cast<TfrxMemoView*>(Create("TfrxMemoView", band))->SetText(QStringLiteral("Company"));
-    ReportVariables(parent).AddVariable("Base", "Shared", "1");
+    parent.Variables().AddVariable("Base", "Shared", "1");
     parentFile.SaveToFile(parentPath);
   }
   const QString childPath = dir.path() + "/child.fr3";
@@ -441,7 +441,7 @@ TEST(TemplateFile, ParentTemplateRoundTrip) {
   ASSERT_NE(loadedFile.ParentReportObject(), nullptr);
   EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo1")))->Text(), QStringLiteral("Changed"));
   EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo2")))->Text(), QStringLiteral("Own"));
-  EXPECT_EQ(ReportVariables(loaded).VariablesOf("Base"), QStringList({"Shared"}));
+  EXPECT_EQ(loaded.Variables().VariablesOf("Base"), QStringList({"Shared"}));
   EXPECT_EQ(SaveToBytes(loadedFile), first);
 }
 

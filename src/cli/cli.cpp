@@ -119,6 +119,13 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
 
 }  // namespace
 
+bool OpenInputFile(QFile& file, Streams& streams) {
+  if (file.open(QIODevice::ReadOnly)) return true;
+  streams.Err << kProgram << ": cannot read '" << file.fileName().toStdString()
+              << "': " << file.errorString().toStdString() << "\n";
+  return false;
+}
+
 int RunCli(const QStringList& arguments, Streams& streams) {
   if (arguments.isEmpty()) return UsageError(streams.Err, "missing command");
   const QString& first = arguments.front();

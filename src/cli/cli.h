@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -42,6 +43,10 @@ struct Command {
   std::string_view ValueOption = {};
   std::string_view ValueOptionHelp = {};
 };
+
+// Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
+// returns false, and the command ends with kExitBadInput.
+bool OpenInputFile(QFile& file, Streams& streams);
 
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);

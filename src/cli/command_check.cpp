@@ -32,11 +32,7 @@ std::uint64_t CountElements(const TfrxXMLItem& root) {
 int RunCheck(const Invocation& invocation, Streams& streams) {
   const QString& fileName = invocation.Operands.front();
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    streams.Err << "zarvel-cli: cannot read '" << fileName.toStdString()
-                << "': " << file.errorString().toStdString() << "\n";
-    return kExitBadInput;
-  }
+  if (!OpenInputFile(file, streams)) return kExitBadInput;
 
   // Loading from a stream reads every element, including those a file marks for lazy loading.
   TfrxXMLDocument document;

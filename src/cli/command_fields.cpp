@@ -14,11 +14,7 @@ namespace zarvel::cli {
 int RunFields(const Invocation& invocation, Streams& streams) {
   const QString& fileName = invocation.Operands.front();
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    streams.Err << "zarvel-cli: cannot read '" << fileName.toStdString()
-                << "': " << file.errorString().toStdString() << "\n";
-    return kExitBadInput;
-  }
+  if (!OpenInputFile(file, streams)) return kExitBadInput;
   const QByteArray bytes = file.readAll();
   // GetDSFields takes a 32-bit byte count.
   if (bytes.size() > std::numeric_limits<std::int32_t>::max()) {

@@ -2,13 +2,11 @@
 // The check also runs in a child process under ru_RU.UTF-8 (decimal comma), because the locale's
 // decimal separator is read once per process.
 #include "fp3_test_util.h"
+#include "support/locale_child.h"
 
 #include "fr3/defined_properties.h"
 #include "fr3/text_convert.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -95,7 +93,7 @@ TEST(RoundTrip, BuiltSavedLoadedSavedIsByteIdentical) { ExpectByteIdenticalRound
 
 // Runs only inside the child started by DecimalCommaLocale.
 TEST(RoundTripChild, UnderDecimalComma) {
-  if (!qEnvironmentVariableIsSet(kChildFlag)) GTEST_SKIP() << "runs inside DecimalCommaLocale only";
+  if (!test::IsLocaleChild(kChildFlag)) GTEST_SKIP() << "runs inside DecimalCommaLocale only";
   ASSERT_EQ(LocaleDecimalSeparator(), QChar(u','));
   ExpectByteIdenticalRoundTrip();
   // A file written with a decimal comma reads back on a system with a decimal point, and the
@@ -109,19 +107,7 @@ TEST(RoundTripChild, UnderDecimalComma) {
 }
 
 TEST(RoundTrip, DecimalCommaLocale) {
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-  env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=RoundTripChild.UnderDecimalComma")});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
+  test::ExpectChildPassesUnderLocale(kChildFlag, QStringLiteral("RoundTripChild.UnderDecimalComma"));
 }
 
 }  // namespace

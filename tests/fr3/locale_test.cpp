@@ -3,12 +3,10 @@
 #include "fr3/text_convert.h"
 #include "fr3/views.h"
 #include "fr3_test_util.h"
+#include "support/locale_child.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace zarvel {
 namespace {
@@ -17,7 +15,7 @@ constexpr const char* kChildFlag = "ZARVEL_FR3_LOCALE_CHILD";
 
 // Runs in the child only: writes with a comma, reads back equal, reads points too.
 TEST(LocaleChild, DecimalCommaWrittenAndReadBack) {
-  if (!qEnvironmentVariableIsSet(kChildFlag)) GTEST_SKIP() << "runs inside DecimalCommaLocale only";
+  if (!test::IsLocaleChild(kChildFlag)) GTEST_SKIP() << "runs inside DecimalCommaLocale only";
   ASSERT_EQ(LocaleDecimalSeparator(), QChar(u','));
   test::SmallReport r;
   r.Memo->SetBounds(12.75, 0.5, 338.1107, 18.897637795);
@@ -41,19 +39,7 @@ TEST(LocaleChild, DecimalCommaWrittenAndReadBack) {
 
 // Starts this test program again under ru_RU.UTF-8 and requires the child test to pass.
 TEST(Locale, DecimalCommaLocale) {
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-  env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=LocaleChild.DecimalCommaWrittenAndReadBack")});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
+  test::ExpectChildPassesUnderLocale(kChildFlag, QStringLiteral("LocaleChild.DecimalCommaWrittenAndReadBack"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "scan/bracket_text.h"
 #include "xml/xml_item.h"
 
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,18 +14,32 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// The attributes the object rules read, found in one pass over an element's attribute text. Each
+// value is unescaped only when a rule reads it, in the rules' order, as GetProp would be asked.
+enum Attribute { DataField, DataSet, DataSetName, TagStr, AllowExpressions, Text, Expression, Condition, UserName };
+constexpr std::string_view kAttributeNames[] = {"DataField", "DataSet",    "DataSetName", "TagStr",  "AllowExpressions",
+                                                "Text",      "Expression", "Condition",   "UserName"};
+
+class ObjectAttributes {
+public:
+  explicit ObjectAttributes(const TfrxXMLItem& object) { object.FindPropsUtf8(kAttributeNames, FValues); }
+  QString Get(Attribute attribute) const { return TfrxXMLItem::UnescapedPropValue(FValues[attribute]); }
+
+private:
+  std::optional<std::string_view> FValues[std::size(kAttributeNames)];
+};
+
 // The element-name rules, applied when neither DataField nor TagStr recorded anything. Names are
 // compared exactly, letter case included; outcomes are not used.
-void ApplyElementRule(const TfrxXMLItem& object, ScanActions& actions) {
-  const std::string_view name = object.NameUtf8();
+void ApplyElementRule(std::string_view name, const ObjectAttributes& attributes, ScanActions& actions) {
   if (name == "TfrxMemoView"sv || name == "TfrxSysMemoView"sv) {
-    if (object.GetProp(QStringLiteral("AllowExpressions")) != u"False")
-      ScanBracketedText(object.GetProp(QStringLiteral("Text")), actions);
+    if (attributes.Get(AllowExpressions) != u"False")
+      ScanBracketedText(attributes.Get(Text), actions);
   } else if (name == "TfrxBarCodeView"sv || name == "TfrxCheckBoxView"sv) {
-    ScanBracketedText(object.GetProp(QStringLiteral("Text")), actions);
-    actions.CheckExpressionReferences(object.GetProp(QStringLiteral("Expression")));
+    ScanBracketedText(attributes.Get(Text), actions);
+    actions.CheckExpressionReferences(attributes.Get(Expression));
   } else if (name == "TfrxGroupHeader"sv) {
-    const QString condition = object.GetProp(QStringLiteral("Condition"));
+    const QString condition = attributes.Get(Condition);
     const FieldReference reference = SplitFieldReference(condition);
     if (reference.IsComplete())
       actions.NoteFieldUse(reference.FieldName, reference.DataSetName, reference.DataSetName);
@@ -31,20 +47,20 @@ void ApplyElementRule(const TfrxXMLItem& object, ScanActions& actions) {
       actions.CheckExpressionReferences(condition);
   } else if (name == "TfrxFDQuery"sv || name == "TfrxFDTable"sv || name == "TfrxADOQuery"sv ||
              name == "TfrxADOTable"sv) {
-    actions.AddNativeDataSetName(object.GetProp(QStringLiteral("UserName")));
+    actions.AddNativeDataSetName(attributes.Get(UserName));
   }
 }
 
 void ScanObject(const TfrxXMLItem& object, ScanActions& actions) {
+  const ObjectAttributes attributes(object);
   bool recorded = false;
-  const QString dataField = object.GetProp(QStringLiteral("DataField"));
+  const QString dataField = attributes.Get(DataField);
   if (!dataField.isEmpty())
-    recorded = actions.NoteFieldUse(dataField, object.GetProp(QStringLiteral("DataSet")),
-                                    object.GetProp(QStringLiteral("DataSetName")));
+    recorded = actions.NoteFieldUse(dataField, attributes.Get(DataSet), attributes.Get(DataSetName));
   if (!recorded)
-    recorded = ScanBracketedText(object.GetProp(QStringLiteral("TagStr")), actions);
+    recorded = ScanBracketedText(attributes.Get(TagStr), actions);
   if (!recorded)
-    ApplyElementRule(object, actions);
+    ApplyElementRule(object.NameUtf8(), attributes, actions);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace zarvel {
@@ -62,6 +64,13 @@ public:
   // Replaces the attribute's pair in place, or appends a new pair with one separating blank.
   void SetProp(const QString& index, const QString& value);
   bool PropExists(const QString& index) const;
+  // Several attributes found in one pass over the text, each exactly as GetProp finds it: for
+  // each ASCII name in `names`, `values` receives the still-escaped UTF-8 value, or nullopt when
+  // the attribute is absent. UnescapedPropValue turns a value into what GetProp returns, so a
+  // caller that reads several attributes of an element pays for one search, and unescapes (which
+  // may throw) only what it uses. The views live until the element is changed or destroyed.
+  void FindPropsUtf8(std::span<const std::string_view> names, std::span<std::optional<std::string_view>> values) const;
+  static QString UnescapedPropValue(std::optional<std::string_view> value);
   // Removes the attribute's pair and the one character after it.
   void DeleteProp(const QString& index);
 

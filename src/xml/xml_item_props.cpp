@@ -6,6 +6,7 @@
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -85,8 +86,7 @@ QString TfrxXMLItem::GetProp(const QString& index) const {
     const std::string_view text = TextUtf8();
     const auto place = FindPair(text, nameView);
     if (!place) return QString();
-    value = QString::fromUtf8(text.data() + place->valueStart,
-                              static_cast<qsizetype>(place->valueEnd - place->valueStart));
+    return UnescapedPropValue(text.substr(place->valueStart, place->valueEnd - place->valueStart));
   } else {
     const QString text = Text();
     const auto place = FindPair(View(text), View(index));
@@ -95,6 +95,37 @@ QString TfrxXMLItem::GetProp(const QString& index) const {
                      static_cast<qsizetype>(place->valueEnd - place->valueStart));
   }
   return UnescapeXmlValue(value);
+}
+
+void TfrxXMLItem::FindPropsUtf8(std::span<const std::string_view> names,
+                                std::span<std::optional<std::string_view>> values) const {
+  Q_ASSERT(names.size() == values.size());
+  std::fill(values.begin(), values.end(), std::nullopt);
+  const std::string_view text = TextUtf8();
+  std::size_t missing = names.size();
+  // FindPair for every name at once: the first "=\"" after each name, in text order.
+  for (std::size_t eq = text.find('='); eq != std::string_view::npos && missing > 0; eq = text.find('=', eq + 1)) {
+    if (eq + 1 >= text.size() || text[eq + 1] != '"') continue;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string_view name = names[k];
+      const std::size_t n = name.size();
+      if (values[k] || n > eq) continue;
+      const std::size_t start = eq - n;
+      if (start > 0 && text[start - 1] != ' ') continue;
+      bool same = true;
+      for (std::size_t i = 0; i < n && same; ++i) same = AsciiUpper(text[start + i]) == AsciiUpper(name[i]);
+      if (!same) continue;
+      const std::size_t valueStart = eq + 2;
+      const std::size_t quote = text.find('"', valueStart);
+      values[k] = text.substr(valueStart, (quote == std::string_view::npos ? text.size() : quote) - valueStart);
+      --missing;
+    }
+  }
+}
+
+QString TfrxXMLItem::UnescapedPropValue(std::optional<std::string_view> value) {
+  if (!value) return QString();
+  return UnescapeXmlValue(QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())));
 }
 
 bool TfrxXMLItem::PropExists(const QString& index) const {

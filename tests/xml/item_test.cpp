@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace zarvel {
 namespace {
@@ -42,6 +45,31 @@ TEST(TfrxXMLItemProps, GetPropFindsWholeNamesInAnyCase) {
     auto item = WithText(c.text);
     EXPECT_EQ(item->GetProp(QString::fromUtf8(c.name)), QString::fromUtf8(c.value)) << c.text << " / " << c.name;
     EXPECT_EQ(item->PropExists(QString::fromUtf8(c.name)), c.exists) << c.text << " / " << c.name;
+  }
+}
+
+// Guards that the one-pass lookup of several attributes finds each exactly where GetProp finds it,
+// also where names overlap, repeat, stand inside values or lack a closing quote.
+TEST(TfrxXMLItemProps, FindPropsUtf8FindsWhatGetPropFinds) {
+  const char* const texts[] = {
+      R"(DataSetName="Orders" DataSet="frxDBDataset1" DataField="Name" Text="[a]")",
+      R"(dataset="x" DATASET="y" datasetname="z")",
+      R"(Hint="x DataField=" Text="y" DataField="real")",
+      R"(Text="a&#60;b&amp;c&#34;" TagStr="" Condition="open)",
+      R"(XDataField="no" Data Field="no" DataField ="no")",
+      R"(Text="Сумма = [<Заказы.&#34;Сумма&#34;>]" UserName="Заказы")",
+      "",
+  };
+  const std::string_view names[] = {"DataField", "DataSet", "DataSetName", "TagStr", "Text", "Condition", "UserName"};
+  for (const char* text : texts) {
+    auto item = WithText(text);
+    std::optional<std::string_view> values[std::size(names)];
+    item->FindPropsUtf8(names, values);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      const QString name = QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
+      EXPECT_EQ(values[i].has_value(), item->PropExists(name)) << text << " / " << names[i];
+      EXPECT_EQ(TfrxXMLItem::UnescapedPropValue(values[i]), item->GetProp(name)) << text << " / " << names[i];
+    }
   }
 }
 

@@ -11,14 +11,21 @@ namespace zarvel {
 namespace {
 
 bool NoteReference(QStringView reference, ScanActions& actions) {
-  const QString literal = script::ReferenceLiteralAsRead(reference);
+  // The literal is the reference between single quotes, which the stripping below removes again,
+  // unless the trip through the XML view changes the reference.
+  QString changed;
+  QStringView literal = reference;
+  if (!script::ReferenceReadsBackUnchanged(reference)) {
+    changed = script::ReferenceLiteralAsRead(reference);
+    literal = changed;
+  }
   qsizetype begin = 0;
   qsizetype end = literal.size();
   while (begin < end && literal[begin] == u'\'')
     ++begin;
   while (end > begin && literal[end - 1] == u'\'')
     --end;
-  const FieldReference split = SplitFieldReference(QStringView(literal).sliced(begin, end - begin));
+  const FieldReference split = SplitFieldReference(literal.sliced(begin, end - begin));
   if (!split.IsComplete())
     return false;
   return actions.NoteFieldUse(split.FieldName, split.DataSetName, split.DataSetName);
@@ -27,7 +34,7 @@ bool NoteReference(QStringView reference, ScanActions& actions) {
 }  // namespace
 
 bool WalkSyntaxTree(const script::SyntaxNode& node, ScanActions& actions) {
-  if (const std::optional<QString> reference = script::ReferenceOf(node))
+  if (const std::optional<QStringView> reference = script::ReferenceOf(node))
     return NoteReference(*reference, actions);
   struct Level {
     const script::SyntaxNode* Node;
@@ -41,7 +48,7 @@ bool WalkSyntaxTree(const script::SyntaxNode& node, ScanActions& actions) {
       continue;
     }
     const script::SyntaxNode* child = level.Node->Child(level.NextChild++);
-    if (const std::optional<QString> reference = script::ReferenceOf(*child))
+    if (const std::optional<QStringView> reference = script::ReferenceOf(*child))
       NoteReference(*reference, actions);
     else if (child->Count() > 0)
       levels.push_back({child, 0});

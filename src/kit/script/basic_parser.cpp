@@ -87,7 +87,7 @@ bool BasicParser::IsReserved(QStringView word) const {
 // ---- structure
 
 SyntaxNodePtr BasicParser::ParseProgram() {
-  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), QStringLiteral("BasicScript"));
+  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), u"BasicScript");
   for (;;) {
     SkipSeparators();
     if (AtEnd())
@@ -188,10 +188,13 @@ SyntaxNodePtr BasicParser::ParseJump() {
   }
   const bool isExit = IsWord(u"exit");
   Advance();
-  QString what;
-  if (IsAnyWord({u"sub", u"function", u"for", u"do", u"while", u"select", u"try"})) {
-    what = Tok().text.toString().toLower();
-    Advance();
+  QStringView what;  // the left block in lower case
+  for (QStringView block : {u"sub", u"function", u"for", u"do", u"while", u"select", u"try"}) {
+    if (IsWord(block)) {
+      what = block;
+      Advance();
+      break;
+    }
   }
   return Node(isExit ? SyntaxKind::Exit : SyntaxKind::Continue, pos, what);
 }
@@ -209,10 +212,7 @@ SyntaxNodePtr BasicParser::ParseInlineStatements() {
 
 SyntaxNodePtr BasicParser::ParseTypeName() {
   const SourcePos pos = Pos();
-  QString name = ExpectIdentifier();
-  while (AcceptSymbol(u"."))
-    name += u'.' + ExpectAnyWord();
-  return Node(SyntaxKind::TypeRef, pos, name);
+  return Node(SyntaxKind::TypeRef, pos, ExpectDottedName());
 }
 
 void BasicParser::ParseDim(SyntaxNode& parent) {
@@ -222,7 +222,7 @@ void BasicParser::ParseDim(SyntaxNode& parent) {
     SyntaxNodePtr decl = Node(SyntaxKind::VarDecl, pos, ExpectIdentifier());
     SyntaxNodePtr array;
     if (IsSymbol(u"(")) {
-      array = Node(SyntaxKind::TypeRef, Pos(), QStringLiteral("array"));
+      array = Node(SyntaxKind::TypeRef, Pos(), u"array");
       ParseExpressionList(*array, u")");
     }
     SyntaxNodePtr type;
@@ -276,10 +276,10 @@ SyntaxNodePtr BasicParser::ParseImports() {
     const SourcePos pos = Pos();
     SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
     if (Tok().kind == TokenKind::String) {
-      unit->SetValue(Tok().value);
+      unit->SetStringValue(Tok().stringValue);
       Advance();
     } else {
-      unit->SetValue(ParseTypeName()->Text());
+      unit->SetStringValue(ExpectDottedName());
     }
     Attach(*uses, std::move(unit));
   } while (AcceptSymbol(u","));
@@ -380,7 +380,7 @@ SyntaxNodePtr BasicParser::ParseFor() {
     return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection), std::move(body));
   }
   ExpectSymbol(u"=");
-  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, QStringLiteral("to"));
+  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, u"to");
   Attach(*loop, std::move(counter));
   Attach(*loop, ParseExpression());
   ExpectWord(u"to");
@@ -431,7 +431,7 @@ SyntaxNodePtr BasicParser::ParseDo() {
 }
 
 SyntaxNodePtr BasicParser::ParseSelect() {
-  SyntaxNodePtr select = Node(SyntaxKind::Case, Pos(), QStringLiteral("select"));
+  SyntaxNodePtr select = Node(SyntaxKind::Case, Pos(), u"select");
   Advance();
   ExpectWord(u"case");
   Attach(*select, ParseExpression());
@@ -459,7 +459,7 @@ SyntaxNodePtr BasicParser::ParseSelect() {
 SyntaxNodePtr BasicParser::ParseCaseLabel() {
   const SourcePos pos = Pos();
   if (AcceptWord(u"is")) {
-    const std::optional<QString> op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">="});
+    const std::optional<QStringView> op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">="});
     if (!op)
       FailExpected(QStringLiteral("comparison operator"));
     Advance();
@@ -479,7 +479,7 @@ SyntaxNodePtr BasicParser::ParseTry() {
   bool handled = false;
   const SourcePos catchPos = Pos();
   if (AcceptWord(u"catch")) {
-    const QString name = IsIdentifier() ? ExpectIdentifier() : QString();
+    const QStringView name = IsIdentifier() ? ExpectIdentifier() : QStringView();
     if (AcceptWord(u"as"))
       ParseTypeName();  // the exception class filters nothing in a parse
     Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, Body({u"finally", u"end"}, u"End Try")));
@@ -522,7 +522,7 @@ SyntaxNodePtr BasicParser::ParseDesignatorStatement() {
     Advance();
   SyntaxNodePtr target = ParsePrimary();
   const SourcePos opPos = Pos();
-  if (const std::optional<QString> op = MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {
+  if (const std::optional<QStringView> op = MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {
     Advance();
     return Node(SyntaxKind::Assign, opPos, *op, std::move(target), ParseExpression());
   }
@@ -601,7 +601,7 @@ SyntaxNodePtr BasicParser::ParseNew() {
     ParseExpressionList(*call, u")");
     target = std::move(call);
   }
-  return Node(SyntaxKind::Unary, pos, QStringLiteral("new"), std::move(target));
+  return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 
 }  // namespace

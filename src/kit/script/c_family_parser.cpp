@@ -76,7 +76,7 @@ private:
   bool ParseCppDeclaration(SyntaxNode& parent, bool topLevel);
   // "const Type A = 1, B = 2" (without the terminator).
   void ParseCppConst(SyntaxNode& parent);
-  SyntaxNodePtr ParseCppFunction(const QString& typeName, const QString& name, SourcePos pos);
+  SyntaxNodePtr ParseCppFunction(QStringView typeName, QStringView name, SourcePos pos);
   SyntaxNodePtr ParseCppParameter();
   void ParseJsVarList(SyntaxNode& parent);
   SyntaxNodePtr ParseJsFunction();
@@ -110,7 +110,7 @@ bool CFamilyParser::IsReserved(QStringView word) const {
 
 SyntaxNodePtr CFamilyParser::ParseProgram() {
   SyntaxNodePtr program =
-      Node(SyntaxKind::Program, Pos(), IsJScript() ? QStringLiteral("JScript") : QStringLiteral("C++Script"));
+      Node(SyntaxKind::Program, Pos(), IsJScript() ? u"JScript" : u"C++Script");
   while (!AtEnd())
     ParseStatementInto(*program, /*topLevel=*/true);
   return program;
@@ -220,8 +220,8 @@ void CFamilyParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
 }
 
 SyntaxNodePtr CFamilyParser::ParseDirective() {
-  SyntaxNodePtr directive = Node(SyntaxKind::Directive, Pos(), Tok().text.toString());
-  directive->SetValue(Tok().value);
+  SyntaxNodePtr directive = Node(SyntaxKind::Directive, Pos(), Tok().text);
+  directive->SetStringValue(Tok().stringValue);
   Advance();
   return directive;
 }
@@ -295,7 +295,7 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
     ParseJsVarList(*init);
     if (IsWord(u"in") && init->Count() == 1 && init->Child(0)->Count() == 0) {
       Advance();
-      SyntaxNodePtr variable = std::move(init->TakeChildren().front());
+      SyntaxNodePtr variable(init->Child(0));  // the init block is dropped
       SyntaxNodePtr collection = ParseExpression();
       ExpectSymbol(u")");
       return Node(SyntaxKind::ForIn, pos, {}, std::move(variable), std::move(collection), ParseSingleStatement());
@@ -308,8 +308,9 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
       if (IsJScript() && IsSymbol(u")") && init->Count() == 0 && expression->Kind() == SyntaxKind::Binary &&
           expression->Text() == u"in") {
         Advance();
-        auto parts = expression->TakeChildren();
-        return Node(SyntaxKind::ForIn, pos, {}, std::move(parts[0]), std::move(parts[1]), ParseSingleStatement());
+        // The "in" expression is dropped; its operands become the loop's.
+        return Node(SyntaxKind::ForIn, pos, {}, SyntaxNodePtr(expression->Child(0)),
+                    SyntaxNodePtr(expression->Child(1)), ParseSingleStatement());
       }
       Attach(*init, ExpressionStatement(std::move(expression)));
     } while (AcceptSymbol(u","));
@@ -338,7 +339,7 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
 }
 
 SyntaxNodePtr CFamilyParser::ParseSwitch() {
-  SyntaxNodePtr switchNode = Node(SyntaxKind::Case, Pos(), QStringLiteral("switch"));
+  SyntaxNodePtr switchNode = Node(SyntaxKind::Case, Pos(), u"switch");
   Advance();
   Attach(*switchNode, ParseParenthesized());
   ExpectSymbol(u"{");
@@ -386,11 +387,11 @@ SyntaxNodePtr CFamilyParser::ParseTry() {
   const SourcePos catchPos = Pos();
   if (AcceptWord(u"catch")) {
     // "catch (e)", "catch (Exception e)" or "catch (...)": the last name is the variable.
-    QString name;
+    QStringView name;
     if (AcceptSymbol(u"(")) {
       while (!AcceptSymbol(u")")) {
         if (Tok().kind == TokenKind::Word)
-          name = Tok().text.toString();
+          name = Tok().text;
         else if (!IsSymbol(u"."))
           FailExpected(QStringLiteral("')'"));
         Advance();
@@ -420,9 +421,9 @@ bool CFamilyParser::AtCppDeclaration() {
 
 bool CFamilyParser::ParseCppDeclaration(SyntaxNode& parent, bool topLevel) {
   const SourcePos typePos = Pos();
-  const QString typeName = ExpectIdentifier();
+  const QStringView typeName = ExpectIdentifier();
   SourcePos namePos = Pos();
-  QString name = ExpectIdentifier();
+  QStringView name = ExpectIdentifier();
   if (topLevel && IsSymbol(u"(")) {
     Attach(parent, ParseCppFunction(typeName, name, typePos));
     return true;
@@ -431,7 +432,7 @@ bool CFamilyParser::ParseCppDeclaration(SyntaxNode& parent, bool topLevel) {
     SyntaxNodePtr decl = Node(SyntaxKind::VarDecl, namePos, name);
     SyntaxNodePtr type = Node(SyntaxKind::TypeRef, typePos, typeName);
     if (IsSymbol(u"[")) {
-      SyntaxNodePtr array = Node(SyntaxKind::TypeRef, Pos(), QStringLiteral("array"));
+      SyntaxNodePtr array = Node(SyntaxKind::TypeRef, Pos(), u"array");
       while (AcceptSymbol(u"[")) {
         if (!IsSymbol(u"]"))
           Attach(*array, ParseExpression());
@@ -454,7 +455,7 @@ bool CFamilyParser::ParseCppDeclaration(SyntaxNode& parent, bool topLevel) {
 void CFamilyParser::ParseCppConst(SyntaxNode& parent) {
   Advance();  // "const"
   const SourcePos typePos = Pos();
-  const QString typeName = ExpectIdentifier();
+  const QStringView typeName = ExpectIdentifier();
   do {
     const SourcePos namePos = Pos();
     SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, namePos, ExpectIdentifier());
@@ -465,7 +466,7 @@ void CFamilyParser::ParseCppConst(SyntaxNode& parent) {
   } while (AcceptSymbol(u","));
 }
 
-SyntaxNodePtr CFamilyParser::ParseCppFunction(const QString& typeName, const QString& name, SourcePos pos) {
+SyntaxNodePtr CFamilyParser::ParseCppFunction(QStringView typeName, QStringView name, SourcePos pos) {
   const bool isProcedure = typeName == u"void";
   SyntaxNodePtr routine = Node(isProcedure ? SyntaxKind::Procedure : SyntaxKind::Function, pos, name);
   Advance();  // "("
@@ -485,7 +486,7 @@ SyntaxNodePtr CFamilyParser::ParseCppParameter() {
   // [const] [Type] [&] name [= default]
   SyntaxKind kind = AcceptWord(u"const") ? SyntaxKind::ConstParam : SyntaxKind::Param;
   const SourcePos firstPos = Pos();
-  const QString first = ExpectIdentifier();
+  const QStringView first = ExpectIdentifier();
   if (AcceptSymbol(u"&"))
     kind = SyntaxKind::VarParam;
   SyntaxNodePtr param;
@@ -515,7 +516,7 @@ void CFamilyParser::ParseJsVarList(SyntaxNode& parent) {
 SyntaxNodePtr CFamilyParser::ParseJsFunction() {
   const SourcePos pos = Pos();
   Advance();  // "function"
-  SyntaxNodePtr function = Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QString());
+  SyntaxNodePtr function = Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QStringView());
   ExpectSymbol(u"(");
   if (!AcceptSymbol(u")")) {
     do {
@@ -534,7 +535,7 @@ SyntaxNodePtr CFamilyParser::ParseExpression() {
   NestingGuard guard(*this);
   SyntaxNodePtr target = ParseConditional();
   const SourcePos pos = Pos();
-  const std::optional<QString> op = MatchOperator(
+  const std::optional<QStringView> op = MatchOperator(
       {u"=", u"+=", u"-=", u"*=", u"/=", u"%=", u"&=", u"|=", u"^=", u"<<=", u">>=", u">>>="});
   if (!op)
     return target;
@@ -614,7 +615,7 @@ SyntaxNodePtr CFamilyParser::ParsePrimary() {
   // A line break before "++" ends a JScript statement: "a\n++b" is "a; ++b".
   while ((IsSymbol(u"++") || IsSymbol(u"--")) && !(IsJScript() && Tok().newlineBefore)) {
     const SourcePos opPos = Pos();
-    const QString op = Tok().text.toString();
+    const QStringView op = Tok().text;
     Advance();
     operand = Node(SyntaxKind::Postfix, opPos, op, std::move(operand));
   }
@@ -635,7 +636,7 @@ SyntaxNodePtr CFamilyParser::ParseNew() {
     ParseExpressionList(*call, u")");
     target = std::move(call);
   }
-  return Node(SyntaxKind::Unary, pos, QStringLiteral("new"), std::move(target));
+  return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 
 }  // namespace

@@ -33,19 +33,24 @@ int HexValue(QChar c) {
 }  // namespace
 
 Lexer::Lexer(const QString& source, const LexerDialect& dialect, bool extendedCharset)
-    : FSource(source), FDialect(dialect), FExtendedCharset(extendedCharset) {
+    : FSource(source),
+      FData(reinterpret_cast<const char16_t*>(FSource.constData())),
+      FSize(static_cast<int>(FSource.size())),
+      FDialect(dialect),
+      FExtendedCharset(extendedCharset) {
   FLineStarts.push_back(0);
-  for (int i = 0; i < FSource.size();) {
-    if (AtLineBreak(i)) {
-      i = SkipLineBreak(i);
-      FLineStarts.push_back(i);
-    } else {
-      ++i;
-    }
-  }
 }
 
 SourcePos Lexer::PositionOf(int offset) const {
+  // Line breaks are found as far as asked for; a CR LF pair is taken whole.
+  while (FLinesScanned <= offset && FLinesScanned < FSize) {
+    const char16_t c = FData[FLinesScanned++];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && FLinesScanned < FSize && FData[FLinesScanned] == u'\n')
+        ++FLinesScanned;
+      FLineStarts.push_back(FLinesScanned);
+    }
+  }
   const auto next = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset);
   const int line = static_cast<int>(next - FLineStarts.begin());
   return SourcePos{line, offset - FLineStarts[static_cast<std::size_t>(line - 1)] + 1};
@@ -76,7 +81,7 @@ int Lexer::SkipLineBreak(int offset) const {
 }
 
 int Lexer::LineEnd(int offset) const {
-  while (offset < FSource.size() && !AtLineBreak(offset))
+  while (offset < FSize && !AtLineBreak(offset))
     ++offset;
   return offset;
 }
@@ -87,22 +92,30 @@ bool Lexer::AtLineStart(int offset) const {
   return offset == 0 || AtLineBreak(offset - 1);
 }
 
-Token Lexer::Make(TokenKind kind, int start, int end, QStringView text, QVariant value) {
+void Lexer::Make(Token& token, TokenKind kind, int start, int end, QStringView text) {
   FPos = end;
-  Token token;
+  token = Token{};
   token.kind = kind;
   token.text = text;
-  token.value = std::move(value);
   token.offset = start;
   token.end = end;
-  return token;
 }
 
-Token Lexer::Invalid(int start, const QString& why) {
+void Lexer::Invalid(Token& token, int start, QStringView why) {
   // Nothing after an invalid token is read: the parse stops at the first one.
-  Token token = Make(TokenKind::Invalid, start, FSource.size());
+  Make(token, TokenKind::Invalid, start, FSize);
   token.message = why;
-  return token;
+}
+
+void Lexer::MakeString(Token& token, int start, int end, QStringView value) {
+  Make(token, TokenKind::String, start, end);
+  token.stringValue = value;
+}
+
+QStringView Lexer::KeepDecoded(QString value) {
+  // Moving a QString keeps its characters where they are, so earlier views stay valid.
+  FDecoded.push_back(std::move(value));
+  return FDecoded.back();
 }
 
 bool Lexer::AfterMemberDot(int offset) const {
@@ -124,27 +137,31 @@ bool Lexer::SkipBasicLineContinuation() {
   return true;
 }
 
-bool Lexer::SkipTrivia(Token& token) {
+Lexer::Trivia Lexer::SkipTrivia() {
+  Trivia trivia;
   const auto skipBlock = [&](int from, QStringView closer) {
-    const int close = FSource.indexOf(closer, from);
+    const int close = static_cast<int>(FSource.indexOf(closer, from));
     if (close < 0) {
-      token = Invalid(FPos, QStringLiteral("Unterminated comment"));
+      trivia.errorOffset = FPos;
       return false;
     }
     for (int i = FPos; i < close; ++i)
       if (AtLineBreak(i))
-        token.newlineBefore = true;
+        trivia.newlineBefore = true;
     FPos = close + static_cast<int>(closer.size());
     return true;
   };
 
-  while (FPos < FSource.size()) {
-    const QChar c = At(FPos);
-    const QChar next = At(FPos + 1);
-    if (AtLineBreak(FPos)) {
+  while (FPos < FSize) {
+    const QChar c = QChar(FData[FPos]);
+    if (c == u' ') {  // by far the most frequent
+      ++FPos;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
       if (FDialect.newlineTokens)
-        return true;
-      token.newlineBefore = true;
+        return trivia;
+      trivia.newlineBefore = true;
       ++FPos;
       continue;
     }
@@ -152,23 +169,24 @@ bool Lexer::SkipTrivia(Token& token) {
       ++FPos;
       continue;
     }
+    const QChar next = At(FPos + 1);
     switch (FDialect.comments) {
       case LexerDialect::Comments::Pascal:
         if (c == u'{') {
           if (!skipBlock(FPos + 1, u"}"))
-            return false;
+            return trivia;
           continue;
         }
         if (c == u'(' && next == u'*') {
           if (!skipBlock(FPos + 2, u"*)"))
-            return false;
+            return trivia;
           continue;
         }
         break;
       case LexerDialect::Comments::C:
         if (c == u'/' && next == u'*') {
           if (!skipBlock(FPos + 2, u"*/"))
-            return false;
+            return trivia;
           continue;
         }
         break;
@@ -176,14 +194,14 @@ bool Lexer::SkipTrivia(Token& token) {
         if (SkipBasicLineContinuation())
           continue;
         if (c == u'\'') {
-          if (token.quoteCommentOffset < 0)
-            token.quoteCommentOffset = FPos;
+          if (trivia.quoteCommentOffset < 0)
+            trivia.quoteCommentOffset = FPos;
           FPos = LineEnd(FPos);
           continue;
         }
         if (c == u'/' && next == u'\\') {
           if (!skipBlock(FPos + 2, u"/\\"))
-            return false;
+            return trivia;
           continue;
         }
         if (IsWordStart(c) && !AfterMemberDot(FPos)) {
@@ -203,54 +221,52 @@ bool Lexer::SkipTrivia(Token& token) {
     }
     break;
   }
-  return true;
+  return trivia;
 }
 
-Token Lexer::Next() {
-  Token trivia;
-  if (!SkipTrivia(trivia))
-    return trivia;
-
-  const int start = FPos;
-  const QChar c = At(start);
-  const QChar next = At(start + 1);
-  Token token;
-  if (start >= FSource.size()) {
-    token = Make(TokenKind::End, start, start);
-  } else if (FDialect.newlineTokens && AtLineBreak(start)) {
-    token = Make(TokenKind::Newline, start, SkipLineBreak(start));
-  } else if (FDialect.directives && c == u'#' && AtLineStart(start)) {
-    token = ReadDirective(start);
-  } else if (IsWordStart(c)) {
-    token = ReadWord(start);
-  } else if (IsDigit(c) || (FDialect.leadingDotNumbers && c == u'.' && IsDigit(next)) ||
-             (FDialect.hexPrefix == LexerDialect::HexPrefix::Dollar && c == u'$' && IsHexDigit(next)) ||
-             (FDialect.hexPrefix == LexerDialect::HexPrefix::AmpersandH && c == u'&' &&
-              (next == u'h' || next == u'H') && IsHexDigit(At(start + 2)))) {
-    token = ReadNumber(start);
-  } else if (FDialect.strings == LexerDialect::Strings::Pascal &&
-             (c == u'\'' || (c == u'#' && (IsDigit(next) || next == u'$')))) {
-    token = ReadPascalString(start);
-  } else if (FDialect.strings == LexerDialect::Strings::C && (c == u'\'' || c == u'"')) {
-    token = ReadCString(start);
-  } else if (FDialect.strings == LexerDialect::Strings::Basic && c == u'"') {
-    token = ReadDoubledQuoteString(start, u'"');
-  } else {
-    token = ReadSymbol(start);
-  }
+void Lexer::Next(Token& token) {
+  const Trivia trivia = SkipTrivia();
+  if (trivia.errorOffset >= 0)
+    return Invalid(token, trivia.errorOffset, u"Unterminated comment");
+  ReadToken(token, FPos);
   token.newlineBefore = trivia.newlineBefore;
   token.quoteCommentOffset = trivia.quoteCommentOffset;
-  return token;
 }
 
-Token Lexer::ReadWord(int start) {
+void Lexer::ReadToken(Token& token, int start) {
+  if (start >= FSize)
+    return Make(token, TokenKind::End, start, start);
+  const QChar c = QChar(FData[start]);
+  if (IsWordStart(c))
+    return ReadWord(token, start);
+  const QChar next = At(start + 1);
+  if (FDialect.newlineTokens && AtLineBreak(start))
+    return Make(token, TokenKind::Newline, start, SkipLineBreak(start));
+  if (FDialect.directives && c == u'#' && AtLineStart(start))
+    return ReadDirective(token, start);
+  if (IsDigit(c) || (FDialect.leadingDotNumbers && c == u'.' && IsDigit(next)) ||
+      (FDialect.hexPrefix == LexerDialect::HexPrefix::Dollar && c == u'$' && IsHexDigit(next)) ||
+      (FDialect.hexPrefix == LexerDialect::HexPrefix::AmpersandH && c == u'&' && (next == u'h' || next == u'H') &&
+       IsHexDigit(At(start + 2))))
+    return ReadNumber(token, start);
+  if (FDialect.strings == LexerDialect::Strings::Pascal &&
+      (c == u'\'' || (c == u'#' && (IsDigit(next) || next == u'$'))))
+    return ReadPascalString(token, start);
+  if (FDialect.strings == LexerDialect::Strings::C && (c == u'\'' || c == u'"'))
+    return ReadCString(token, start);
+  if (FDialect.strings == LexerDialect::Strings::Basic && c == u'"')
+    return ReadDoubledQuoteString(token, start, u'"');
+  return ReadSymbol(token, start);
+}
+
+void Lexer::ReadWord(Token& token, int start) {
   int end = start + 1;
   while (IsWordPart(At(end)))
     ++end;
-  return Make(TokenKind::Word, start, end, QStringView(FSource).mid(start, end - start));
+  return Make(token, TokenKind::Word, start, end, QStringView(FSource).mid(start, end - start));
 }
 
-Token Lexer::ReadNumber(int start) {
+void Lexer::ReadNumber(Token& token, int start) {
   int p = start;
   int digitsStart = -1;
   if (At(p) == u'$') {
@@ -268,10 +284,11 @@ Token Lexer::ReadNumber(int start) {
     bool ok = false;
     const qulonglong bits = QStringView(FSource).mid(digitsStart, p - digitsStart).toULongLong(&ok, 16);
     if (!ok)
-      return Invalid(start, QStringLiteral("Number out of range"));
+      return Invalid(token, start, u"Number out of range");
     // Hexadecimal literals denote bit patterns: $FFFFFFFFFFFFFFFF is -1.
-    return Make(TokenKind::Number, start, p, QStringView(FSource).mid(start, p - start),
-                QVariant(static_cast<qlonglong>(bits)));
+    Make(token, TokenKind::Number, start, p, QStringView(FSource).mid(start, p - start));
+    token.integerValue = static_cast<qlonglong>(bits);
+    return;
   }
 
   bool integral = true;
@@ -295,57 +312,92 @@ Token Lexer::ReadNumber(int start) {
     }
   }
   const QStringView text = QStringView(FSource).mid(start, p - start);
+  Make(token, TokenKind::Number, start, p, text);
   if (integral) {
     bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
+    token.integerValue = text.toLongLong(&ok);
     if (ok)
-      return Make(TokenKind::Number, start, p, text, QVariant(value));
+      return;
   }
   // Too large for an integer, or a fraction: a double (C locale, whatever the user's locale).
-  return Make(TokenKind::Number, start, p, text, QVariant(text.toDouble()));
+  token.integral = false;
+  token.realValue = text.toDouble();
 }
 
-Token Lexer::ReadPascalString(int start) {
-  QString value;
-  int p = start;
-  for (;;) {
-    if (At(p) == u'\'') {
-      ++p;
-      for (;;) {
-        if (p >= FSource.size() || AtLineBreak(p))
-          return Invalid(start, QStringLiteral("Unterminated string"));
-        if (At(p) == u'\'') {
-          if (At(p + 1) != u'\'')
-            break;
+void Lexer::ReadPascalString(Token& token, int start) {
+  // Quoted parts and character codes joined. The first run only finds the end and checks the
+  // literal; the value is built in a second run only when it is more than the text between the
+  // quotes of a single part.
+  QStringView error;
+  int parts = 0;
+  bool doubledQuote = false;
+  const auto scan = [&](QString* value) {
+    int p = start;
+    for (;;) {
+      if (At(p) == u'\'') {
+        ++parts;
+        ++p;
+        for (;;) {
+          if (p >= FSize || AtLineBreak(p)) {
+            error = u"Unterminated string";
+            return p;
+          }
+          if (At(p) == u'\'') {
+            if (At(p + 1) != u'\'')
+              break;
+            doubledQuote = true;
+            ++p;
+          }
+          if (value)
+            *value += At(p);
           ++p;
         }
-        value += At(p);
         ++p;
+      } else if (At(p) == u'#') {
+        ++parts;
+        ++p;
+        const bool hex = At(p) == u'$';
+        if (hex)
+          ++p;
+        const int digitsStart = p;
+        while (hex ? IsHexDigit(At(p)) : IsDigit(At(p)))
+          ++p;
+        bool ok = false;
+        const uint code = QStringView(FSource).mid(digitsStart, p - digitsStart).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code > 0x10FFFF) {
+          error = u"Invalid character code";
+          return p;
+        }
+        if (value) {
+          const char32_t ucs4 = code;
+          *value += QString::fromUcs4(&ucs4, 1);
+        }
+      } else {
+        return p;
       }
-      ++p;
-    } else if (At(p) == u'#') {
-      ++p;
-      const bool hex = At(p) == u'$';
-      if (hex)
-        ++p;
-      const int digitsStart = p;
-      while (hex ? IsHexDigit(At(p)) : IsDigit(At(p)))
-        ++p;
-      bool ok = false;
-      const uint code = QStringView(FSource).mid(digitsStart, p - digitsStart).toUInt(&ok, hex ? 16 : 10);
-      if (!ok || code > 0x10FFFF)
-        return Invalid(start, QStringLiteral("Invalid character code"));
-      const char32_t ucs4 = code;
-      value += QString::fromUcs4(&ucs4, 1);
-    } else {
-      break;
     }
-  }
-  return Make(TokenKind::String, start, p, {}, QVariant(value));
+  };
+  const int end = scan(nullptr);
+  if (!error.isNull())
+    return Invalid(token, start, error);
+  if (parts == 1 && At(start) == u'\'' && !doubledQuote)
+    return MakeString(token, start, end, QStringView(FSource).mid(start + 1, end - start - 2));
+  QString value;
+  scan(&value);
+  return MakeString(token, start, end, KeepDecoded(std::move(value)));
 }
 
-Token Lexer::ReadCString(int start) {
+void Lexer::ReadCString(Token& token, int start) {
   const QChar quote = At(start);
+  // Without a backslash the value is the text between the quotes.
+  for (int p = start + 1;; ++p) {
+    if (p >= FSize || AtLineBreak(p))
+      return Invalid(token, start, u"Unterminated string");
+    if (At(p) == quote)
+      return MakeString(token, start, p + 1, QStringView(FSource).mid(start + 1, p - start - 1));
+    if (At(p) == u'\\')
+      break;
+  }
   QString value;
   int p = start + 1;
   const auto readHex = [&](int maxDigits) {
@@ -359,8 +411,8 @@ Token Lexer::ReadCString(int start) {
     return count == 0 ? -1 : code;
   };
   for (;;) {
-    if (p >= FSource.size() || AtLineBreak(p))
-      return Invalid(start, QStringLiteral("Unterminated string"));
+    if (p >= FSize || AtLineBreak(p))
+      return Invalid(token, start, u"Unterminated string");
     const QChar c = At(p);
     if (c == quote)
       break;
@@ -369,8 +421,8 @@ Token Lexer::ReadCString(int start) {
       value += c;
       continue;
     }
-    if (p >= FSource.size())
-      return Invalid(start, QStringLiteral("Unterminated string"));
+    if (p >= FSize)
+      return Invalid(token, start, u"Unterminated string");
     if (AtLineBreak(p)) {  // a backslash at the line end continues the literal
       p = SkipLineBreak(p);
       continue;
@@ -394,29 +446,40 @@ Token Lexer::ReadCString(int start) {
       default: value += e; break;  // \\ \' \" and any other character stand for themselves
     }
   }
-  return Make(TokenKind::String, start, p + 1, {}, QVariant(value));
+  return MakeString(token, start, p + 1, KeepDecoded(std::move(value)));
 }
 
-Token Lexer::ReadDoubledQuoteString(int start, QChar quote) {
-  QString value;
+void Lexer::ReadDoubledQuoteString(Token& token, int start, QChar quote) {
+  // The value is the text between the quotes unless a quote is doubled in it.
+  bool doubledQuote = false;
   int p = start + 1;
   for (;;) {
-    if (p >= FSource.size() || AtLineBreak(p))
-      return Invalid(start, QStringLiteral("Unterminated string"));
+    if (p >= FSize || AtLineBreak(p))
+      return Invalid(token, start, u"Unterminated string");
     if (At(p) == quote) {
       if (At(p + 1) != quote)
         break;
+      doubledQuote = true;
       ++p;
     }
-    value += At(p);
     ++p;
   }
-  return Make(TokenKind::String, start, p + 1, {}, QVariant(value));
+  const QStringView written = QStringView(FSource).mid(start + 1, p - start - 1);
+  if (!doubledQuote)
+    return MakeString(token, start, p + 1, written);
+  QString value;
+  value.reserve(written.size());
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    value += written[i];
+    if (written[i] == quote)
+      ++i;  // the second quote of a pair
+  }
+  return MakeString(token, start, p + 1, KeepDecoded(std::move(value)));
 }
 
-Token Lexer::ReadSingleQuotedString(int offset) { return ReadDoubledQuoteString(offset, u'\''); }
+void Lexer::ReadSingleQuotedString(Token& token, int offset) { ReadDoubledQuoteString(token, offset, u'\''); }
 
-Token Lexer::ReadDirective(int start) {
+void Lexer::ReadDirective(Token& token, int start) {
   int p = start + 1;
   while (IsBlank(At(p)))
     ++p;
@@ -424,28 +487,33 @@ Token Lexer::ReadDirective(int start) {
   while (IsWordPart(At(p)))
     ++p;
   if (p == nameStart)
-    return Invalid(start, QStringLiteral("Invalid directive"));
+    return Invalid(token, start, u"Invalid directive");
   const QStringView name = QStringView(FSource).mid(nameStart, p - nameStart);
   const int end = LineEnd(p);
-  return Make(TokenKind::Directive, start, end, name, QVariant(FSource.mid(p, end - p).trimmed()));
+  Make(token, TokenKind::Directive, start, end, name);
+  token.stringValue = QStringView(FSource).mid(p, end - p).trimmed();
 }
 
-Token Lexer::ReadSymbol(int start) {
-  const QStringView rest = QStringView(FSource).mid(start);
-  QStringView best;
-  for (QStringView symbol : FDialect.symbols)
-    if (symbol.size() > best.size() && rest.startsWith(symbol))
-      best = symbol;
-  const int length = best.isEmpty() ? 1 : static_cast<int>(best.size());
-  return Make(TokenKind::Symbol, start, start + length, rest.first(length));
+void Lexer::ReadSymbol(Token& token, int start) {
+  // The longest operator of the dialect that starts here, else the one character.
+  const qsizetype rest = FSize - start;
+  qsizetype length = 1;
+  for (QStringView symbol : FDialect.symbols) {
+    if (symbol.size() <= length || symbol.size() > rest || symbol[0].unicode() != FData[start])
+      continue;
+    if (std::equal(symbol.begin() + 1, symbol.end(), FData + start + 1,
+                   [](QChar a, char16_t b) { return a.unicode() == b; }))
+      length = symbol.size();
+  }
+  return Make(token, TokenKind::Symbol, start, start + static_cast<int>(length), QStringView(FData + start, length));
 }
 
-Token Lexer::ReadFieldReference(int offset) {
+void Lexer::ReadFieldReference(Token& token, int offset) {
   int p = offset + 1;
   bool inQuotes = false;
   for (;;) {
-    if (p >= FSource.size() || AtLineBreak(p))
-      return Invalid(offset, QStringLiteral("Unterminated field reference"));
+    if (p >= FSize || AtLineBreak(p))
+      return Invalid(token, offset, u"Unterminated field reference");
     const QChar c = At(p);
     if (inQuotes) {
       if (c == u'\\' && At(p + 1) == u'"')
@@ -461,8 +529,8 @@ Token Lexer::ReadFieldReference(int offset) {
   }
   const QStringView content = QStringView(FSource).mid(offset + 1, p - offset - 1);
   if (content.trimmed().isEmpty())
-    return Invalid(offset, QStringLiteral("Empty field reference"));
-  return Make(TokenKind::FieldRef, offset, p + 1, content);
+    return Invalid(token, offset, u"Empty field reference");
+  return Make(token, TokenKind::FieldRef, offset, p + 1, content);
 }
 
 }  // namespace zarvel::script

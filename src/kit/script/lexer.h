@@ -4,13 +4,14 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVariant>
+#include <QVarLengthArray>
 
+#include <cstdint>
 #include <vector>
 
 namespace zarvel::script {
 
-enum class TokenKind {
+enum class TokenKind : std::uint8_t {
   End,        // end of the text
   Word,       // identifier or keyword; text as written
   Number,     // text as written; value qlonglong or double
@@ -24,13 +25,18 @@ enum class TokenKind {
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  QStringView text;  // the token as written: a view into the lexer's source (see TokenKind)
-  QString message;   // Invalid: why
-  QVariant value;
-  int offset = 0;  // first character in the source
-  int end = 0;     // one past the last character
   bool newlineBefore = false;    // a line break lies between the previous token and this one
+  bool integral = true;          // Number: the value is integerValue, else realValue
+  int offset = 0;                // first character in the source
+  int end = 0;                   // one past the last character
   int quoteCommentOffset = -1;   // a "'" comment started here, before this token (BasicScript)
+  QStringView text;         // the token as written: a view into the lexer's source (see TokenKind)
+  QStringView stringValue;  // String: the decoded text; Directive: the rest of the line, trimmed
+  QStringView message;      // Invalid: why
+  union {
+    qlonglong integerValue = 0;
+    double realValue;
+  };
 };
 
 // The lexical rules that tell the four languages apart.
@@ -60,17 +66,21 @@ struct LexerDialect {
 // Splits a script into tokens on demand. Besides the normal token stream, the parser may rescan
 // from a given offset when the grammar gives a character a meaning the plain stream cannot know:
 // "<" opening a field reference, or "'" opening a string instead of a comment in BasicScript.
+//
+// Token texts and string values are views: into the source, or, for a string literal whose value
+// differs from its spelling (escapes, doubled quotes, character codes), into a text the lexer
+// keeps until TakeDecodedTexts hands them over. Nothing is allocated for a token otherwise.
 class Lexer {
 public:
   Lexer(const QString& source, const LexerDialect& dialect, bool extendedCharset);
 
-  // The next token after the current position.
-  Token Next();
+  // Reads the next token after the current position into `token`.
+  void Next(Token& token);
   // Reads "<content>" starting at `offset` (the "<"): the content runs to the first ">" outside
   // double-quoted parts (where \" is a quote of the name), on the same line, and is not empty.
-  Token ReadFieldReference(int offset);
+  void ReadFieldReference(Token& token, int offset);
   // Reads a single-quoted string starting at `offset` with '' standing for one quote.
-  Token ReadSingleQuotedString(int offset);
+  void ReadSingleQuotedString(Token& token, int offset);
 
   // Where the next token is read from; Seek returns there (for a parser's fallback).
   int Offset() const { return FPos; }
@@ -78,37 +88,55 @@ public:
 
   SourcePos PositionOf(int offset) const;
   const QString& Source() const { return FSource; }
+  // The decoded string values made so far; the views of earlier tokens stay valid.
+  std::vector<QString> TakeDecodedTexts() { return std::move(FDecoded); }
 
   bool IsWordStart(QChar c) const;
   bool IsWordPart(QChar c) const;
 
 private:
-  QChar At(int offset) const { return offset < FSource.size() ? FSource[offset] : QChar(); }
+  QChar At(int offset) const { return offset < FSize ? QChar(FData[offset]) : QChar(); }
+  // The token that starts at `start`, after the trivia.
+  void ReadToken(Token& token, int start);
   bool AtLineBreak(int offset) const;
   int SkipLineBreak(int offset) const;
   int LineEnd(int offset) const;
   bool AtLineStart(int offset) const;
   // The word at `offset` follows a "." (a member name such as x.Rem, not the REM comment).
   bool AfterMemberDot(int offset) const;
-  // Skips blanks and comments from FPos; fills the token's trivia flags. Returns false with an
-  // Invalid token in `token` for an unterminated comment.
-  bool SkipTrivia(Token& token);
+  // What SkipTrivia met before a token.
+  struct Trivia {
+    bool newlineBefore = false;
+    int quoteCommentOffset = -1;
+    int errorOffset = -1;  // an unterminated comment starts here
+  };
+  // Skips blanks and comments from FPos.
+  Trivia SkipTrivia();
   bool SkipBasicLineContinuation();
-  Token Make(TokenKind kind, int start, int end, QStringView text = {}, QVariant value = {});
-  Token Invalid(int start, const QString& why);
-  Token ReadWord(int start);
-  Token ReadNumber(int start);
-  Token ReadPascalString(int start);
-  Token ReadCString(int start);
-  Token ReadDoubledQuoteString(int start, QChar quote);
-  Token ReadDirective(int start);
-  Token ReadSymbol(int start);
+  // Token makers: each fills the whole token and moves the position to its end.
+  void Make(Token& token, TokenKind kind, int start, int end, QStringView text = {});
+  void Invalid(Token& token, int start, QStringView why);
+  void MakeString(Token& token, int start, int end, QStringView value);
+  // Keeps a decoded string value and returns a view of it.
+  QStringView KeepDecoded(QString value);
+  void ReadWord(Token& token, int start);
+  void ReadNumber(Token& token, int start);
+  void ReadPascalString(Token& token, int start);
+  void ReadCString(Token& token, int start);
+  void ReadDoubledQuoteString(Token& token, int start, QChar quote);
+  void ReadDirective(Token& token, int start);
+  void ReadSymbol(Token& token, int start);
 
   QString FSource;
+  const char16_t* FData;
+  int FSize;
   const LexerDialect& FDialect;
   bool FExtendedCharset;
   int FPos = 0;
-  std::vector<int> FLineStarts;
+  // Where lines start, found as far as positions were asked for (FLinesScanned).
+  mutable QVarLengthArray<int, 64> FLineStarts;
+  mutable int FLinesScanned = 0;
+  std::vector<QString> FDecoded;
 };
 
 }  // namespace zarvel::script

@@ -20,19 +20,19 @@ struct SyntaxError {
 // The outcome of one parse: a syntax tree, or the first syntax error (never both).
 class ParseResult {
 public:
-  explicit ParseResult(SyntaxNodePtr tree) : FTree(std::move(tree)) {}
+  explicit ParseResult(std::unique_ptr<SyntaxTree> tree) : FTree(std::move(tree)) {}
   explicit ParseResult(SyntaxError error) : FError(std::move(error)) {}
 
   explicit operator bool() const { return FTree != nullptr; }
   // The Program node; null after a syntax error.
-  const SyntaxNode* Tree() const { return FTree.get(); }
+  const SyntaxNode* Tree() const { return FTree ? FTree->Root() : nullptr; }
   // Hands the tree over to the caller; the result then holds neither tree nor error.
-  SyntaxNodePtr TakeTree() { return std::move(FTree); }
+  std::unique_ptr<SyntaxTree> TakeTree() { return std::move(FTree); }
   // Meaningful only when there is no tree.
   const SyntaxError& Error() const { return FError; }
 
 private:
-  SyntaxNodePtr FTree;
+  std::unique_ptr<SyntaxTree> FTree;
   SyntaxError FError;
 };
 

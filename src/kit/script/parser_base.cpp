@@ -9,38 +9,38 @@ namespace zarvel::script {
 
 ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
                        bool caseSensitiveKeywords)
-    : FLexer(text, dialect, options.extendedCharset), FCaseSensitive(caseSensitiveKeywords) {}
+    : FLexer(text, dialect, options.extendedCharset),
+      FTree(std::make_unique<SyntaxTree>(text)),
+      FCaseSensitive(caseSensitiveKeywords) {}
 
 ParseResult ParserBase::Run() {
   try {
     Advance();
-    return ParseResult(ParseProgram());
+    FTree->SetRoot(ParseProgram().get());
   } catch (const detail::SyntaxErrorSignal& signal) {
     return ParseResult(signal.error);
   }
+  FTree->KeepAll(FLexer.TakeDecodedTexts());
+  return ParseResult(std::move(FTree));
 }
 
 // ---- token cursor
 
 const Token& ParserBase::Peek() {
   if (!FPeek)
-    FPeek = FLexer.Next();
+    FLexer.Next(FPeek.emplace());
   return *FPeek;
 }
 
 void ParserBase::Advance() {
   if (FPeek) {
-    FTok = std::move(*FPeek);
+    FTok = *FPeek;
     FPeek.reset();
   } else {
-    FTok = FLexer.Next();
+    FLexer.Next(FTok);
   }
   if (FTok.kind == TokenKind::Invalid)
-    FailAt(FTok.offset, FTok.message);
-}
-
-bool ParserBase::IsSymbol(QStringView symbol) const {
-  return FTok.kind == TokenKind::Symbol && FTok.text == symbol;
+    FailAt(FTok.offset, FTok.message.toString());
 }
 
 bool ParserBase::IsWord(QStringView word) const {
@@ -80,20 +80,32 @@ void ParserBase::ExpectWord(QStringView word) {
 
 bool ParserBase::IsIdentifier() const { return FTok.kind == TokenKind::Word && !IsReserved(FTok.text); }
 
-QString ParserBase::ExpectIdentifier() {
+QStringView ParserBase::ExpectIdentifier() {
   if (!IsIdentifier())
     FailExpected(QStringLiteral("identifier"));
-  QString name = FTok.text.toString();
+  const QStringView name = FTok.text;
   Advance();
   return name;
 }
 
-QString ParserBase::ExpectAnyWord() {
+QStringView ParserBase::ExpectAnyWord() {
   if (FTok.kind != TokenKind::Word)
     FailExpected(QStringLiteral("identifier"));
-  QString name = FTok.text.toString();
+  const QStringView name = FTok.text;
   Advance();
   return name;
+}
+
+QStringView ParserBase::ExpectDottedName() {
+  const QStringView first = ExpectIdentifier();
+  if (!IsSymbol(u"."))
+    return first;
+  QString name = first.toString();
+  while (AcceptSymbol(u".")) {
+    name += u'.';
+    name += ExpectAnyWord();
+  }
+  return Keep(std::move(name));
 }
 
 ParserBase::CursorState ParserBase::SaveCursor() const { return CursorState{FTok, FPeek, FLexer.Offset()}; }
@@ -134,37 +146,46 @@ ParserBase::NestingGuard::NestingGuard(ParserBase& parser) : FParser(parser) {
 
 // ---- nodes
 
-SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QString text) {
-  return std::make_unique<SyntaxNode>(kind, pos, std::move(text));
+SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QStringView text) const {
+  return SyntaxNodePtr(FTree->NewNode(kind, pos, text));
 }
 
 void ParserBase::Attach(SyntaxNode& parent, SyntaxNodePtr child) const {
   if (child->Height() + 1 > MaxTreeHeight)
     throw detail::SyntaxErrorSignal{SyntaxError{child->Pos(), QStringLiteral("Nesting too deep")}};
-  parent.Add(std::move(child));
+  FTree->Add(parent, child.get());
 }
 
-SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QString text, SyntaxNodePtr a,
+SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QStringView text, SyntaxNodePtr a,
                                SyntaxNodePtr b, SyntaxNodePtr c) const {
-  SyntaxNodePtr node = Node(kind, pos, std::move(text));
+  SyntaxNodePtr node = Node(kind, pos, text);
   for (SyntaxNodePtr* child : {&a, &b, &c})
     if (*child)
       Attach(*node, std::move(*child));
   return node;
 }
 
-SyntaxNodePtr ParserBase::Clone(const SyntaxNode& node) {
+SyntaxNodePtr ParserBase::Clone(const SyntaxNode& node) const {
+  // Types are a few nodes deep (array of array of ...), bounded by the nesting limit.
   SyntaxNodePtr copy = Node(node.Kind(), node.Pos(), node.Text());
-  copy->SetValue(node.Value());
+  copy->CopyValueFrom(node);
   for (int i = 0; i < node.Count(); ++i)
-    copy->Add(Clone(*node.Child(i)));
+    FTree->Add(*copy, Clone(*node.Child(i)).get());
   return copy;
 }
 
 SyntaxNodePtr ParserBase::Unwrap(SyntaxNodePtr block) {
+  // The block itself is dropped; its memory goes with the tree.
   if (block->Count() != 1)
     return block;
-  return std::move(block->TakeChildren().front());
+  return SyntaxNodePtr(block->Child(0));
+}
+
+void ParserBase::SetNumberValue(SyntaxNode& node) const {
+  if (FTok.integral)
+    node.SetIntegerValue(FTok.integerValue);
+  else
+    node.SetRealValue(FTok.realValue);
 }
 
 // ---- expressions
@@ -203,20 +224,24 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
   if (quoteStrings && FTok.quoteCommentOffset >= 0) {
     // What the plain token stream took for a comment is a string where an operand is expected.
     FPeek.reset();
-    FTok = FLexer.ReadSingleQuotedString(FTok.quoteCommentOffset);
+    FLexer.ReadSingleQuotedString(FTok, FTok.quoteCommentOffset);
     if (FTok.kind == TokenKind::Invalid)
-      FailAt(FTok.offset, FTok.message);
+      FailAt(FTok.offset, FTok.message.toString());
     SyntaxNodePtr node = Node(SyntaxKind::String, FLexer.PositionOf(FTok.offset));
-    node->SetValue(FTok.value);
+    node->SetStringValue(FTok.stringValue);
     Advance();
     return node;
   }
   switch (FTok.kind) {
-    case TokenKind::Number:
+    case TokenKind::Number: {
+      SyntaxNodePtr node = Node(SyntaxKind::Number, pos, FTok.text);
+      SetNumberValue(*node);
+      Advance();
+      return node;
+    }
     case TokenKind::String: {
-      SyntaxNodePtr node = Node(FTok.kind == TokenKind::Number ? SyntaxKind::Number : SyntaxKind::String, pos,
-                                FTok.text.toString());
-      node->SetValue(FTok.value);
+      SyntaxNodePtr node = Node(SyntaxKind::String, pos, FTok.text);
+      node->SetStringValue(FTok.stringValue);
       Advance();
       return node;
     }
@@ -225,10 +250,10 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
         // "<" where an operand is expected opens a field reference; the plain token stream may
         // have read it as "<", "<>", "<=" or "<<".
         FPeek.reset();
-        FTok = FLexer.ReadFieldReference(FTok.offset);
+        FLexer.ReadFieldReference(FTok, FTok.offset);
         if (FTok.kind == TokenKind::Invalid)
-          FailAt(FTok.offset, FTok.message);
-        SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text.toString());
+          FailAt(FTok.offset, FTok.message.toString());
+        SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text);
         Advance();
         return node;
       }
@@ -271,10 +296,13 @@ void ParserBase::ParseExpressionList(SyntaxNode& target, QStringView close) {
   ExpectSymbol(close);
 }
 
-std::optional<QString> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {
+std::optional<QStringView> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {
+  if (FTok.kind != TokenKind::Word && FTok.kind != TokenKind::Symbol)
+    return std::nullopt;
   for (QStringView op : table) {
-    if (op.front().isLetter() ? IsWord(op) : IsSymbol(op))
-      return op.toString();
+    const bool word = op.front().unicode() >= u'a' && op.front().unicode() <= u'z';
+    if (word ? IsWord(op) : IsSymbol(op))
+      return op;
   }
   return std::nullopt;
 }

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <concepts>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 
 namespace zarvel::script {
@@ -37,11 +41,11 @@ protected:
 
   // Binary operators associate to the left (assignment and ?: are parsed apart where they exist).
   struct BinaryOperator {
-    QString text;    // as stored in the Binary node
+    QStringView text;  // as stored in the Binary node (a literal)
     int precedence;  // higher binds tighter; 1 is the loosest
   };
   struct PrefixOperator {
-    QString text;
+    QStringView text;  // a literal
     // The operand is parsed with this minimum precedence, so binary operators that bind at least
     // as tightly become part of it (BasicScript "Not a = b" is "Not (a = b)").
     int precedence;
@@ -61,7 +65,10 @@ protected:
   void Advance();
   SourcePos Pos() const { return FLexer.PositionOf(FTok.offset); }
   bool AtEnd() const { return FTok.kind == TokenKind::End; }
-  bool IsSymbol(QStringView symbol) const;
+  bool IsSymbol(QStringView symbol) const {
+    return FTok.kind == TokenKind::Symbol && FTok.text.size() == symbol.size() &&
+           std::equal(symbol.begin(), symbol.end(), FTok.text.begin());
+  }
   // A word equal to `word`, compared by the language's case rule (`word` is given in lower case
   // for case-insensitive languages).
   bool IsWord(QStringView word) const;
@@ -72,9 +79,12 @@ protected:
   void ExpectWord(QStringView word);
   // A word that is not reserved.
   bool IsIdentifier() const;
-  QString ExpectIdentifier();
+  // The identifier as written, a view into the source.
+  QStringView ExpectIdentifier();
   // Any word (member names after "." may be reserved words).
-  QString ExpectAnyWord();
+  QStringView ExpectAnyWord();
+  // An identifier followed by any number of "." and a word, joined by "." ("System.Drawing").
+  QStringView ExpectDottedName();
 
   // A saved cursor for the one place that must try a reading and fall back (BasicScript Return).
   struct CursorState {
@@ -106,16 +116,29 @@ protected:
     ParserBase& FParser;
   };
 
-  // ---- nodes
-  static SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QString text = {});
+  // ---- nodes, made in the tree the parse returns. A node's text must live as long as the tree:
+  // a view into the source (token texts, identifiers), a literal, or a text the tree keeps (Keep).
+  SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QStringView text = {}) const;
   // Adds a complete child, failing when the tree would grow taller than MaxTreeHeight.
   void Attach(SyntaxNode& parent, SyntaxNodePtr child) const;
-  SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QString text, SyntaxNodePtr a,
+  SyntaxNodePtr Node(SyntaxKind kind, SourcePos pos, QStringView text, SyntaxNodePtr a,
                      SyntaxNodePtr b = nullptr, SyntaxNodePtr c = nullptr) const;
+  // A QString would be gone before the tree: keep it first (Keep) and pass the view.
+  template <typename Text>
+    requires std::same_as<std::remove_cvref_t<Text>, QString>
+  SyntaxNodePtr Node(SyntaxKind, SourcePos, Text&&) const = delete;
+  template <typename Text>
+    requires std::same_as<std::remove_cvref_t<Text>, QString>
+  SyntaxNodePtr Node(SyntaxKind, SourcePos, Text&&, SyntaxNodePtr, SyntaxNodePtr = nullptr,
+                     SyntaxNodePtr = nullptr) const = delete;
+  // Keeps a text made while parsing (a joined name) for the tree's lifetime.
+  QStringView Keep(QString text) const { return FTree->Keep(std::move(text)); }
   // A deep copy, for a type shared by several names ("a, b: Integer").
-  static SyntaxNodePtr Clone(const SyntaxNode& node);
+  SyntaxNodePtr Clone(const SyntaxNode& node) const;
   // A block holding one statement is that statement; anything else stays a block.
   static SyntaxNodePtr Unwrap(SyntaxNodePtr block);
+  // The value of the current Number token on `node`.
+  void SetNumberValue(SyntaxNode& node) const;
 
   // ---- expressions
   // An expression; languages with assignment or ?: expressions extend it.
@@ -130,12 +153,14 @@ protected:
   SyntaxNodePtr ParsePostfixChain(SyntaxNodePtr operand, bool bracketIndex);
   // Comma-separated expressions up to `close`, attached to `target`; the opener is consumed.
   void ParseExpressionList(SyntaxNode& target, QStringView close);
-  // An operator word or symbol from `table` at the current token, with the stored text.
-  std::optional<QString> MatchOperator(std::initializer_list<QStringView> table) const;
+  // An operator word or symbol from `table` (literals) at the current token: the table's entry,
+  // the text stored for it.
+  std::optional<QStringView> MatchOperator(std::initializer_list<QStringView> table) const;
 
   Lexer FLexer;
 
 private:
+  std::unique_ptr<SyntaxTree> FTree;
   Token FTok;
   std::optional<Token> FPeek;
   int FDepth = 0;

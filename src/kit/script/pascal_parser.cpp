@@ -73,7 +73,7 @@ bool PascalParser::IsReserved(QStringView word) const {
 // ---- declarations
 
 SyntaxNodePtr PascalParser::ParseProgram() {
-  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), QStringLiteral("PascalScript"));
+  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), u"PascalScript");
   if (AcceptWord(u"program")) {
     ExpectIdentifier();
     ExpectSymbol(u";");
@@ -97,13 +97,10 @@ void PascalParser::ParseUses(SyntaxNode& program) {
     const SourcePos pos = Pos();
     SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
     if (Tok().kind == TokenKind::String) {
-      unit->SetValue(Tok().value);
+      unit->SetStringValue(Tok().stringValue);
       Advance();
     } else {
-      QString name = ExpectIdentifier();
-      while (AcceptSymbol(u"."))
-        name += u'.' + ExpectAnyWord();
-      unit->SetValue(name);
+      unit->SetStringValue(ExpectDottedName());
     }
     Attach(*uses, std::move(unit));
   } while (AcceptSymbol(u","));
@@ -232,7 +229,7 @@ SyntaxNodePtr PascalParser::ParseType() {
   NestingGuard guard(*this);
   const SourcePos pos = Pos();
   if (AcceptWord(u"array")) {
-    SyntaxNodePtr array = Node(SyntaxKind::TypeRef, pos, QStringLiteral("array"));
+    SyntaxNodePtr array = Node(SyntaxKind::TypeRef, pos, u"array");
     if (AcceptSymbol(u"[")) {
       do {
         Attach(*array, ParseRangeOrExpression());
@@ -243,10 +240,7 @@ SyntaxNodePtr PascalParser::ParseType() {
     Attach(*array, ParseType());
     return array;
   }
-  QString name = ExpectIdentifier();
-  while (AcceptSymbol(u"."))
-    name += u'.' + ExpectAnyWord();
-  return Node(SyntaxKind::TypeRef, pos, name);
+  return Node(SyntaxKind::TypeRef, pos, ExpectDottedName());
 }
 
 SyntaxNodePtr PascalParser::ParseRangeOrExpression() {
@@ -366,7 +360,7 @@ SyntaxNodePtr PascalParser::ParseAssignmentOrCall() {
   SyntaxNodePtr target = ParsePrimary();
   const SourcePos assignPos = Pos();
   if (AcceptSymbol(u":="))
-    return Node(SyntaxKind::Assign, assignPos, QStringLiteral(":="), std::move(target), ParseExpression());
+    return Node(SyntaxKind::Assign, assignPos, u":=", std::move(target), ParseExpression());
   return Node(SyntaxKind::ExprStatement, pos, {}, std::move(target));
 }
 
@@ -383,7 +377,7 @@ SyntaxNodePtr PascalParser::ParseIf() {
 }
 
 SyntaxNodePtr PascalParser::ParseCase() {
-  SyntaxNodePtr caseNode = Node(SyntaxKind::Case, Pos(), QStringLiteral("case"));
+  SyntaxNodePtr caseNode = Node(SyntaxKind::Case, Pos(), u"case");
   Advance();
   Attach(*caseNode, ParseExpression());
   ExpectWord(u"of");
@@ -420,11 +414,11 @@ SyntaxNodePtr PascalParser::ParseFor() {
   }
   ExpectSymbol(u":=");
   SyntaxNodePtr start = ParseExpression();
-  QString direction;
+  QStringView direction;
   if (AcceptWord(u"to"))
-    direction = QStringLiteral("to");
+    direction = u"to";
   else if (AcceptWord(u"downto"))
-    direction = QStringLiteral("downto");
+    direction = u"downto";
   else
     FailExpected(QStringLiteral("'to' or 'downto'"));
   SyntaxNodePtr finish = ParseExpression();

@@ -2,7 +2,11 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace zarvel::script {
@@ -63,44 +67,125 @@ QString SyntaxKindName(SyntaxKind kind) {
   return QString();
 }
 
-SyntaxNode::SyntaxNode(SyntaxKind kind, SourcePos pos, QString text)
-    : FKind(kind), FPos(pos), FText(std::move(text)) {}
+QVariant SyntaxNode::Value() const {
+  switch (FValueType) {
+    case ValueType::None: return QVariant();
+    case ValueType::Integer: return QVariant(FIntegerValue);
+    case ValueType::Real: return QVariant(FRealValue);
+    case ValueType::Text: return QVariant(FStringValue.toString());
+  }
+  return QVariant();
+}
 
-SyntaxNode::~SyntaxNode() {
-  // Detach the whole subtree into a work list so each node is destroyed childless.
-  std::vector<std::unique_ptr<SyntaxNode>> pending = std::move(FChildren);
-  while (!pending.empty()) {
-    std::unique_ptr<SyntaxNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->FChildren)
-      pending.push_back(std::move(child));
-    node->FChildren.clear();
+void SyntaxNode::SetStringValue(QStringView value) {
+  FValueType = ValueType::Text;
+  FStringValue = value;
+}
+
+void SyntaxNode::SetIntegerValue(qlonglong value) {
+  FValueType = ValueType::Integer;
+  FIntegerValue = value;
+}
+
+void SyntaxNode::SetRealValue(double value) {
+  FValueType = ValueType::Real;
+  FRealValue = value;
+}
+
+void SyntaxNode::CopyValueFrom(const SyntaxNode& other) {
+  switch (other.FValueType) {
+    case ValueType::None: FValueType = ValueType::None; break;
+    case ValueType::Integer: SetIntegerValue(other.FIntegerValue); break;
+    case ValueType::Real: SetRealValue(other.FRealValue); break;
+    case ValueType::Text: SetStringValue(other.FStringValue); break;
   }
 }
 
 SyntaxNode* SyntaxNode::Child(int index) const {
   assert(index >= 0 && index < Count());
-  return FChildren[static_cast<std::size_t>(index)].get();
+  return FChildren[index];
 }
 
 SyntaxNode* SyntaxNode::FindChild(SyntaxKind kind) const {
-  for (const auto& child : FChildren)
-    if (child->Kind() == kind)
-      return child.get();
+  for (int i = 0; i < FCount; ++i)
+    if (FChildren[i]->Kind() == kind)
+      return FChildren[i];
   return nullptr;
 }
 
-void SyntaxNode::Add(std::unique_ptr<SyntaxNode> child) {
-  assert(child);
-  FHeight = std::max(FHeight, child->FHeight + 1);
-  FChildren.push_back(std::move(child));
+// A block of node memory: this header, then the bytes nodes are carved from.
+struct SyntaxTree::Block {
+  Block* previous;
+};
+
+namespace {
+
+constexpr std::size_t kBlockHeaderSize = alignof(std::max_align_t);
+static_assert(sizeof(SyntaxTree::Block) <= kBlockHeaderSize);
+
+// A wrapped expression fits the first block; whole scripts grow the blocks up to the largest size.
+constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
+constexpr std::size_t kLargestBlockSize = std::size_t{256} << 10;
+
+}  // namespace
+
+SyntaxTree::SyntaxTree(QString source) : FSource(std::move(source)), FNextBlockSize(kFirstBlockSize) {}
+
+SyntaxTree::~SyntaxTree() {
+  while (FBlocks) {
+    Block* previous = FBlocks->previous;
+    std::free(FBlocks);
+    FBlocks = previous;
+  }
 }
 
-std::vector<std::unique_ptr<SyntaxNode>> SyntaxNode::TakeChildren() {
-  std::vector<std::unique_ptr<SyntaxNode>> taken = std::move(FChildren);
-  FChildren.clear();
-  FHeight = 1;
-  return taken;
+void* SyntaxTree::Allocate(std::size_t size) {
+  size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  if (static_cast<std::size_t>(FEnd - FNext) < size) {
+    const std::size_t bytes = std::max(FNextBlockSize, size);
+    char* memory = static_cast<char*>(std::malloc(kBlockHeaderSize + bytes));
+    if (!memory)
+      throw std::bad_alloc();
+    FBlocks = new (memory) Block{FBlocks};
+    FNext = memory + kBlockHeaderSize;
+    FEnd = FNext + bytes;
+    FNextBlockSize = std::min(FNextBlockSize * 2, kLargestBlockSize);
+  }
+  void* result = FNext;
+  FNext += size;
+  return result;
+}
+
+SyntaxNode* SyntaxTree::NewNode(SyntaxKind kind, SourcePos pos, QStringView text) {
+  static_assert(std::is_trivially_destructible_v<SyntaxNode>, "nodes are freed with their blocks");
+  return new (Allocate(sizeof(SyntaxNode))) SyntaxNode(kind, pos, text);
+}
+
+void SyntaxTree::Add(SyntaxNode& parent, SyntaxNode* child) {
+  assert(child);
+  if (parent.FCount == parent.FCapacity) {
+    // The old list stays behind in the block: lists only grow, so at most half the list memory is
+    // left unused.
+    const int capacity = parent.FCapacity ? parent.FCapacity * 2 : 2;
+    auto** children = static_cast<SyntaxNode**>(Allocate(sizeof(SyntaxNode*) * static_cast<std::size_t>(capacity)));
+    std::copy_n(parent.FChildren, parent.FCount, children);
+    parent.FChildren = children;
+    parent.FCapacity = capacity;
+  }
+  parent.FChildren[parent.FCount++] = child;
+  parent.FHeight = std::max(parent.FHeight, child->FHeight + 1);
+}
+
+QStringView SyntaxTree::Keep(QString text) {
+  // Moving a QString keeps its characters where they are, so earlier views stay valid.
+  FTexts.push_back(std::move(text));
+  return FTexts.back();
+}
+
+void SyntaxTree::KeepAll(std::vector<QString>&& texts) {
+  for (QString& text : texts)
+    FTexts.push_back(std::move(text));
+  texts.clear();
 }
 
 namespace {
@@ -108,7 +193,7 @@ namespace {
 void DumpInto(const SyntaxNode& node, QString& out) {
   out += u'(' % SyntaxKindName(node.Kind());
   if (node.Kind() == SyntaxKind::String)
-    out += u" '" % node.Value().toString() % u'\'';
+    out += u" '" % node.StringValue() % u'\'';
   else if (!node.Text().isEmpty())
     out += u' ' % node.Text();
   for (int i = 0; i < node.Count(); ++i) {

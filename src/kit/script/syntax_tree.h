@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zarvel::script {
@@ -89,45 +92,120 @@ enum class SyntaxKind {
 // view writes as the reference group) and the head of its DumpSyntaxTree form.
 QString SyntaxKindName(SyntaxKind kind);
 
-// One node of a syntax tree. A node owns its children. The tree is built bottom-up: a child is
-// complete when it is added, so every node's height is known as soon as it is built.
+class SyntaxTree;
+
+// One node of a syntax tree. Nodes live in their tree's memory and go with it; texts are views into
+// the parsed text or into texts the tree keeps, so building a node allocates nothing of its own.
+// The tree is built bottom-up: a child is complete when it is added, so every node's height is
+// known as soon as it is built.
 class SyntaxNode {
 public:
-  SyntaxNode(SyntaxKind kind, SourcePos pos, QString text = {});
-  // Frees the subtree without recursion, so no tree height can exhaust the stack here.
-  ~SyntaxNode();
   SyntaxNode(const SyntaxNode&) = delete;
   SyntaxNode& operator=(const SyntaxNode&) = delete;
 
   SyntaxKind Kind() const { return FKind; }
   SourcePos Pos() const { return FPos; }
-  const QString& Text() const { return FText; }
-  void SetText(const QString& text) { FText = text; }
-  const QVariant& Value() const { return FValue; }
-  void SetValue(const QVariant& value) { FValue = value; }
+  // See SyntaxKind; a view that lives as long as the tree.
+  QStringView Text() const { return FText; }
+  // A Number's value (qlonglong or double), a String's text after decoding escapes, doubled quotes
+  // and character codes, a Directive's rest of line; invalid for other nodes.
+  QVariant Value() const;
+  // The text of a String or Directive value without conversion; empty for other nodes.
+  QStringView StringValue() const { return FValueType == ValueType::Text ? FStringValue : QStringView(); }
+  void SetStringValue(QStringView value);
+  void SetIntegerValue(qlonglong value);
+  void SetRealValue(double value);
+  void CopyValueFrom(const SyntaxNode& other);
 
-  int Count() const { return static_cast<int>(FChildren.size()); }
+  int Count() const { return FCount; }
   // Child at a 0-based index; an index outside 0..Count()-1 is the caller's error (asserted).
   SyntaxNode* Child(int index) const;
   // The first child of that kind, or null.
   SyntaxNode* FindChild(SyntaxKind kind) const;
-  // Appends a complete subtree.
-  void Add(std::unique_ptr<SyntaxNode> child);
-  // Removes and returns all children; the node becomes a leaf.
-  std::vector<std::unique_ptr<SyntaxNode>> TakeChildren();
   // Number of nodes on the longest path down from this node, itself included (a leaf has 1).
   int Height() const { return FHeight; }
 
 private:
+  friend class SyntaxTree;
+  enum class ValueType : std::uint8_t { None, Integer, Real, Text };
+
+  SyntaxNode(SyntaxKind kind, SourcePos pos, QStringView text) : FKind(kind), FPos(pos), FText(text) {}
+
   SyntaxKind FKind;
-  SourcePos FPos;
-  QString FText;
-  QVariant FValue;
+  ValueType FValueType = ValueType::None;
   int FHeight = 1;
-  std::vector<std::unique_ptr<SyntaxNode>> FChildren;
+  SourcePos FPos;
+  QStringView FText;
+  union {
+    qlonglong FIntegerValue = 0;
+    double FRealValue;
+    QStringView FStringValue;
+  };
+  SyntaxNode** FChildren = nullptr;
+  int FCount = 0;
+  int FCapacity = 0;
 };
 
-using SyntaxNodePtr = std::unique_ptr<SyntaxNode>;
+// The nodes of one parse and the memory they live in: the parsed text, which node texts view, the
+// texts made while parsing (decoded literals, joined names), and blocks of node memory freed
+// together with the tree. A parser creates the nodes and links them; readers get const nodes.
+class SyntaxTree {
+public:
+  explicit SyntaxTree(QString source);
+  ~SyntaxTree();
+  SyntaxTree(const SyntaxTree&) = delete;
+  SyntaxTree& operator=(const SyntaxTree&) = delete;
+
+  // The root (a Program node once a parse is complete); null before it is set.
+  const SyntaxNode* Root() const { return FRoot; }
+  void SetRoot(SyntaxNode* root) { FRoot = root; }
+
+  // A new childless node. `text` must live as long as the tree: a view into the parsed text, a
+  // literal, or a text the tree keeps.
+  SyntaxNode* NewNode(SyntaxKind kind, SourcePos pos, QStringView text = {});
+  // Appends a complete subtree to `parent`.
+  void Add(SyntaxNode& parent, SyntaxNode* child);
+  // Keeps `text` for the tree's lifetime and returns a view of it.
+  QStringView Keep(QString text);
+  void KeepAll(std::vector<QString>&& texts);
+
+  struct Block;
+
+private:
+  void* Allocate(std::size_t size);
+
+  QString FSource;
+  SyntaxNode* FRoot = nullptr;
+  std::vector<QString> FTexts;
+  Block* FBlocks = nullptr;  // the one being filled first, each holding the one filled before
+  char* FNext = nullptr;
+  char* FEnd = nullptr;
+  std::size_t FNextBlockSize;
+};
+
+// A handle on a node being built: the tree owns the node, but the handle moves like a unique
+// owner (a moved-from handle is null), which is how the parsers hand subtrees on.
+class SyntaxNodePtr {
+public:
+  SyntaxNodePtr() = default;
+  SyntaxNodePtr(std::nullptr_t) {}
+  explicit SyntaxNodePtr(SyntaxNode* node) : FNode(node) {}
+  SyntaxNodePtr(SyntaxNodePtr&& other) noexcept : FNode(std::exchange(other.FNode, nullptr)) {}
+  SyntaxNodePtr& operator=(SyntaxNodePtr&& other) noexcept {
+    FNode = std::exchange(other.FNode, nullptr);
+    return *this;
+  }
+  SyntaxNodePtr(const SyntaxNodePtr&) = delete;
+  SyntaxNodePtr& operator=(const SyntaxNodePtr&) = delete;
+
+  SyntaxNode* get() const { return FNode; }
+  SyntaxNode* operator->() const { return FNode; }
+  SyntaxNode& operator*() const { return *FNode; }
+  explicit operator bool() const { return FNode != nullptr; }
+
+private:
+  SyntaxNode* FNode = nullptr;
+};
 
 // A compact one-line view of a subtree for diagnostics and tests: "(kind text child...)", where
 // text is the node's Text (a String shows its value in single quotes, a Number its spelling), e.g.

@@ -58,7 +58,7 @@ void SetElement(TfrxXMLItem& item, std::string_view name, const AttributeText& a
   attributes.StoreIn(item);
 }
 
-QString QuotedValue(const SyntaxNode& string) { return u'\'' % string.Value().toString() % u'\''; }
+QString QuotedValue(const SyntaxNode& string) { return u'\'' % string.StringValue() % u'\''; }
 
 // The string argument when the node is a call Get('...'), else null.
 const SyntaxNode* ReferenceString(const SyntaxNode& node) {
@@ -66,7 +66,8 @@ const SyntaxNode* ReferenceString(const SyntaxNode& node) {
     return nullptr;
   const SyntaxNode& callee = *node.Child(0);
   const SyntaxNode& argument = *node.Child(1);
-  if (callee.Kind() != SyntaxKind::Ident || callee.Text().compare(u"Get", Qt::CaseInsensitive) != 0 ||
+  if (callee.Kind() != SyntaxKind::Ident || callee.Text().size() != 3 ||
+      callee.Text().compare(u"Get", Qt::CaseInsensitive) != 0 ||
       argument.Kind() != SyntaxKind::String)
     return nullptr;
   return &argument;
@@ -103,11 +104,11 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
     return false;
   }
   AttributeText attributes;
-  const QString text = node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text();
+  const QString text = node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text().toString();
   if (!text.isEmpty())
     attributes.Add("text", text);
   if (node.Kind() == SyntaxKind::Directive)
-    attributes.Add("value", node.Value().toString());
+    attributes.Add("value", node.StringValue().toString());
   attributes.AddPos(node.Pos());
   SetElement(item, ElementName(node.Kind()), attributes);
   return true;
@@ -115,22 +116,24 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
 
 }  // namespace
 
-std::optional<QString> ReferenceOf(const SyntaxNode& node) {
+std::optional<QStringView> ReferenceOf(const SyntaxNode& node) {
   if (node.Kind() == SyntaxKind::FieldRef)
     return node.Text();
   if (const SyntaxNode* reference = ReferenceString(node))
-    return reference->Value().toString();
+    return reference->StringValue();
   return std::nullopt;
+}
+
+bool ReferenceReadsBackUnchanged(QStringView reference) {
+  // Only the six special characters are escaped, each to a numeric reference that reads back as
+  // itself, and every UTF-16 unit other than a surrogate encodes and decodes alone; an ampersand
+  // can start the one sequence that does not come back ("&quot;").
+  return std::none_of(reference.begin(), reference.end(), [](QChar c) { return c == u'&' || c.isSurrogate(); });
 }
 
 QString ReferenceLiteralAsRead(QStringView reference) {
   const QString literal = u'\'' % reference % u'\'';
-  // Without an ampersand or a surrogate, escaping, encoding and reading back give every character
-  // back as it was: only the six special characters are escaped, each to a numeric reference that
-  // reads back as itself, and every UTF-16 unit other than a surrogate encodes and decodes alone.
-  const bool changes = std::any_of(reference.begin(), reference.end(),
-                                   [](QChar c) { return c == u'&' || c.isSurrogate(); });
-  if (!changes)
+  if (ReferenceReadsBackUnchanged(reference))
     return literal;
   return UnescapeXmlValue(QString::fromUtf8(EscapeXmlValue(literal).toUtf8()));
 }

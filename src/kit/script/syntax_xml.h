@@ -24,13 +24,17 @@ namespace zarvel::script {
 // back unchanged.
 
 // The reference that `node` is written as a reference group for: the content of a field reference,
-// or the value of the one string literal argument of a call of Get; none for any other node.
-std::optional<QString> ReferenceOf(const SyntaxNode& node);
+// or the value of the one string literal argument of a call of Get; none for any other node. The
+// view lives as long as the tree.
+std::optional<QStringView> ReferenceOf(const SyntaxNode& node);
 // The "text" attribute of a reference group's "string" element as the document model reads it back
 // (GetProp): the reference between single quotes after the attribute escaping and the UTF-8
 // encoding, which change only a text holding an ampersand ("&quot;" reads back as a double quote)
 // or an unpaired surrogate.
 QString ReferenceLiteralAsRead(QStringView reference);
+// True when that literal is the reference between single quotes, unchanged: a reference without an
+// ampersand and without surrogates.
+bool ReferenceReadsBackUnchanged(QStringView reference);
 
 // Writes `node` into `item` (name, attributes and child elements); `item` starts empty.
 void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item);

@@ -144,7 +144,7 @@ TEST(ScriptExpressionTest, NumberLiteralsCarryTheirValue) {
     ASSERT_TRUE(result) << c.literal;
     const SyntaxNode& statement = *result.Tree()->Child(0)->FindChild(SyntaxKind::Block)->Child(0);
     const SyntaxNode& value = *statement.Child(statement.Kind() == SyntaxKind::Assign ? 1 : 0);
-    EXPECT_EQ(value.Text(), c.literal);
+    EXPECT_EQ(value.Text().toString(), c.literal);
     EXPECT_EQ(value.Value(), c.value) << c.literal;
   }
 }

@@ -557,6 +557,4 @@ TfrxPropDataHandler& frxBinaryPropDataHandler() {
   return handler;
 }
 
-void InstallBinaryPropertyData() { frxSetDefaultPropDataHandler(&frxBinaryPropDataHandler()); }
-
 }  // namespace zarvel

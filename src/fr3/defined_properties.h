@@ -33,11 +33,10 @@ class TfrxXMLSerializer;
 // Values of classes whose behaviour lies outside this library (queries, cross tables, rich text,
 // OLE objects, charts) and design positions are kept exactly as read and written back unchanged.
 
-// The binary property data layer as the serializer's PropData handler. Installed as the process
-// default by InstallBinaryPropertyData (idempotent); template load and save install it themselves.
+// The binary property data layer as the serializer's PropData handler: the process default of
+// every serializer (see frxDefaultPropDataHandler), so no caller installs it.
 class TfrxPropDataHandler;
 TfrxPropDataHandler& frxBinaryPropDataHandler();
-void InstallBinaryPropertyData();
 
 // Reads one PropData value (hexadecimal text) into `obj`. Entries naming a published property of
 // the object set it; entries naming a defined property are read by it. A name nobody takes, a value

@@ -1,5 +1,6 @@
 #include "fr3/prop_data.h"
 
+#include "fr3/defined_properties.h"
 #include "fr3/persistent.h"
 
 namespace zarvel {
@@ -28,7 +29,7 @@ TfrxPropDataHandler& frxKeepPropDataHandler() {
 }
 
 TfrxPropDataHandler& frxDefaultPropDataHandler() {
-  return defaultHandler ? *defaultHandler : frxKeepPropDataHandler();
+  return defaultHandler ? *defaultHandler : frxBinaryPropDataHandler();
 }
 
 void frxSetDefaultPropDataHandler(TfrxPropDataHandler* handler) { defaultHandler = handler; }

@@ -14,9 +14,10 @@ class TfrxXMLSerializer;
 // properties travel in one "PropData" attribute (with the object's name prefix) as hexadecimal
 // text. The serializer calls the handler installed on it, or the process default.
 //
-// Until a layer that understands the data is installed, the default handler keeps each PropData
-// value verbatim on the object it was read into (TfrxPersistent::KeptPropData) and writes it back
-// unchanged, so templates survive a read and write with their property data intact.
+// The default handler is the binary property data layer (fr3/defined_properties.h), which reads the
+// data into the objects' defined properties and writes it from them. The keep handler instead keeps
+// each PropData value verbatim on the object it was read into (TfrxPersistent::KeptPropData) and
+// writes it back unchanged; one object's data must go through one of the two, not both.
 class TfrxPropDataHandler {
 public:
   virtual ~TfrxPropDataHandler() = default;
@@ -35,9 +36,9 @@ public:
 
 // The handler that keeps PropData values verbatim (see above).
 TfrxPropDataHandler& frxKeepPropDataHandler();
-// The handler new serializers use; the keep handler until another is installed. Install once, at
-// start-up, before serializers run (not synchronised).
+// The handler new serializers use: the binary property data layer (frxBinaryPropDataHandler) unless
+// another is installed. Install once, at start-up, before serializers run (not synchronised).
 TfrxPropDataHandler& frxDefaultPropDataHandler();
-void frxSetDefaultPropDataHandler(TfrxPropDataHandler* handler);  // none restores the keep handler
+void frxSetDefaultPropDataHandler(TfrxPropDataHandler* handler);  // none restores the binary layer
 
 }  // namespace zarvel

@@ -117,9 +117,7 @@ QString CanonicalOrAbsolute(const QString& fileName) {
 // ---------------------------------------------------------------------------------------------
 
 TfrxReportFile::TfrxReportFile(TfrxReport& report)
-    : FReport(report), FApplicationDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString()) {
-  InstallBinaryPropertyData();
-}
+    : FReport(report), FApplicationDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString()) {}
 
 TfrxReportFile::~TfrxReportFile() = default;
 
@@ -516,7 +514,6 @@ bool TfrxReportFile::InheritFromTemplate(const QString& templName, TfrxInheriteM
 }
 
 void AssignAll(TfrxComponent& target, TfrxComponent& source, bool streaming) {
-  InstallBinaryPropertyData();
   QBuffer buffer;
   buffer.open(QIODevice::ReadWrite);
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fr3/prop_data.h"
 #include "fr3/report.h"
 #include "fr3/views.h"
 #include "fr3/xml_serializer.h"
@@ -28,19 +29,23 @@ inline QByteArray WriteTemplate(TfrxComponent& root, TfrxXMLSerializer* configur
 }
 
 // Reads a template into `root`; returns the serializer's errors.
-inline QStringList ReadTemplate(TfrxComponent& root, const QByteArray& bytes) {
+// `propData` replaces the default property data handler when given.
+inline QStringList ReadTemplate(TfrxComponent& root, const QByteArray& bytes, TfrxPropDataHandler* propData = nullptr) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
   TfrxXMLSerializer s(&buffer);
+  if (propData) s.SetPropDataHandler(*propData);
   s.ReadRootComponent(&root);
   return s.Errors();
 }
 
-// The attribute text one object is written with in its tree (Name first for non-roots).
-inline QString ElementText(TfrxComponent& c) {
+// The attribute text one object is written with in its tree (Name first for non-roots), through
+// `propData` when given instead of the default property data handler.
+inline QString ElementText(TfrxComponent& c, TfrxPropDataHandler* propData = nullptr) {
   TfrxXMLItem root;
   TfrxXMLSerializer s;
+  if (propData) s.SetPropDataHandler(*propData);
   s.WriteRootComponent(c.Root(), true, &root);
   std::vector<int> path;
   for (TfrxComponent* p = &c; p->Parent(); p = p->Parent()) {

@@ -88,7 +88,13 @@ void ExpectEveryPropertyWritten(TfrxPersistent& obj, const QString& text, const 
   }
 }
 
-QByteArray Write(TfrxReport& report) { return test::WriteTemplate(report); }
+// The generated trees carry kept property data on every object (no binary data), so these round
+// trips go through the keep handler.
+QByteArray Write(TfrxReport& report) {
+  TfrxXMLSerializer keep;
+  keep.SetPropDataHandler(frxKeepPropDataHandler());
+  return test::WriteTemplate(report, &keep);
+}
 
 struct GeneratedTree {
   std::unique_ptr<TfrxReport> Report = std::make_unique<TfrxReport>();
@@ -120,16 +126,16 @@ TEST(RoundTrip, EveryClassEveryPropertyByteIdentical) {
   GeneratedTree tree = Generate();
   const QByteArray first = Write(*tree.Report);
   for (TfrxComponent* c : tree.Objects) {
-    const QString text = test::ElementText(*c);
+    const QString text = test::ElementText(*c, &frxKeepPropDataHandler());
     ExpectEveryPropertyWritten(*c, text, {});
     const QString opening = u'<' + c->ClassName() + QStringLiteral(" Name=\"") + c->Name() + u'"';
     EXPECT_TRUE(first.contains(opening.toUtf8()))
         << c->Name().toStdString();
   }
-  ExpectEveryPropertyWritten(*tree.Report, test::ElementText(*tree.Report), {});
+  ExpectEveryPropertyWritten(*tree.Report, test::ElementText(*tree.Report, &frxKeepPropDataHandler()), {});
 
   TfrxReport copy;
-  const QStringList errors = test::ReadTemplate(copy, first);
+  const QStringList errors = test::ReadTemplate(copy, first, &frxKeepPropDataHandler());
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   const QByteArray second = Write(copy);
   EXPECT_EQ(first, second);
@@ -151,6 +157,7 @@ TEST(RoundTrip, InheritedAgainstEqualAncestorWritesNamesOnly) {
   GeneratedTree ancestor = Generate();
   tree.Report->ForEachDescendant([](TfrxComponent* c) { c->SetIsAncestor(true); });
   TfrxXMLSerializer s;
+  s.SetPropDataHandler(frxKeepPropDataHandler());
   s.SetOnGetAncestor([&](const QString& name) -> TfrxPersistent* {
     return name.isEmpty() ? nullptr : ancestor.Report->FindObject(name);
   });

@@ -223,15 +223,17 @@ TEST(SerializerRead, LoadedRunsAfterReferences) {
   EXPECT_FALSE(probe->StillLoading);
 }
 
-// Without a binary property data layer, PropData values are kept and written back verbatim.
+// Through the keep handler, PropData values are kept and written back verbatim.
 TEST(SerializerRead, PropDataIsKeptVerbatim) {
   SmallReport r;
   const QByteArray file = Doc(
       "<TfrxReport PropData=\"0844617461736574730100\"><TfrxReportPage Name=\"Page1\">"
       "<TfrxPictureView Name=\"Picture1\" Picture.PropData=\"0444617461\"/></TfrxReportPage></TfrxReport>");
   TfrxReport report;
-  EXPECT_TRUE(ReadTemplate(report, file).isEmpty());
-  const QByteArray written = WriteTemplate(report);
+  EXPECT_TRUE(ReadTemplate(report, file, &frxKeepPropDataHandler()).isEmpty());
+  TfrxXMLSerializer keep;
+  keep.SetPropDataHandler(frxKeepPropDataHandler());
+  const QByteArray written = WriteTemplate(report, &keep);
   EXPECT_TRUE(written.contains(" PropData=\"0844617461736574730100\">")) << written.toStdString();
   EXPECT_TRUE(written.contains(" Picture.PropData=\"0444617461\" ")) << written.toStdString();
 }

@@ -105,8 +105,10 @@ TEST(SerializerWrite, SerializeDefaultValues) {
   EXPECT_FALSE(text.contains(QStringLiteral("GapX")));  // floats follow their stored rule
 }
 
-// A data set writes its UserName; references are written as the referenced object's name.
+// A data set writes its UserName; references are written as the referenced object's name. The
+// published attributes alone are compared: the keep handler adds no property data of its own.
 TEST(SerializerWrite, DataSetsAndReferences) {
+  TfrxPropDataHandler* const keep = &frxKeepPropDataHandler();
   SmallReport r;
   auto obj = TfrxClassRegistry::Instance().Find("TfrxUserDataSet")->Create();
   auto* ds = r.Page->Add(std::unique_ptr<TfrxUserDataSet>(static_cast<TfrxUserDataSet*>(obj.release())));
@@ -115,27 +117,30 @@ TEST(SerializerWrite, DataSetsAndReferences) {
   ds->Fields().SetText(QStringLiteral("ID\r\nName"));
   r.Memo->SetDataSet(ds);
   r.Memo->SetDataSetName(QStringLiteral("Users"));
-  EXPECT_EQ(ElementText(*ds), QStringLiteral("Name=\"frxUsers\" UserName=\"Users\" Fields.Text=\"ID&#13;&#10;Name\""));
-  EXPECT_TRUE(ElementText(*r.Memo).contains(QStringLiteral(" DataSet=\"frxUsers\" DataSetName=\"Users\"")));
+  EXPECT_EQ(ElementText(*ds, keep), QStringLiteral("Name=\"frxUsers\" UserName=\"Users\" Fields.Text=\"ID&#13;&#10;Name\""));
+  EXPECT_TRUE(ElementText(*r.Memo, keep).contains(QStringLiteral(" DataSet=\"frxUsers\" DataSetName=\"Users\"")));
   // A data set of another report cannot be named from this one: nothing is written.
   SmallReport other;
   auto* foreign = other.Page->Add(std::make_unique<TfrxUserDataSet>());
   foreign->SetName(QStringLiteral("Foreign"));
   r.Memo->SetDataSet(foreign);
-  EXPECT_FALSE(ElementText(*r.Memo).contains(QStringLiteral("DataSet=")));
+  EXPECT_FALSE(ElementText(*r.Memo, keep).contains(QStringLiteral("DataSet=")));
   // A data set owned by no report (as the host's fake data sets are) is named plainly.
   TfrxUserDataSet loose;
   loose.SetName(QStringLiteral("frxDBDataset1"));
   r.Memo->SetDataSet(&loose);
-  EXPECT_TRUE(ElementText(*r.Memo).contains(QStringLiteral(" DataSet=\"frxDBDataset1\"")));
+  EXPECT_TRUE(ElementText(*r.Memo, keep).contains(QStringLiteral(" DataSet=\"frxDBDataset1\"")));
 }
 
-// A whole template: declaration, indentation, the report's attributes and one element per object.
+// A whole template: declaration, indentation, the report's attributes and one element per object
+// (the published attributes only, so through the keep handler, which adds no property data).
 TEST(SerializerWrite, WholeTemplateLayout) {
   SmallReport r;
   r.Report->ReportOptions().CreateDate = 44196.5;
   r.Report->ReportOptions().LastChange = 44197.25;
-  const QString text = QString::fromUtf8(test::WriteTemplate(*r.Report));
+  TfrxXMLSerializer keep;
+  keep.SetPropDataHandler(frxKeepPropDataHandler());
+  const QString text = QString::fromUtf8(test::WriteTemplate(*r.Report, &keep));
   const QString expected =
       QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
                      "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Report Kit\" "

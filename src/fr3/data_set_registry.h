@@ -12,8 +12,8 @@ class TfrxReport;
 
 // The process-wide list of data sets, in registration order, through which a report resolves the
 // data set names stored in a template while its engine option UseGlobalDataSetList is on. A data
-// set is registered for as long as it lives; whoever creates one registers it and unregisters it
-// before destroying it. Its own lock makes every operation safe from any thread.
+// set registers itself when constructed and unregisters itself when destroyed (TfrxDataSet), so a
+// destroyed data set is never found here. Its own lock makes every operation safe from any thread.
 class TfrxDataSetRegistry {
 public:
   // The one registry of the process. It is never destroyed, so data sets that live until the

@@ -1,6 +1,7 @@
 #include "fr3/data_sets.h"
 
 #include "fr3/class_builder.h"
+#include "fr3/data_set_registry.h"
 
 namespace zarvel {
 
@@ -21,6 +22,12 @@ const TfrxClassInfo& TfrxDataSet::StaticClass() {
       .Build();
   return info;
 }
+
+TfrxDataSet::TfrxDataSet(const TfrxClassInfo& info) : TfrxDialogComponent(info) {
+  TfrxDataSetRegistry::Instance().Register(this);
+}
+
+TfrxDataSet::~TfrxDataSet() { TfrxDataSetRegistry::Instance().Unregister(this); }
 
 void TfrxDataSet::First() {
   if (FRangeBegin == TfrxRangeBegin::rbFirst) FRecNo = 0;

@@ -17,10 +17,13 @@ public:
 };
 
 // Base of data sets: the name expressions use (UserName), the record range and a record cursor.
+// Every data set is in the process-wide TfrxDataSetRegistry from its construction to its
+// destruction, so a destroyed data set is never found there.
 class TfrxDataSet : public TfrxDialogComponent {
 public:
   static const TfrxClassInfo& StaticClass();
-  explicit TfrxDataSet(const TfrxClassInfo& info = StaticClass()) : TfrxDialogComponent(info) {}
+  explicit TfrxDataSet(const TfrxClassInfo& info = StaticClass());
+  ~TfrxDataSet() override;
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value) { FEnabled = value; }

@@ -1,6 +1,8 @@
 #include "base/exception.h"
 #include "fr3/bands.h"
 #include "fr3/class_registry.h"
+#include "fr3/data_set_registry.h"
+#include "fr3/data_sets.h"
 #include "fr3/report.h"
 #include "fr3/views.h"
 #include "fr3_test_util.h"
@@ -170,6 +172,42 @@ TEST(Component, UserDataSetRecordsAndValues) {
   report.EnabledDataSets().Add(&ds);
   EXPECT_EQ(report.EnabledDataSets().Find(QStringLiteral("customers"))->DataSet(), &ds);
   EXPECT_EQ(report.EnabledDataSets().Items(0).DataSetName(), QStringLiteral("Customers"));
+}
+
+// Every data set is in the registry while it lives, whether made directly, by class name or inside
+// a report, and is gone (never found) once destroyed, also when its report destroys it.
+TEST(DataSetRegistration, LivesExactlyAsLongAsTheDataSet) {
+  TfrxDataSetRegistry& registry = TfrxDataSetRegistry::Instance();
+  const QString userName = QStringLiteral("RegistrationProbe");
+  const TfrxDataSet* gone = nullptr;
+  {
+    TfrxUserDataSet direct;
+    direct.SetUserName(userName);
+    EXPECT_TRUE(registry.IsRegistered(&direct));
+    EXPECT_EQ(registry.Find(userName, nullptr), &direct);
+    registry.Register(&direct);  // a second registration adds no entry
+    const auto all = registry.DataSets();
+    EXPECT_EQ(std::count(all.begin(), all.end(), &direct), 1);
+    gone = &direct;
+  }
+  EXPECT_FALSE(registry.IsRegistered(gone));
+  EXPECT_EQ(registry.Find(userName, nullptr), nullptr);
+
+  auto report = std::make_unique<TfrxReport>();
+  auto* page = AddNew(*report, "TfrxDataPage", "Data");
+  auto* owned = AddNew<TfrxDataSet>(*page, "TfrxUserDataSet", "Owned");
+  owned->SetUserName(userName);
+  EXPECT_TRUE(registry.IsRegistered(owned));
+  EXPECT_EQ(registry.Find(userName, report.get()), owned);
+  gone = owned;
+  page->ClearObjects();
+  EXPECT_FALSE(registry.IsRegistered(gone));
+  auto* second = AddNew<TfrxDataSet>(*page, "TfrxUserDataSet", "Second");
+  second->SetUserName(userName);
+  gone = second;
+  report.reset();
+  EXPECT_FALSE(registry.IsRegistered(gone));
+  EXPECT_EQ(registry.Find(userName, nullptr), nullptr);
 }
 
 }  // namespace

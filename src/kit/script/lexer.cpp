@@ -6,11 +6,6 @@ namespace zarvel::script {
 
 namespace {
 
-bool IsAsciiLetter(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
 bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 bool IsHexDigit(QChar c) {
@@ -19,9 +14,6 @@ bool IsHexDigit(QChar c) {
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-// Letters, digits and combining marks of any script; astral characters arrive as surrogate pairs.
-bool IsWordPartOutsideAscii(QChar c) { return c.isLetterOrNumber() || c.isMark() || c.isSurrogate(); }
 
 int HexValue(QChar c) {
   const char16_t u = c.unicode();
@@ -39,34 +31,53 @@ Lexer::Lexer(const QString& source, const LexerDialect& dialect, bool extendedCh
       FDialect(dialect),
       FExtendedCharset(extendedCharset) {
   FLineStarts.push_back(0);
+  for (QStringView symbol : FDialect.symbols) {
+    const char16_t first = symbol.front().unicode();
+    if (first < 64)
+      FSymbolStartsLow |= std::uint64_t{1} << first;
+    else if (first < 128)
+      FSymbolStartsHigh |= std::uint64_t{1} << (first - 64);
+  }
+}
+
+int Lexer::NextLineBreak(int from) const {
+  if (FNextCR < from && FNextCR != FSize) {
+    const qsizetype found = QStringView(FData, FSize).indexOf(u'\r', from);
+    FNextCR = found < 0 ? FSize : static_cast<int>(found);
+  }
+  if (FNextLF < from && FNextLF != FSize) {
+    const qsizetype found = QStringView(FData, FSize).indexOf(u'\n', from);
+    FNextLF = found < 0 ? FSize : static_cast<int>(found);
+  }
+  return std::min(FNextCR, FNextLF);
 }
 
 SourcePos Lexer::PositionOf(int offset) const {
   // Line breaks are found as far as asked for; a CR LF pair is taken whole.
-  while (FLinesScanned <= offset && FLinesScanned < FSize) {
-    const char16_t c = FData[FLinesScanned++];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && FLinesScanned < FSize && FData[FLinesScanned] == u'\n')
-        ++FLinesScanned;
-      FLineStarts.push_back(FLinesScanned);
-    }
+  if (FNextBreak < 0)
+    FNextBreak = NextLineBreak(0);
+  while (FNextBreak <= offset && FNextBreak < FSize) {
+    int next = FNextBreak + 1;
+    if (FData[FNextBreak] == u'\r' && next < FSize && FData[next] == u'\n')
+      ++next;
+    FLineStarts.push_back(next);
+    FNextBreak = NextLineBreak(next);
   }
+  if (FLineStarts.size() == 1)
+    return SourcePos{1, offset + 1};
   const auto next = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset);
   const int line = static_cast<int>(next - FLineStarts.begin());
   return SourcePos{line, offset - FLineStarts[static_cast<std::size_t>(line - 1)] + 1};
 }
 
-bool Lexer::IsWordStart(QChar c) const {
-  if (c == u'_' || IsAsciiLetter(c))
-    return true;
+bool Lexer::IsWordStartOutsideAscii(QChar c) const {
   // Astral letters arrive as surrogate pairs; both halves count as letters.
-  return FExtendedCharset && c.unicode() >= 0x80 && (c.isLetter() || c.isSurrogate());
+  return FExtendedCharset && (c.isLetter() || c.isSurrogate());
 }
 
-bool Lexer::IsWordPart(QChar c) const {
-  if (c == u'_' || IsAsciiLetter(c) || IsDigit(c))
-    return true;
-  return FExtendedCharset && c.unicode() >= 0x80 && IsWordPartOutsideAscii(c);
+bool Lexer::IsWordPartOutsideAscii(QChar c) const {
+  // Letters, digits and combining marks of any script; astral characters arrive as surrogate pairs.
+  return FExtendedCharset && (c.isLetterOrNumber() || c.isMark() || c.isSurrogate());
 }
 
 bool Lexer::AtLineBreak(int offset) const {
@@ -94,11 +105,16 @@ bool Lexer::AtLineStart(int offset) const {
 
 void Lexer::Make(Token& token, TokenKind kind, int start, int end, QStringView text) {
   FPos = end;
-  token = Token{};
   token.kind = kind;
-  token.text = text;
+  token.newlineBefore = false;
+  token.integral = true;
   token.offset = start;
   token.end = end;
+  token.quoteCommentOffset = -1;
+  token.text = text;
+  token.stringValue = {};
+  token.message = {};
+  token.integerValue = 0;
 }
 
 void Lexer::Invalid(Token& token, int start, QStringView why) {
@@ -137,17 +153,18 @@ bool Lexer::SkipBasicLineContinuation() {
   return true;
 }
 
-Lexer::Trivia Lexer::SkipTrivia() {
-  Trivia trivia;
+bool Lexer::SkipTrivia() {
+  FTriviaNewline = false;
+  FTriviaQuoteComment = -1;
   const auto skipBlock = [&](int from, QStringView closer) {
     const int close = static_cast<int>(FSource.indexOf(closer, from));
     if (close < 0) {
-      trivia.errorOffset = FPos;
+      FTriviaErrorOffset = FPos;
       return false;
     }
     for (int i = FPos; i < close; ++i)
       if (AtLineBreak(i))
-        trivia.newlineBefore = true;
+        FTriviaNewline = true;
     FPos = close + static_cast<int>(closer.size());
     return true;
   };
@@ -158,10 +175,12 @@ Lexer::Trivia Lexer::SkipTrivia() {
       ++FPos;
       continue;
     }
+    if (IsWordPart(c) && c != u'_' && !(FDialect.comments == LexerDialect::Comments::Basic && IsWordStart(c)))
+      break;  // a word or number starts here (BasicScript words may be REM)
     if (c == u'\r' || c == u'\n') {
       if (FDialect.newlineTokens)
-        return trivia;
-      trivia.newlineBefore = true;
+        return true;
+      FTriviaNewline = true;
       ++FPos;
       continue;
     }
@@ -174,19 +193,19 @@ Lexer::Trivia Lexer::SkipTrivia() {
       case LexerDialect::Comments::Pascal:
         if (c == u'{') {
           if (!skipBlock(FPos + 1, u"}"))
-            return trivia;
+            return false;
           continue;
         }
         if (c == u'(' && next == u'*') {
           if (!skipBlock(FPos + 2, u"*)"))
-            return trivia;
+            return false;
           continue;
         }
         break;
       case LexerDialect::Comments::C:
         if (c == u'/' && next == u'*') {
           if (!skipBlock(FPos + 2, u"*/"))
-            return trivia;
+            return false;
           continue;
         }
         break;
@@ -194,14 +213,14 @@ Lexer::Trivia Lexer::SkipTrivia() {
         if (SkipBasicLineContinuation())
           continue;
         if (c == u'\'') {
-          if (trivia.quoteCommentOffset < 0)
-            trivia.quoteCommentOffset = FPos;
+          if (FTriviaQuoteComment < 0)
+            FTriviaQuoteComment = FPos;
           FPos = LineEnd(FPos);
           continue;
         }
         if (c == u'/' && next == u'\\') {
           if (!skipBlock(FPos + 2, u"/\\"))
-            return trivia;
+            return false;
           continue;
         }
         if (IsWordStart(c) && !AfterMemberDot(FPos)) {
@@ -221,16 +240,15 @@ Lexer::Trivia Lexer::SkipTrivia() {
     }
     break;
   }
-  return trivia;
+  return true;
 }
 
 void Lexer::Next(Token& token) {
-  const Trivia trivia = SkipTrivia();
-  if (trivia.errorOffset >= 0)
-    return Invalid(token, trivia.errorOffset, u"Unterminated comment");
+  if (!SkipTrivia())
+    return Invalid(token, FTriviaErrorOffset, u"Unterminated comment");
   ReadToken(token, FPos);
-  token.newlineBefore = trivia.newlineBefore;
-  token.quoteCommentOffset = trivia.quoteCommentOffset;
+  token.newlineBefore = FTriviaNewline;
+  token.quoteCommentOffset = FTriviaQuoteComment;
 }
 
 void Lexer::ReadToken(Token& token, int start) {
@@ -496,14 +514,18 @@ void Lexer::ReadDirective(Token& token, int start) {
 
 void Lexer::ReadSymbol(Token& token, int start) {
   // The longest operator of the dialect that starts here, else the one character.
-  const qsizetype rest = FSize - start;
+  const char16_t c = FData[start];
+  const bool mayBeLonger = c < 64 ? (FSymbolStartsLow >> c) & 1 : c < 128 && ((FSymbolStartsHigh >> (c - 64)) & 1);
   qsizetype length = 1;
-  for (QStringView symbol : FDialect.symbols) {
-    if (symbol.size() <= length || symbol.size() > rest || symbol[0].unicode() != FData[start])
-      continue;
-    if (std::equal(symbol.begin() + 1, symbol.end(), FData + start + 1,
-                   [](QChar a, char16_t b) { return a.unicode() == b; }))
-      length = symbol.size();
+  if (mayBeLonger) {
+    const qsizetype rest = FSize - start;
+    for (QStringView symbol : FDialect.symbols) {
+      if (symbol.size() <= length || symbol.size() > rest || symbol[0].unicode() != c)
+        continue;
+      if (std::equal(symbol.begin() + 1, symbol.end(), FData + start + 1,
+                     [](QChar a, char16_t b) { return a.unicode() == b; }))
+        length = symbol.size();
+    }
   }
   return Make(token, TokenKind::Symbol, start, start + static_cast<int>(length), QStringView(FData + start, length));
 }

@@ -72,6 +72,7 @@ struct LexerDialect {
 // keeps until TakeDecodedTexts hands them over. Nothing is allocated for a token otherwise.
 class Lexer {
 public:
+  // `source` must outlive the lexer.
   Lexer(const QString& source, const LexerDialect& dialect, bool extendedCharset);
 
   // Reads the next token after the current position into `token`.
@@ -91,11 +92,25 @@ public:
   // The decoded string values made so far; the views of earlier tokens stay valid.
   std::vector<QString> TakeDecodedTexts() { return std::move(FDecoded); }
 
-  bool IsWordStart(QChar c) const;
-  bool IsWordPart(QChar c) const;
+  bool IsWordStart(QChar c) const {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+      return u == u'_' || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z');
+    return IsWordStartOutsideAscii(c);
+  }
+  bool IsWordPart(QChar c) const {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+      return u == u'_' || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') || (u >= u'0' && u <= u'9');
+    return IsWordPartOutsideAscii(c);
+  }
 
 private:
   QChar At(int offset) const { return offset < FSize ? QChar(FData[offset]) : QChar(); }
+  bool IsWordStartOutsideAscii(QChar c) const;
+  bool IsWordPartOutsideAscii(QChar c) const;
+  // The first line break at or after `from`, or FSize (see PositionOf).
+  int NextLineBreak(int from) const;
   // The token that starts at `start`, after the trivia.
   void ReadToken(Token& token, int start);
   bool AtLineBreak(int offset) const;
@@ -104,14 +119,9 @@ private:
   bool AtLineStart(int offset) const;
   // The word at `offset` follows a "." (a member name such as x.Rem, not the REM comment).
   bool AfterMemberDot(int offset) const;
-  // What SkipTrivia met before a token.
-  struct Trivia {
-    bool newlineBefore = false;
-    int quoteCommentOffset = -1;
-    int errorOffset = -1;  // an unterminated comment starts here
-  };
-  // Skips blanks and comments from FPos.
-  Trivia SkipTrivia();
+  // Skips blanks and comments from FPos, noting what it met in the FTrivia fields. False for an
+  // unterminated comment, which starts at FTriviaErrorOffset.
+  bool SkipTrivia();
   bool SkipBasicLineContinuation();
   // Token makers: each fills the whole token and moves the position to its end.
   void Make(Token& token, TokenKind kind, int start, int end, QStringView text = {});
@@ -127,15 +137,25 @@ private:
   void ReadDirective(Token& token, int start);
   void ReadSymbol(Token& token, int start);
 
-  QString FSource;
+  const QString& FSource;
   const char16_t* FData;
   int FSize;
   const LexerDialect& FDialect;
   bool FExtendedCharset;
   int FPos = 0;
-  // Where lines start, found as far as positions were asked for (FLinesScanned).
+  bool FTriviaNewline = false;
+  int FTriviaQuoteComment = -1;
+  int FTriviaErrorOffset = -1;
+  // Where lines start, found as far as positions were asked for: every line break before
+  // FNextBreak is in FLineStarts. FNextCR and FNextLF are the next of each kind at or after the
+  // last search (-1 before the first), so each character is searched once.
   mutable QVarLengthArray<int, 64> FLineStarts;
-  mutable int FLinesScanned = 0;
+  mutable int FNextBreak = -1;
+  mutable int FNextCR = -1;
+  mutable int FNextLF = -1;
+  // Characters that start an operator of more than one character in the dialect (ASCII only).
+  std::uint64_t FSymbolStartsLow = 0;   // codes 0 to 63
+  std::uint64_t FSymbolStartsHigh = 0;  // codes 64 to 127
   std::vector<QString> FDecoded;
 };
 

@@ -3,14 +3,15 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace zarvel::script {
 
 ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
                        bool caseSensitiveKeywords)
-    : FLexer(text, dialect, options.extendedCharset),
-      FTree(std::make_unique<SyntaxTree>(text)),
+    : FTree(std::make_unique<SyntaxTree>(text)),
+      FLexer(FTree->Source(), dialect, options.extendedCharset),
       FCaseSensitive(caseSensitiveKeywords) {}
 
 ParseResult ParserBase::Run() {
@@ -41,10 +42,6 @@ void ParserBase::Advance() {
   }
   if (FTok.kind == TokenKind::Invalid)
     FailAt(FTok.offset, FTok.message.toString());
-}
-
-bool ParserBase::IsWord(QStringView word) const {
-  return FTok.kind == TokenKind::Word && EqualsKeyword(FTok.text, word, !FCaseSensitive);
 }
 
 bool ParserBase::IsAnyWord(std::initializer_list<QStringView> words) const {
@@ -195,10 +192,20 @@ SyntaxNodePtr ParserBase::ParseExpression() {
   return ParseBinary(1);
 }
 
+const std::optional<ParserBase::BinaryOperator>& ParserBase::BinaryAtToken() {
+  // A token is known by its place and kind: the text at a place always lexes the same way.
+  if (FBinaryOffset != FTok.offset || FBinaryKind != FTok.kind) {
+    FBinary = MatchBinary();
+    FBinaryOffset = FTok.offset;
+    FBinaryKind = FTok.kind;
+  }
+  return FBinary;
+}
+
 SyntaxNodePtr ParserBase::ParseBinary(int minPrecedence) {
   SyntaxNodePtr left = ParseUnary();
   for (;;) {
-    const std::optional<BinaryOperator> op = MatchBinary();
+    const std::optional<BinaryOperator> op = BinaryAtToken();
     if (!op || op->precedence < minPrecedence)
       return left;
     const SourcePos pos = Pos();
@@ -307,36 +314,21 @@ std::optional<QStringView> ParserBase::MatchOperator(std::initializer_list<QStri
   return std::nullopt;
 }
 
-bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase) {
-  if (text.size() != keyword.size())
-    return false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char16_t c = text[i].unicode();
-    if (foldCase && c >= u'A' && c <= u'Z')
-      c = static_cast<char16_t>(c + 32);
-    if (c != keyword[i].unicode())
-      return false;
-  }
-  return true;
-}
-
 ReservedWords::ReservedWords(std::initializer_list<std::u16string_view> words, bool caseSensitive)
-    : FWords(words), FCaseSensitive(caseSensitive) {
-  for (std::u16string_view word : words)
-    FMaxLength = std::max(FMaxLength, static_cast<qsizetype>(word.size()));
+    : FCaseSensitive(caseSensitive) {
+  for (std::u16string_view word : words) {
+    assert(!word.empty() && word.size() <= kMaxLength);
+    FByLength[word.size()].push_back(word);
+  }
 }
 
 bool ReservedWords::Contains(QStringView word) const {
-  if (word.size() > FMaxLength)
+  if (word.isEmpty() || static_cast<std::size_t>(word.size()) > kMaxLength)
     return false;
-  char16_t folded[32];
-  for (qsizetype i = 0; i < word.size(); ++i) {
-    char16_t c = word[i].unicode();
-    if (!FCaseSensitive && c >= u'A' && c <= u'Z')
-      c = static_cast<char16_t>(c + 32);
-    folded[i] = c;
-  }
-  return FWords.contains(std::u16string_view(folded, static_cast<std::size_t>(word.size())));
+  for (std::u16string_view reserved : FByLength[static_cast<std::size_t>(word.size())])
+    if (EqualsKeyword(word, QStringView(reserved.data(), static_cast<qsizetype>(reserved.size())), !FCaseSensitive))
+      return true;
+  return false;
 }
 
 }  // namespace zarvel::script

@@ -9,15 +9,30 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
+#include <vector>
 
 namespace zarvel::script {
+
+// `text` equals `keyword` (ASCII, lower case) with the letters A to Z folded when `foldCase`.
+inline bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase) {
+  if (text.size() != keyword.size())
+    return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (foldCase && c >= u'A' && c <= u'Z')
+      c = static_cast<char16_t>(c + 32);
+    if (c != keyword[i].unicode())
+      return false;
+  }
+  return true;
+}
 
 // What the four recursive-descent parsers share: the token cursor with its context-dependent
 // rescans, error reporting, the nesting limits, node building and precedence climbing for binary
@@ -71,7 +86,9 @@ protected:
   }
   // A word equal to `word`, compared by the language's case rule (`word` is given in lower case
   // for case-insensitive languages).
-  bool IsWord(QStringView word) const;
+  bool IsWord(QStringView word) const {
+    return FTok.kind == TokenKind::Word && EqualsKeyword(FTok.text, word, !FCaseSensitive);
+  }
   bool IsAnyWord(std::initializer_list<QStringView> words) const;
   bool AcceptSymbol(QStringView symbol);
   bool AcceptWord(QStringView word);
@@ -144,6 +161,8 @@ protected:
   // An expression; languages with assignment or ?: expressions extend it.
   virtual SyntaxNodePtr ParseExpression();
   SyntaxNodePtr ParseBinary(int minPrecedence);
+  // MatchBinary at the current token, asked once per token: every level of ParseBinary asks again.
+  const std::optional<BinaryOperator>& BinaryAtToken();
   SyntaxNodePtr ParseUnary();
   // Literals and field references where an operand is expected; null when the current token
   // starts none of them. With `quoteStrings`, a "'" comment before the current token is read
@@ -157,12 +176,17 @@ protected:
   // the text stored for it.
   std::optional<QStringView> MatchOperator(std::initializer_list<QStringView> table) const;
 
+  // The tree owns the text; the lexer reads the tree's copy.
+  std::unique_ptr<SyntaxTree> FTree;
   Lexer FLexer;
 
 private:
-  std::unique_ptr<SyntaxTree> FTree;
   Token FTok;
   std::optional<Token> FPeek;
+  // The last BinaryAtToken answer and the token it is for.
+  std::optional<BinaryOperator> FBinary;
+  int FBinaryOffset = -1;
+  TokenKind FBinaryKind = TokenKind::End;
   int FDepth = 0;
   bool FCaseSensitive;
 };
@@ -185,20 +209,18 @@ SyntaxNodePtr ParserBase::Try(Attempt attempt) {
   }
 }
 
-// `text` equals `keyword` (ASCII, lower case) with the letters A to Z folded when `foldCase`.
-bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase);
 
-// A language's reserved words (ASCII, given in lower case, at most 32 characters), looked up
-// without allocating.
+// A language's reserved words (ASCII, given in lower case, at most 16 characters), looked up
+// without allocating: a word is compared only with the reserved words of its length.
 class ReservedWords {
 public:
   ReservedWords(std::initializer_list<std::u16string_view> words, bool caseSensitive);
   bool Contains(QStringView word) const;
 
 private:
-  std::unordered_set<std::u16string_view> FWords;
+  static constexpr std::size_t kMaxLength = 16;
+  std::array<std::vector<std::u16string_view>, kMaxLength + 1> FByLength;
   bool FCaseSensitive;
-  qsizetype FMaxLength = 0;
 };
 
 // Each language's entry, used by ParseScript.

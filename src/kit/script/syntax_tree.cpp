@@ -123,13 +123,17 @@ namespace {
 constexpr std::size_t kBlockHeaderSize = alignof(std::max_align_t);
 static_assert(sizeof(SyntaxTree::Block) <= kBlockHeaderSize);
 
-// A wrapped expression fits the first block; whole scripts grow the blocks up to the largest size.
-constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
+// Whole scripts grow the blocks after the first one up to the largest size.
+constexpr std::size_t kSecondBlockSize = std::size_t{8} << 10;
 constexpr std::size_t kLargestBlockSize = std::size_t{256} << 10;
 
 }  // namespace
 
-SyntaxTree::SyntaxTree(QString source) : FSource(std::move(source)), FNextBlockSize(kFirstBlockSize) {}
+SyntaxTree::SyntaxTree(QString source)
+    : FSource(std::move(source)),
+      FNext(FFirstBlock),
+      FEnd(FFirstBlock + kFirstBlockSize),
+      FNextBlockSize(kSecondBlockSize) {}
 
 SyntaxTree::~SyntaxTree() {
   while (FBlocks) {

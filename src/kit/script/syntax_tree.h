@@ -156,6 +156,8 @@ public:
   SyntaxTree(const SyntaxTree&) = delete;
   SyntaxTree& operator=(const SyntaxTree&) = delete;
 
+  // The parsed text; node texts view it.
+  const QString& Source() const { return FSource; }
   // The root (a Program node once a parse is complete); null before it is set.
   const SyntaxNode* Root() const { return FRoot; }
   void SetRoot(SyntaxNode* root) { FRoot = root; }
@@ -174,13 +176,17 @@ public:
 private:
   void* Allocate(std::size_t size);
 
+  // A wrapped expression's nodes fit the first block, which is part of the tree itself.
+  static constexpr std::size_t kFirstBlockSize = std::size_t{3} << 10;
+
   QString FSource;
   SyntaxNode* FRoot = nullptr;
   std::vector<QString> FTexts;
-  Block* FBlocks = nullptr;  // the one being filled first, each holding the one filled before
-  char* FNext = nullptr;
-  char* FEnd = nullptr;
+  Block* FBlocks = nullptr;  // the allocated blocks: the last one first, each holding the one before
+  char* FNext;
+  char* FEnd;
   std::size_t FNextBlockSize;
+  alignas(std::max_align_t) char FFirstBlock[kFirstBlockSize];
 };
 
 // A handle on a node being built: the tree owns the node, but the handle moves like a unique

@@ -150,7 +150,7 @@ BENCHMARK(BM_GetDSFields)->Unit(benchmark::kMillisecond);
 // Ignores every use: what one expression costs the scanner itself.
 class NoActions : public zarvel::ScanActions {
 public:
-  bool NoteFieldUse(const QString&, const QString&, const QString&) override { return false; }
+  bool NoteFieldUse(QStringView, QStringView, QStringView) override { return false; }
   bool CheckExpressionReferences(const QString&) override { return false; }
   void AddNativeDataSetName(const QString&) override {}
 };

@@ -41,7 +41,7 @@ FieldReference SplitFieldReference(QStringView text) {
   const qsizetype fieldStart = dot + 2;
   const qsizetype fieldLength = text.size() - 1 - fieldStart;
   // In a."  the closing quote is the dot's own quote: the field name is empty.
-  return {text.left(dot).toString(), fieldLength > 0 ? text.sliced(fieldStart, fieldLength).toString() : QString()};
+  return {text.left(dot), fieldLength > 0 ? text.sliced(fieldStart, fieldLength) : QStringView()};
 }
 
 }  // namespace zarvel

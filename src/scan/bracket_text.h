@@ -22,10 +22,11 @@ struct BracketMatch {
 // an opening bracket that is the text's last character yields nothing. The content views `text`.
 std::optional<BracketMatch> MatchBracket(QStringView text, qsizetype start);
 
-// A field reference split into its data set name and field name; both empty when the text is none.
+// A field reference split into its data set name and field name, views into the split text; both
+// empty when the text is none.
 struct FieldReference {
-  QString DataSetName;
-  QString FieldName;
+  QStringView DataSetName;
+  QStringView FieldName;
   bool IsComplete() const { return !DataSetName.isEmpty() && !FieldName.isEmpty(); }
 };
 

@@ -32,7 +32,7 @@ TfrxUserDataSet* FakeDataSetOwner::Create(const QString& name, const QString& us
   return FDataSets.back().get();
 }
 
-bool FakeDataSetBuilder::NoteFieldUse(const QString& field, const QString& dataSetName, const QString& userName) {
+bool FakeDataSetBuilder::NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) {
   if (!IsIdentifier(userName) || !IsIdentifier(dataSetName))
     return false;
   bool recorded = false;
@@ -41,34 +41,38 @@ bool FakeDataSetBuilder::NoteFieldUse(const QString& field, const QString& dataS
     // The template's own database object of that name serves; nothing is faked for it.
     if (IsNativeDataSetName(userName))
       return true;
-    dataSet = FOwner.Create(dataSetName, userName);
+    dataSet = FOwner.Create(dataSetName.toString(), userName.toString());
     FReport.EnabledDataSets().Add(dataSet);
     recorded = true;
   }
   auto* userDataSet = dynamic_cast<TfrxUserDataSet*>(dataSet);
-  if (!field.isEmpty() && userDataSet) {
-    const QStringList& fields = userDataSet->Fields().Lines();
-    const bool known = std::any_of(fields.begin(), fields.end(),
-                                   [&](const QString& name) { return SameTextAnyCase(name, field); });
-    if (!known) {
-      userDataSet->Fields().Add(field);
-      recorded = true;
-    }
+  if (!field.isEmpty() && userDataSet && !HasField(*userDataSet, field)) {
+    userDataSet->Fields().Add(field.toString());
+    recorded = true;
   }
   return recorded;
 }
 
-TfrxDataSet* FakeDataSetBuilder::FindEnabledDataSet(const QString& userName) const {
+TfrxDataSet* FakeDataSetBuilder::FindEnabledDataSet(QStringView userName) {
   const TfrxReportDataSets& enabled = FReport.EnabledDataSets();
-  for (int i = 0; i < enabled.Count(); ++i) {
-    TfrxDataSet* dataSet = enabled.Items(i).DataSet();
-    if (dataSet && SameTextLatinCase(dataSet->UserName(), userName))
-      return dataSet;
+  for (; FIndexedDataSets < enabled.Count(); ++FIndexedDataSets) {
+    TfrxDataSet* dataSet = enabled.Items(FIndexedDataSets).DataSet();
+    if (dataSet)
+      FDataSetsByUserName.emplace(dataSet->UserName(), dataSet);  // an earlier one of the name stays
   }
-  return nullptr;
+  const auto found = FDataSetsByUserName.find(userName);
+  return found == FDataSetsByUserName.end() ? nullptr : found->second;
 }
 
-bool FakeDataSetBuilder::IsNativeDataSetName(const QString& userName) const {
+bool FakeDataSetBuilder::HasField(TfrxUserDataSet& dataSet, QStringView field) {
+  FieldIndex& index = FFieldIndexes[&dataSet];
+  const QStringList& fields = dataSet.Fields().Lines();
+  for (; index.indexed < fields.size(); ++index.indexed)
+    index.names.insert(fields[index.indexed]);
+  return index.names.contains(field);
+}
+
+bool FakeDataSetBuilder::IsNativeDataSetName(QStringView userName) const {
   return std::any_of(FNativeDataSetNames.begin(), FNativeDataSetNames.end(),
                      [&](const QString& name) { return SameTextAnyCase(name, userName); });
 }

@@ -32,7 +32,32 @@ bool SameTextLatinCase(QStringView a, QStringView b) {
 }
 
 bool SameTextAnyCase(QStringView a, QStringView b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+  // Case-insensitive comparison folds each UTF-16 unit alone (a surrogate pair as a whole), so
+  // texts of different lengths never compare equal.
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+std::size_t Mix(std::size_t hash, char32_t unit) { return (hash ^ unit) * 1099511628211ull; }
+
+}  // namespace
+
+std::size_t LatinCaseHash::operator()(QStringView text) const {
+  std::size_t hash = 14695981039346656037ull;
+  for (const QChar c : text)
+    hash = Mix(hash, FoldLatin(c.unicode()));
+  return hash;
+}
+
+std::size_t AnyCaseHash::operator()(QStringView text) const {
+  // SameTextAnyCase folds every unit that is no surrogate on its own (a letter of the Basic
+  // Multilingual Plane folds to one there); a surrogate only ever equals a surrogate. So equal
+  // texts have equal folded units outside surrogates, and surrogates all hash alike.
+  std::size_t hash = Mix(14695981039346656037ull, static_cast<char32_t>(text.size()));
+  for (const QChar c : text)
+    hash = Mix(hash, c.isSurrogate() ? char32_t{0xD800} : QChar::toCaseFolded(char32_t{c.unicode()}));
+  return hash;
 }
 
 }  // namespace zarvel

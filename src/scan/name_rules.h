@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+#include <cstddef>
 
 namespace zarvel {
 
@@ -18,5 +21,24 @@ bool SameTextLatinCase(QStringView a, QStringView b);
 
 // Equality that ignores letter case in any alphabet, by Unicode case folding ("Сумма" = "сумма").
 bool SameTextAnyCase(QStringView a, QStringView b);
+
+// Hash and equality for hashed containers of names under each rule; texts equal under the rule
+// hash alike. Lookups take views, so finding a name allocates nothing.
+struct LatinCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(QStringView text) const;
+};
+struct LatinCaseEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const { return SameTextLatinCase(a, b); }
+};
+struct AnyCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(QStringView text) const;
+};
+struct AnyCaseEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const { return SameTextAnyCase(a, b); }
+};
 
 }  // namespace zarvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace zarvel {
 
@@ -10,9 +11,10 @@ class ScanActions {
 public:
   virtual ~ScanActions() = default;
 
-  // A use of field `field` of the data set named `dataSetName` with user name `userName`. True
-  // ("recorded") when a fake data set or field was added, or the user name is a native data set's.
-  virtual bool NoteFieldUse(const QString& field, const QString& dataSetName, const QString& userName) = 0;
+  // A use of field `field` of the data set named `dataSetName` with user name `userName` (views
+  // valid for the call). True ("recorded") when a fake data set or field was added, or the user
+  // name is a native data set's.
+  virtual bool NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) = 0;
   // Scans an expression of the template's script language for field references.
   virtual bool CheckExpressionReferences(const QString& expression) = 0;
   // Notes the user name of one of the template's own database data set objects.

@@ -22,7 +22,7 @@ public:
   TemplateScanContext(TfrxReport& report, FakeDataSetOwner& owner, QString scriptLanguage)
       : FFakeDataSets(report, owner), FScriptLanguage(std::move(scriptLanguage)) {}
 
-  bool NoteFieldUse(const QString& field, const QString& dataSetName, const QString& userName) override {
+  bool NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) override {
     return FFakeDataSets.NoteFieldUse(field, dataSetName, userName);
   }
   bool CheckExpressionReferences(const QString& expression) override {

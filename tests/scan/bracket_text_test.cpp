@@ -64,9 +64,10 @@ TEST(SplitFieldReference, FormsOfReference) {
       {u"", u"", u""},
   };
   for (const auto& c : cases) {
-    const FieldReference reference = SplitFieldReference(QString::fromUtf16(c.Text));
-    EXPECT_EQ(reference.DataSetName, QString::fromUtf16(c.DataSet)) << QString::fromUtf16(c.Text).toStdString();
-    EXPECT_EQ(reference.FieldName, QString::fromUtf16(c.Field)) << QString::fromUtf16(c.Text).toStdString();
+    const QString text = QString::fromUtf16(c.Text);
+    const FieldReference reference = SplitFieldReference(text);
+    EXPECT_EQ(reference.DataSetName.toString(), QString::fromUtf16(c.DataSet)) << text.toStdString();
+    EXPECT_EQ(reference.FieldName.toString(), QString::fromUtf16(c.Field)) << text.toStdString();
   }
 }
 

@@ -38,5 +38,35 @@ TEST(NameRules, AnyAlphabetCase) {
   EXPECT_FALSE(SameTextAnyCase(u"Name", u"Names"));
 }
 
+// Names equal under a rule hash alike, so the hashed indexes of data sets and fields find every
+// name the rule finds: each character against its other cases and case folding, whole names in
+// two alphabets, and surrogate pairs.
+TEST(NameRules, EqualNamesHashAlike) {
+  for (char32_t code = 0; code <= 0xFFFF; ++code) {
+    const QChar c(static_cast<char16_t>(code));
+    if (c.isSurrogate())
+      continue;
+    const QString name = QStringLiteral("a") + c;
+    for (const char32_t other : {QChar::toLower(code), QChar::toUpper(code), QChar::toTitleCase(code),
+                                 QChar::toCaseFolded(code)}) {
+      if (other > 0xFFFF)
+        continue;
+      const QString otherName = QStringLiteral("A") + QChar(static_cast<char16_t>(other));
+      if (SameTextAnyCase(name, otherName)) {
+        EXPECT_EQ(AnyCaseHash{}(name), AnyCaseHash{}(otherName)) << static_cast<unsigned>(code);
+      }
+      if (SameTextLatinCase(name, otherName)) {
+        EXPECT_EQ(LatinCaseHash{}(name), LatinCaseHash{}(otherName)) << static_cast<unsigned>(code);
+      }
+    }
+  }
+  const QString deseret = QString::fromUcs4(U"\U00010400x");  // a letter outside the BMP
+  const QString deseretLower = QString::fromUcs4(U"\U00010428X");
+  ASSERT_TRUE(SameTextAnyCase(deseret, deseretLower));
+  EXPECT_EQ(AnyCaseHash{}(deseret), AnyCaseHash{}(deseretLower));
+  EXPECT_EQ(AnyCaseHash{}(u"Сумма_Total"), AnyCaseHash{}(u"сУММА_tOTAL"));
+  EXPECT_EQ(LatinCaseHash{}(u"Orders_1"), LatinCaseHash{}(u"ORDERS_1"));
+}
+
 }  // namespace
 }  // namespace zarvel

@@ -13,9 +13,9 @@ namespace zarvel::testing {
 // "use FIELD|NAME|USERNAME", "expr TEXT", "native NAME". NoteFieldUse answers with `Recorded`.
 class RecordingActions : public ScanActions {
 public:
-  bool NoteFieldUse(const QString& field, const QString& dataSetName, const QString& userName) override {
+  bool NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) override {
     Calls << QStringLiteral("use %1|%2|%3").arg(field, dataSetName, userName);
-    return Recorded(field, dataSetName, userName);
+    return Recorded(field.toString(), dataSetName.toString(), userName.toString());
   }
   bool CheckExpressionReferences(const QString& expression) override {
     Calls << QStringLiteral("expr ") + expression;

@@ -35,8 +35,12 @@ std::optional<BracketMatch> MatchBracket(QStringView text, qsizetype start) {
 }
 
 FieldReference SplitFieldReference(QStringView text) {
-  const qsizetype dot = text.indexOf(u".\"");
-  if (dot < 0 || !text.endsWith(u'"'))
+  if (!text.endsWith(u'"'))
+    return {};
+  qsizetype dot = 0;
+  while (dot + 1 < text.size() && !(text[dot] == u'.' && text[dot + 1] == u'"'))
+    ++dot;
+  if (dot + 1 >= text.size())
     return {};
   const qsizetype fieldStart = dot + 2;
   const qsizetype fieldLength = text.size() - 1 - fieldStart;

@@ -1,22 +1,16 @@
 #include "scan/script_scanner.h"
 
 #include "kit/script/fs_script.h"
-#include "scan/name_rules.h"
+#include "kit/script/script_language.h"
 #include "scan/syntax_tree_walker.h"
 
 namespace zarvel {
 
 std::optional<QString> WrapExpression(QStringView language, const QString& expression) {
-  if (SameTextLatinCase(language, u"PascalScript"))
-    return QStringLiteral("function fr3ScanExpression: Variant; begin Result := ") + expression +
-           QStringLiteral(" end; begin end.");
-  if (SameTextLatinCase(language, u"C++Script"))
-    return QStringLiteral("Variant fr3ScanExpression() { return ") + expression + QStringLiteral("; } {}");
-  if (SameTextLatinCase(language, u"BasicScript"))
-    return QStringLiteral("function fr3ScanExpression\r\nreturn ") + expression + QStringLiteral("\r\nend function");
-  if (SameTextLatinCase(language, u"JScript"))
-    return QStringLiteral("function fr3ScanExpression() { return ") + expression + QStringLiteral("; }");
-  return std::nullopt;
+  const std::optional<script::ScriptLanguage> found = script::FindScriptLanguage(language);
+  if (!found)
+    return std::nullopt;
+  return script::WrapExpression(*found, expression);
 }
 
 bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language, ScanActions& actions) {
@@ -36,10 +30,21 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
 }
 
 bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions) {
-  const std::optional<QString> code = WrapExpression(language, expression);
-  if (!code)
+  return CheckExpressionReferences(expression, script::FindScriptLanguage(language), actions);
+}
+
+bool CheckExpressionReferences(QStringView expression, std::optional<script::ScriptLanguage> found,
+                               ScanActions& actions) {
+  if (!found)
     return false;
-  return CompileAndWalkScript(*code, false, language, actions);
+  // The wrapped text parsed as CompileAndWalkScript parses it (a fresh parse with the extended
+  // character set), reading the wrapping itself only where the expression could change its parse.
+  script::ParseOptions options;
+  options.extendedCharset = true;
+  const script::ParseResult parsed = script::ParseWrappedExpression(*found, expression, options);
+  if (!parsed)
+    return false;
+  return WalkSyntaxTree(*parsed.Tree(), actions);
 }
 
 }  // namespace zarvel

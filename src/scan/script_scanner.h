@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/script/script_language.h"
 #include "scan/scan_actions.h"
 
 #include <QString>
@@ -22,5 +23,9 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
 // Wraps an expression for `language` and scans it; false without parsing for a language outside
 // the four.
 bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions);
+// The same with the language already looked up (none for a name outside the four), for a scan
+// that has many expressions in one language.
+bool CheckExpressionReferences(QStringView expression, std::optional<script::ScriptLanguage> language,
+                               ScanActions& actions);
 
 }  // namespace zarvel

@@ -1,6 +1,7 @@
 #include "scan/template_scan.h"
 
 #include "fr3/report.h"
+#include "kit/script/script_language.h"
 #include "scan/fake_data_sets.h"
 #include "scan/scan_actions.h"
 #include "scan/script_scanner.h"
@@ -20,13 +21,15 @@ namespace {
 class TemplateScanContext : public ScanActions {
 public:
   TemplateScanContext(TfrxReport& report, FakeDataSetOwner& owner, QString scriptLanguage)
-      : FFakeDataSets(report, owner), FScriptLanguage(std::move(scriptLanguage)) {}
+      : FFakeDataSets(report, owner),
+        FScriptLanguage(std::move(scriptLanguage)),
+        FExpressionLanguage(script::FindScriptLanguage(FScriptLanguage)) {}
 
   bool NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) override {
     return FFakeDataSets.NoteFieldUse(field, dataSetName, userName);
   }
   bool CheckExpressionReferences(const QString& expression) override {
-    return zarvel::CheckExpressionReferences(expression, FScriptLanguage, *this);
+    return zarvel::CheckExpressionReferences(expression, FExpressionLanguage, *this);
   }
   void AddNativeDataSetName(const QString& userName) override { FFakeDataSets.AddNativeDataSetName(userName); }
 
@@ -39,6 +42,7 @@ public:
 private:
   FakeDataSetBuilder FFakeDataSets;
   QString FScriptLanguage;
+  std::optional<script::ScriptLanguage> FExpressionLanguage;  // none: expressions are not scanned
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
+  SyntaxNodePtr ParseWrappedProgram(int suffixStart) override;
   bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
@@ -95,6 +96,25 @@ SyntaxNodePtr BasicParser::ParseProgram() {
     ParseStatementInto(*program, /*topLevel=*/true);
     ExpectSeparator();
   }
+}
+
+// "function fr3ScanExpression" CR LF "return " E CR LF "end function": ParseProgram reads the
+// function as a top-level statement (ParseRoutine); its body, from the line break after the name
+// to the "end" of the suffix, is read here by Body as ParseRoutine reads it.
+SyntaxNodePtr BasicParser::ParseWrappedProgram(int suffixStart) {
+  constexpr int name = OffsetOf(BasicWrapping.prefix, u"fr3ScanExpression");
+  constexpr int lineBreak = OffsetOf(BasicWrapping.prefix, u"\r\n");
+  SyntaxNodePtr program = Node(SyntaxKind::Program, PositionAt(0), u"BasicScript");
+  NestingGuard guard(*this);  // ParseStatementInto's at the top level
+  SyntaxNodePtr routine = Node(SyntaxKind::Function, PositionAt(0), SourceText(name, 17));
+  StartAt(lineBreak);
+  SyntaxNodePtr body = Body({u"end"}, u"End Function");
+  // The suffix's line break ended the body; its "end function" must be next.
+  if (!AtOffset(suffixStart + 2))
+    return nullptr;
+  Attach(*routine, std::move(body));
+  Attach(*program, std::move(routine));
+  return program;
 }
 
 void BasicParser::SkipSeparators() {
@@ -608,6 +628,10 @@ SyntaxNodePtr BasicParser::ParseNew() {
 
 ParseResult ParseBasicScript(const QString& text, const ParseOptions& options) {
   return BasicParser(text, options).Run();
+}
+
+std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+  return BasicParser(text, options).RunWrapped(suffixStart);
 }
 
 }  // namespace zarvel::script

@@ -44,6 +44,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
+  SyntaxNodePtr ParseWrappedProgram(int suffixStart) override;
   bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
@@ -113,6 +114,38 @@ SyntaxNodePtr CFamilyParser::ParseProgram() {
       Node(SyntaxKind::Program, Pos(), IsJScript() ? u"JScript" : u"C++Script");
   while (!AtEnd())
     ParseStatementInto(*program, /*topLevel=*/true);
+  return program;
+}
+
+// C++Script "Variant fr3ScanExpression() { return " E "; } {}": ParseProgram reads the function as a
+// declaration statement (ParseCppDeclaration, ParseCppFunction), then the main block "{}".
+// JScript "function fr3ScanExpression() { return " E "; }": a function statement (ParseJsFunction).
+// The function's block, from "{" to the "}" of the suffix, is read here by ParseBlock.
+SyntaxNodePtr CFamilyParser::ParseWrappedProgram(int suffixStart) {
+  constexpr int cppName = OffsetOf(CppWrapping.prefix, u"fr3ScanExpression");
+  constexpr int cppBrace = OffsetOf(CppWrapping.prefix, u"{");
+  constexpr int jsName = OffsetOf(JScriptWrapping.prefix, u"fr3ScanExpression");
+  constexpr int jsBrace = OffsetOf(JScriptWrapping.prefix, u"{");
+  const int name = IsJScript() ? jsName : cppName;
+  const int brace = IsJScript() ? jsBrace : cppBrace;
+  SyntaxNodePtr program = Node(SyntaxKind::Program, PositionAt(0), IsJScript() ? u"JScript" : u"C++Script");
+  {
+    NestingGuard guard(*this);  // ParseStatementInto's at the top level
+    SyntaxNodePtr routine = Node(SyntaxKind::Function, PositionAt(0), SourceText(name, 17));
+    if (!IsJScript())
+      Attach(*routine, Node(SyntaxKind::TypeRef, PositionAt(0), SourceText(0, 7)));  // "Variant"
+    StartAt(brace);
+    SyntaxNodePtr block = ParseBlock();
+    // The suffix "; }" closed the block; C++Script's main block "{}" or JScript's end is next.
+    if (!AtOffset(IsJScript() ? suffixStart + 3 : suffixStart + 4))
+      return nullptr;
+    Attach(*routine, std::move(block));
+    Attach(*program, std::move(routine));
+  }
+  if (!IsJScript()) {
+    NestingGuard guard(*this);
+    Attach(*program, Node(SyntaxKind::Block, PositionAt(suffixStart + 4)));
+  }
   return program;
 }
 
@@ -647,6 +680,14 @@ ParseResult ParseCppScript(const QString& text, const ParseOptions& options) {
 
 ParseResult ParseJScript(const QString& text, const ParseOptions& options) {
   return CFamilyParser(text, options, Flavor::JScript).Run();
+}
+
+std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+  return CFamilyParser(text, options, Flavor::Cpp).RunWrapped(suffixStart);
+}
+
+std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+  return CFamilyParser(text, options, Flavor::JScript).RunWrapped(suffixStart);
 }
 
 }  // namespace zarvel::script

@@ -42,11 +42,11 @@ Lexer::Lexer(const QString& source, const LexerDialect& dialect, bool extendedCh
 
 int Lexer::NextLineBreak(int from) const {
   if (FNextCR < from && FNextCR != FSize) {
-    const qsizetype found = QStringView(FData, FSize).indexOf(u'\r', from);
+    const qsizetype found = QStringView(FData, FSize).indexOf(QChar(u'\r'), from);
     FNextCR = found < 0 ? FSize : static_cast<int>(found);
   }
   if (FNextLF < from && FNextLF != FSize) {
-    const qsizetype found = QStringView(FData, FSize).indexOf(u'\n', from);
+    const qsizetype found = QStringView(FData, FSize).indexOf(QChar(u'\n'), from);
     FNextLF = found < 0 ? FSize : static_cast<int>(found);
   }
   return std::min(FNextCR, FNextLF);

@@ -25,6 +25,27 @@ ParseResult ParserBase::Run() {
   return ParseResult(std::move(FTree));
 }
 
+std::optional<ParseResult> ParserBase::RunWrapped(int suffixStart) {
+  try {
+    SyntaxNodePtr program = ParseWrappedProgram(suffixStart);
+    if (!program)
+      return std::nullopt;
+    FTree->SetRoot(program.get());
+  } catch (const detail::SyntaxErrorSignal& signal) {
+    // Raised while reading the text from the first token read on: the whole parse meets the same
+    // error at the same place, since the wrapping before that token cannot fail.
+    return ParseResult(signal.error);
+  }
+  FTree->KeepAll(FLexer.TakeDecodedTexts());
+  return ParseResult(std::move(FTree));
+}
+
+void ParserBase::StartAt(int offset) {
+  FLexer.Seek(offset);
+  FPeek.reset();
+  Advance();
+}
+
 // ---- token cursor
 
 const Token& ParserBase::Peek() {
@@ -304,11 +325,20 @@ void ParserBase::ParseExpressionList(SyntaxNode& target, QStringView close) {
 }
 
 std::optional<QStringView> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {
-  if (FTok.kind != TokenKind::Word && FTok.kind != TokenKind::Symbol)
+  // Word operators (in lower case) match words, the others symbols; the first character and the
+  // length sort out almost every entry.
+  const bool word = FTok.kind == TokenKind::Word;
+  if (!word && FTok.kind != TokenKind::Symbol)
     return std::nullopt;
+  const QStringView text = FTok.text;
+  char16_t first = text.front().unicode();
+  if (word && !FCaseSensitive && first >= u'A' && first <= u'Z')
+    first = static_cast<char16_t>(first + 32);
   for (QStringView op : table) {
-    const bool word = op.front().unicode() >= u'a' && op.front().unicode() <= u'z';
-    if (word ? IsWord(op) : IsSymbol(op))
+    const char16_t opFirst = op.front().unicode();
+    if (opFirst != first || op.size() != text.size() || (opFirst >= u'a' && opFirst <= u'z') != word)
+      continue;
+    if (word ? EqualsKeyword(text, op, !FCaseSensitive) : std::equal(op.begin(), op.end(), text.begin()))
       return op;
   }
   return std::nullopt;

@@ -49,6 +49,10 @@ public:
 
   // Parses the whole text; call once.
   ParseResult Run();
+  // For a text made by WrapExpression (the expression ending at `suffixStart`): the result
+  // ParseScript gives for it, or nothing when the shortcut of ParseWrappedExpression does not
+  // apply. Call once, instead of Run.
+  std::optional<ParseResult> RunWrapped(int suffixStart);
 
 protected:
   ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
@@ -67,12 +71,33 @@ protected:
   };
 
   virtual SyntaxNodePtr ParseProgram() = 0;
+  // The program of a wrapped expression, built as ParseProgram builds it: the wrapping's tokens
+  // before the part of the function that holds the expression are put in place without reading
+  // them, that part is parsed by the language's own function for it starting at its first token
+  // (with the nesting depth ParseProgram has there), and when that function stops exactly at the
+  // wrapping's fixed token behind it, the rest of the wrapping is put in place too. Null when it
+  // stops anywhere else: the whole text must then be parsed.
+  virtual SyntaxNodePtr ParseWrappedProgram(int suffixStart) = 0;
   virtual bool IsReserved(QStringView word) const = 0;
   // The binary or prefix operator at the current token, if any.
   virtual std::optional<BinaryOperator> MatchBinary() const = 0;
   virtual std::optional<PrefixOperator> MatchPrefix() const = 0;
   // An operand without prefix operators, followed by its postfix chain.
   virtual SyntaxNodePtr ParsePrimary() = 0;
+
+  // ---- the wrapping of a wrapped expression (ParseWrappedProgram)
+  // Reads the token at `offset` as the current one, as if the text before it had been read.
+  void StartAt(int offset);
+  // The current token starts at `offset` (nothing peeked).
+  bool AtOffset(int offset) const { return FTok.offset == offset && !FPeek; }
+  SourcePos PositionAt(int offset) const { return FLexer.PositionOf(offset); }
+  // Where `part` first stands in `text` (which holds it), for the wrapping's fixed tokens.
+  static constexpr int OffsetOf(std::u16string_view text, std::u16string_view part) {
+    return static_cast<int>(text.find(part));
+  }
+  QStringView SourceText(qsizetype offset, qsizetype length) const {
+    return QStringView(FLexer.Source()).mid(offset, length);
+  }
 
   // ---- token cursor
   const Token& Tok() const { return FTok; }
@@ -223,10 +248,14 @@ private:
   bool FCaseSensitive;
 };
 
-// Each language's entry, used by ParseScript.
+// Each language's entries, used by ParseScript and ParseWrappedExpression.
 ParseResult ParsePascalScript(const QString& text, const ParseOptions& options);
 ParseResult ParseCppScript(const QString& text, const ParseOptions& options);
 ParseResult ParseJScript(const QString& text, const ParseOptions& options);
 ParseResult ParseBasicScript(const QString& text, const ParseOptions& options);
+std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart, const ParseOptions& options);
+std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart, const ParseOptions& options);
+std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart, const ParseOptions& options);
+std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart, const ParseOptions& options);
 
 }  // namespace zarvel::script

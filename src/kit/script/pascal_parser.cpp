@@ -26,6 +26,7 @@ public:
 
 protected:
   SyntaxNodePtr ParseProgram() override;
+  SyntaxNodePtr ParseWrappedProgram(int suffixStart) override;
   bool IsReserved(QStringView word) const override;
   std::optional<BinaryOperator> MatchBinary() const override;
   std::optional<PrefixOperator> MatchPrefix() const override;
@@ -87,6 +88,32 @@ SyntaxNodePtr PascalParser::ParseProgram() {
   // The final "." ends the program; nothing after it is read.
   if (!IsSymbol(u"."))
     FailExpected(QStringLiteral("'.'"));
+  return program;
+}
+
+// "function fr3ScanExpression: Variant; begin Result := " E " end; begin end.": ParseProgram reads
+// the function through ParseDeclarations and ParseRoutine; the function's block, from "begin" to
+// the "end" of the suffix, is read here by ParseCompound as ParseRoutine reads it.
+SyntaxNodePtr PascalParser::ParseWrappedProgram(int suffixStart) {
+  constexpr std::u16string_view prefix = PascalWrapping.prefix;
+  constexpr int name = OffsetOf(prefix, u"fr3ScanExpression");
+  constexpr int type = OffsetOf(prefix, u"Variant");
+  constexpr int begin = OffsetOf(prefix, u"begin");
+  SyntaxNodePtr program = Node(SyntaxKind::Program, PositionAt(0), u"PascalScript");
+  SyntaxNodePtr routine;
+  {
+    NestingGuard guard(*this);  // ParseRoutine's
+    routine = Node(SyntaxKind::Function, PositionAt(0), SourceText(name, 17));
+    Attach(*routine, Node(SyntaxKind::TypeRef, PositionAt(type), SourceText(type, 7)));
+    StartAt(begin);
+    SyntaxNodePtr block = ParseCompound();
+    // The suffix " end; begin end.": its "end" closed the block, its ";" must be next.
+    if (!AtOffset(suffixStart + 4))
+      return nullptr;
+    Attach(*routine, std::move(block));
+  }
+  Attach(*program, std::move(routine));
+  Attach(*program, Node(SyntaxKind::Block, PositionAt(suffixStart + 6)));  // the main block
   return program;
 }
 
@@ -500,6 +527,10 @@ SyntaxNodePtr PascalParser::ParseSetConstructor() {
 
 ParseResult ParsePascalScript(const QString& text, const ParseOptions& options) {
   return PascalParser(text, options).Run();
+}
+
+std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+  return PascalParser(text, options).RunWrapped(suffixStart);
 }
 
 }  // namespace zarvel::script

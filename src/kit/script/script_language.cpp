@@ -10,14 +10,16 @@ struct LanguageEntry {
   ScriptLanguage language;
   QStringView name;
   ParseResult (*parse)(const QString&, const ParseOptions&);
+  ExpressionWrapping wrapping;
+  std::optional<ParseResult> (*parseWrapped)(const QString&, int, const ParseOptions&);
 };
 
 // The engine's grammar registry.
 constexpr LanguageEntry Languages[] = {
-    {ScriptLanguage::Pascal, u"PascalScript", ParsePascalScript},
-    {ScriptLanguage::Cpp, u"C++Script", ParseCppScript},
-    {ScriptLanguage::Basic, u"BasicScript", ParseBasicScript},
-    {ScriptLanguage::JScript, u"JScript", ParseJScript},
+    {ScriptLanguage::Pascal, u"PascalScript", ParsePascalScript, PascalWrapping, ParsePascalWrapped},
+    {ScriptLanguage::Cpp, u"C++Script", ParseCppScript, CppWrapping, ParseCppWrapped},
+    {ScriptLanguage::Basic, u"BasicScript", ParseBasicScript, BasicWrapping, ParseBasicWrapped},
+    {ScriptLanguage::JScript, u"JScript", ParseJScript, JScriptWrapping, ParseJScriptWrapped},
 };
 
 char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -40,7 +42,7 @@ const LanguageEntry& Entry(ScriptLanguage language) {
 
 }  // namespace
 
-std::optional<ScriptLanguage> FindScriptLanguage(const QString& name) {
+std::optional<ScriptLanguage> FindScriptLanguage(QStringView name) {
   for (const LanguageEntry& entry : Languages)
     if (EqualIgnoringLatinCase(name, entry.name))
       return entry.language;
@@ -51,6 +53,25 @@ QString ScriptLanguageName(ScriptLanguage language) { return Entry(language).nam
 
 ParseResult ParseScript(ScriptLanguage language, const QString& text, const ParseOptions& options) {
   return Entry(language).parse(text, options);
+}
+
+ExpressionWrapping WrappingOf(ScriptLanguage language) { return Entry(language).wrapping; }
+
+QString WrapExpression(ScriptLanguage language, QStringView expression) {
+  const ExpressionWrapping wrapping = WrappingOf(language);
+  QString text;
+  text.reserve(wrapping.prefix.size() + expression.size() + wrapping.suffix.size());
+  text.append(QStringView(wrapping.prefix)).append(expression).append(QStringView(wrapping.suffix));
+  return text;
+}
+
+ParseResult ParseWrappedExpression(ScriptLanguage language, QStringView expression, const ParseOptions& options) {
+  const LanguageEntry& entry = Entry(language);
+  const QString text = WrapExpression(language, expression);
+  const int suffixStart = static_cast<int>(entry.wrapping.prefix.size() + expression.size());
+  if (std::optional<ParseResult> result = entry.parseWrapped(text, suffixStart, options))
+    return std::move(*result);
+  return entry.parse(text, options);
 }
 
 }  // namespace zarvel::script

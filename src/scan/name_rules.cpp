@@ -55,8 +55,13 @@ std::size_t AnyCaseHash::operator()(QStringView text) const {
   // Multilingual Plane folds to one there); a surrogate only ever equals a surrogate. So equal
   // texts have equal folded units outside surrogates, and surrogates all hash alike.
   std::size_t hash = Mix(14695981039346656037ull, static_cast<char32_t>(text.size()));
-  for (const QChar c : text)
-    hash = Mix(hash, c.isSurrogate() ? char32_t{0xD800} : QChar::toCaseFolded(char32_t{c.unicode()}));
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80)  // ASCII folds to lower case
+      hash = Mix(hash, FoldLatin(u));
+    else
+      hash = Mix(hash, c.isSurrogate() ? char32_t{0xD800} : QChar::toCaseFolded(char32_t{u}));
+  }
   return hash;
 }
 

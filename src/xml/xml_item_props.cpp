@@ -104,41 +104,42 @@ void TfrxXMLItem::FindPropsUtf8(std::span<const std::string_view> names,
   Q_ASSERT(names.size() == values.size() && names.size() <= 64);
   std::fill(values.begin(), values.end(), std::nullopt);
   // FindPair for every name at once, at each "=\"" in text order. A name that stands there is
-  // preceded by a blank or the text's start and holds no blank itself, so at most the names of
-  // one length can match: each length is tried by the character in front of it.
+  // preceded by a blank or the text's start and holds no blank itself, so only the names as long
+  // as the word in front of the "=" can match.
   constexpr std::size_t kLongestName = 32;
   std::uint64_t byLength[kLongestName + 1] = {};
-  std::size_t lengths[64];
-  std::size_t lengthCount = 0;
+  std::size_t longest = 0;
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::size_t n = names[k].size();
     Q_ASSERT(n <= kLongestName && names[k].find(' ') == std::string_view::npos);
-    if (!byLength[n]) lengths[lengthCount++] = n;
     byLength[n] |= std::uint64_t{1} << k;
+    longest = std::max(longest, n);
   }
   const std::string_view text = TextUtf8();
+  const char* const begin = text.data();
   std::uint64_t missing = names.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << names.size()) - 1;
   for (std::size_t eq = text.find('='); eq != std::string_view::npos && missing; eq = text.find('=', eq + 1)) {
     if (eq + 1 >= text.size() || text[eq + 1] != '"') continue;
-    for (std::size_t l = 0; l < lengthCount; ++l) {
-      const std::size_t n = lengths[l];
-      std::uint64_t candidates = byLength[n] & missing;
-      if (!candidates || n > eq) continue;
-      const std::size_t start = eq - n;
-      if (start > 0 && text[start - 1] != ' ') continue;
-      while (candidates) {
-        const int k = std::countr_zero(candidates);
-        candidates &= candidates - 1;
-        const std::string_view name = names[static_cast<std::size_t>(k)];
-        bool same = true;
-        for (std::size_t i = 0; i < n && same; ++i) same = AsciiUpper(text[start + i]) == AsciiUpper(name[i]);
-        if (!same) continue;
-        const std::size_t valueStart = eq + 2;
-        const std::size_t quote = text.find('"', valueStart);
-        values[static_cast<std::size_t>(k)] =
-            text.substr(valueStart, (quote == std::string_view::npos ? text.size() : quote) - valueStart);
-        missing &= ~(std::uint64_t{1} << k);
-      }
+    // Back to the blank in front of the word, no further than the longest name allows.
+    const char* start = begin + eq;
+    const char* const limit = eq > longest ? start - longest - 1 : begin;
+    while (start > limit && start[-1] != ' ') --start;
+    if (start > begin && start[-1] != ' ') continue;
+    const std::size_t n = static_cast<std::size_t>(begin + eq - start);
+    if (n > longest) continue;
+    std::uint64_t candidates = byLength[n] & missing;
+    while (candidates) {
+      const int k = std::countr_zero(candidates);
+      candidates &= candidates - 1;
+      const std::string_view name = names[static_cast<std::size_t>(k)];
+      bool same = true;
+      for (std::size_t i = 0; i < n && same; ++i) same = AsciiUpper(start[i]) == AsciiUpper(name[i]);
+      if (!same) continue;
+      const std::size_t valueStart = eq + 2;
+      const std::size_t quote = text.find('"', valueStart);
+      values[static_cast<std::size_t>(k)] =
+          text.substr(valueStart, (quote == std::string_view::npos ? text.size() : quote) - valueStart);
+      missing &= ~(std::uint64_t{1} << k);
     }
   }
 }

@@ -29,13 +29,25 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
   return WalkSyntaxTree(*parsed.Tree(), actions);
 }
 
+bool MayHoldReferences(QStringView expression) {
+  for (qsizetype i = 0; i < expression.size(); ++i) {
+    const char16_t c = expression[i].unicode();
+    if (c == u'<')
+      return true;
+    if ((c | 0x20) == u'g' && i + 2 < expression.size() && (expression[i + 1].unicode() | 0x20) == u'e' &&
+        (expression[i + 2].unicode() | 0x20) == u't')
+      return true;
+  }
+  return false;
+}
+
 bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions) {
   return CheckExpressionReferences(expression, script::FindScriptLanguage(language), actions);
 }
 
 bool CheckExpressionReferences(QStringView expression, std::optional<script::ScriptLanguage> found,
                                ScanActions& actions) {
-  if (!found)
+  if (!found || !MayHoldReferences(expression))
     return false;
   // The wrapped text parsed as CompileAndWalkScript parses it (a fresh parse with the extended
   // character set), reading the wrapping itself only where the expression could change its parse.

@@ -1,5 +1,8 @@
 #include "scan/script_scanner.h"
 
+#include "kit/script/fs_script.h"
+#include "scan/syntax_tree_walker.h"
+
 #include "kit/script/script_language.h"
 #include "recording_actions.h"
 
@@ -52,6 +55,55 @@ TEST(CheckExpressionReferences, EveryLanguage) {
   CheckExpressionReferences(QStringLiteral("Get('Orders.\"Total\"') + get('Items.\"Sum\"')"),
                             QStringLiteral("PascalScript"), actions);
   EXPECT_EQ(actions.Calls, QStringList({"use Total|Orders|Orders", "use Sum|Items|Items"}));
+}
+
+// Expressions without "<" and without "get" in any case cannot hold a reference and are not
+// parsed; for each the whole parse of the wrapped text, in every language, indeed notes nothing,
+// and no other character compares equal to g, e or t ignoring case.
+TEST(CheckExpressionReferences, ExpressionsThatCannotHoldAReference) {
+  const struct {
+    const char16_t* Expression;
+    bool MayHold;
+  } cases[] = {
+      {u"[Page#]", false},
+      {u"Page# + 1", false},
+      {u"SUM(Total, MasterData1)", false},
+      {u"FormatDateTime('dd.mm.yyyy', Date)", false},
+      {u"'Orders.\"Total\"'", false},
+      {u"Get ('Orders.\"Total\"')", true},
+      {u"GET\n('Orders.\"Total\"')", true},
+      {u"gEt/*x*/('Orders.\"Total\"')", true},
+      {u"TargetValue", true},  // "get" inside a longer name: parsed, finds nothing
+      {u"a <> b", true},
+      {u"<Orders.\"Total\">", true},
+      {u"Сумма > 0", false},
+      {u"", false},
+  };
+  for (const auto& c : cases) {
+    const QString expression = QString::fromUtf16(c.Expression);
+    EXPECT_EQ(MayHoldReferences(expression), c.MayHold) << expression.toStdString();
+    for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {
+      RecordingActions actions;
+      TfsScript engine;
+      engine.SetExtendedCharset(true);
+      engine.SetLines(*WrapExpression(QString::fromUtf8(language), expression));
+      engine.SetSyntaxType(QString::fromUtf8(language));
+      if (const script::ParseResult parsed = engine.Parse(); parsed && !c.MayHold) {
+        WalkSyntaxTree(*parsed.Tree(), actions);
+        EXPECT_TRUE(actions.Calls.isEmpty()) << language << ": " << expression.toStdString();
+      }
+      RecordingActions scanned;
+      CheckExpressionReferences(expression, QString::fromUtf8(language), scanned);
+      if (!c.MayHold) {
+        EXPECT_TRUE(scanned.Calls.isEmpty()) << language << ": " << expression.toStdString();
+      }
+    }
+  }
+  for (char32_t code = 0x80; code <= 0xFFFF; ++code) {
+    const QString c(QChar(static_cast<char16_t>(code)));
+    for (const char16_t* letter : {u"g", u"e", u"t"})
+      EXPECT_NE(c.compare(QString::fromUtf16(letter), Qt::CaseInsensitive), 0) << static_cast<unsigned>(code);
+  }
 }
 
 // A language outside the four skips the expression without asking the engine.

@@ -33,8 +33,19 @@ bool SameTextLatinCase(QStringView a, QStringView b) {
 
 bool SameTextAnyCase(QStringView a, QStringView b) {
   // Case-insensitive comparison folds each UTF-16 unit alone (a surrogate pair as a whole), so
-  // texts of different lengths never compare equal.
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  // texts of different lengths never compare equal; ASCII letters fold to lower case.
+  if (a.size() != b.size())
+    return false;
+  qsizetype i = 0;
+  for (; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode();
+    const char16_t y = b[i].unicode();
+    if (x >= 0x80 || y >= 0x80)
+      break;
+    if (FoldLatin(x) != FoldLatin(y))
+      return false;
+  }
+  return i == a.size() || a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
 }
 
 namespace {

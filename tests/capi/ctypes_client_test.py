@@ -103,7 +103,10 @@ class LibzarvelClient(unittest.TestCase):
     def test_exports_only_the_c_interface(self):
         listing = subprocess.run(["nm", "-D", "--defined-only", LIBRARY_PATH], capture_output=True, text=True,
                                  check=True).stdout
-        exported = {line.split()[-1] for line in listing.splitlines() if line.strip()}
+        # Inline variables of the standard library (std::piecewise_construct) may stay visible in the
+        # sanitizer build; they belong to namespace std and are no interface of ours.
+        exported = {line.split()[-1] for line in listing.splitlines()
+                    if line.strip() and not line.split()[-1].startswith(("_ZSt", "_ZNSt"))}
         self.assertEqual(exported, {"GetDSFields", "ZarvelFree", "ZarvelLastError"})
 
 

@@ -1,6 +1,8 @@
 #include "kit/script/lexer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace zarvel::script {
 
@@ -41,15 +43,10 @@ Lexer::Lexer(const QString& source, const LexerDialect& dialect, bool extendedCh
 }
 
 int Lexer::NextLineBreak(int from) const {
-  if (FNextCR < from && FNextCR != FSize) {
-    const qsizetype found = QStringView(FData, FSize).indexOf(QChar(u'\r'), from);
-    FNextCR = found < 0 ? FSize : static_cast<int>(found);
-  }
-  if (FNextLF < from && FNextLF != FSize) {
-    const qsizetype found = QStringView(FData, FSize).indexOf(QChar(u'\n'), from);
-    FNextLF = found < 0 ? FSize : static_cast<int>(found);
-  }
-  return std::min(FNextCR, FNextLF);
+  int p = from;
+  while (p < FSize && (FData[p] > u'\r' || (FData[p] != u'\r' && FData[p] != u'\n')))
+    ++p;
+  return p;
 }
 
 SourcePos Lexer::PositionOf(int offset) const {
@@ -332,13 +329,33 @@ void Lexer::ReadNumber(Token& token, int start) {
   const QStringView text = QStringView(FSource).mid(start, p - start);
   Make(token, TokenKind::Number, start, p, text);
   if (integral) {
+    // Only digits: up to 18 of them always fit.
+    if (text.size() <= 18) {
+      qlonglong value = 0;
+      for (const QChar digit : text)
+        value = value * 10 + (digit.unicode() - u'0');
+      token.integerValue = value;
+      return;
+    }
     bool ok = false;
     token.integerValue = text.toLongLong(&ok);
     if (ok)
       return;
   }
-  // Too large for an integer, or a fraction: a double (C locale, whatever the user's locale).
+  // Too large for an integer, or a fraction: a double (C locale, whatever the user's locale). Both
+  // conversions round correctly; the library's handles what the short one does not take whole.
   token.integral = false;
+  char ascii[64];
+  if (text.size() < qsizetype{sizeof ascii}) {
+    std::transform(text.begin(), text.end(), ascii, [](QChar c) { return static_cast<char>(c.unicode()); });
+    const char* const end = ascii + text.size();
+    double value = 0;
+    const std::from_chars_result parsed = std::from_chars(ascii, end, value);
+    if (parsed.ec == std::errc() && parsed.ptr == end) {
+      token.realValue = value;
+      return;
+    }
+  }
   token.realValue = text.toDouble();
 }
 

@@ -147,12 +147,9 @@ private:
   int FTriviaQuoteComment = -1;
   int FTriviaErrorOffset = -1;
   // Where lines start, found as far as positions were asked for: every line break before
-  // FNextBreak is in FLineStarts. FNextCR and FNextLF are the next of each kind at or after the
-  // last search (-1 before the first), so each character is searched once.
+  // FNextBreak (-1 before the first search) is in FLineStarts.
   mutable QVarLengthArray<int, 64> FLineStarts;
   mutable int FNextBreak = -1;
-  mutable int FNextCR = -1;
-  mutable int FNextLF = -1;
   // Characters that start an operator of more than one character in the dialect (ASCII only).
   std::uint64_t FSymbolStartsLow = 0;   // codes 0 to 63
   std::uint64_t FSymbolStartsHigh = 0;  // codes 64 to 127

@@ -124,7 +124,8 @@ TEST(ScriptExpressionTest, StringLiteralsAreDecoded) {
 }
 
 // Number literals keep their spelling and carry their value: integers, hexadecimal bit patterns
-// and floats read with "." whatever the locale.
+// and floats read with "." whatever the locale, correctly rounded, out of range as the library
+// reads them.
 TEST(ScriptExpressionTest, NumberLiteralsCarryTheirValue) {
   const struct {
     ScriptLanguage language;
@@ -138,6 +139,16 @@ TEST(ScriptExpressionTest, NumberLiteralsCarryTheirValue) {
       {ScriptLanguage::Cpp, "0x10", QVariant(qlonglong(16))},
       {ScriptLanguage::Basic, "&h1f", QVariant(qlonglong(31))},
       {ScriptLanguage::JScript, "99999999999999999999", QVariant(1e20)},
+      {ScriptLanguage::Pascal, "123456789012345678", QVariant(qlonglong(123456789012345678))},
+      {ScriptLanguage::Pascal, "9223372036854775807", QVariant(qlonglong(9223372036854775807))},
+      {ScriptLanguage::Pascal, "9223372036854775808", QVariant(9223372036854775808.0)},
+      {ScriptLanguage::Pascal, "0.1", QVariant(0.1)},
+      {ScriptLanguage::Cpp, ".5", QVariant(0.5)},
+      {ScriptLanguage::Pascal, "1.7976931348623157e308", QVariant(1.7976931348623157e308)},
+      {ScriptLanguage::Pascal, "4.9e-324", QVariant(4.9e-324)},
+      {ScriptLanguage::Pascal, "1e400", QVariant(QStringView(u"1e400").toDouble())},
+      {ScriptLanguage::Pascal, "1e-400", QVariant(QStringView(u"1e-400").toDouble())},
+      {ScriptLanguage::Pascal, "0.30000000000000004", QVariant(0.30000000000000004)},
   };
   for (const auto& c : cases) {
     const ParseResult result = Parse(c.language, WrapExpression(c.language, c.literal));

@@ -9,8 +9,16 @@ packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
   # libraries
   qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev libxml2-dev
+  liblua5.4-dev libzint-dev libqpdf-dev libgif-dev libtiff-dev libxlsxwriter-dev libgsf-1-dev
+  libzip-dev zipcmp zipmerge ziptool
+  # fonts metric-compatible with the ones templates name, and the fontconfig that maps them
+  fontconfig fonts-liberation2 fonts-wine fonts-dejavu-core
   # tests, benchmarks and the measuring tools the README quotes
   libgtest-dev libgmock-dev libbenchmark-dev valgrind python3
+  # independent readers of what the exports write, and real windows under a virtual display
+  qpdf poppler-utils imagemagick python3-pil python3-openpyxl python3-xlrd python3-dbfread python3-odf
+  xvfb xauth xdotool x11-utils
+  libreoffice-calc-nogui libreoffice-writer-nogui
   # a decimal-comma locale for the number-format tests
   locales
 )

@@ -78,11 +78,15 @@ private:
     return FArgs[FArgIndex++];
   }
 
-  // Digits or "*" (the next argument as a whole number); nothing when neither stands here.
+  // Digits or "*" (the next argument as a whole number); nothing when neither stands here. Widths
+  // and precisions beyond a million characters are errors, not a request for that much memory.
   std::optional<qint64> Number() {
     if (Peek() == u'*') {
       ++FAt;
-      return IntegerArg(NextArg());
+      const qint64 value = IntegerArg(NextArg());
+      if (value < 0 || value > 1000000)
+        Fail();
+      return value;
     }
     if (!Peek().isDigit())
       return std::nullopt;

@@ -145,31 +145,16 @@ void BasicParser::ExpectEnd(QStringView what) {
 }
 
 BasicParser::StatementForm BasicParser::ClassifyStatement(bool topLevel) const {
-  if (IsWord(u"dim"))
-    return StatementForm::Dim;
-  if (IsWord(u"const"))
-    return StatementForm::Const;
+  using enum StatementForm;
   if (topLevel && IsAnyWord({u"sub", u"function", u"public", u"private"}))
-    return StatementForm::Routine;
+    return Routine;
   if (topLevel && IsWord(u"imports"))
-    return StatementForm::Imports;
-  if (IsWord(u"if"))
-    return StatementForm::If;
-  if (IsWord(u"for"))
-    return StatementForm::For;
-  if (IsWord(u"while"))
-    return StatementForm::While;
-  if (IsWord(u"do"))
-    return StatementForm::Do;
-  if (IsWord(u"select"))
-    return StatementForm::Select;
-  if (IsWord(u"try"))
-    return StatementForm::Try;
-  if (IsWord(u"return"))
-    return StatementForm::Return;
-  if (IsAnyWord({u"exit", u"continue", u"throw"}))
-    return StatementForm::Jump;
-  return StatementForm::Designator;
+    return Imports;
+  return MatchKeyword<StatementForm>({{u"dim", Dim}, {u"const", Const}, {u"if", If}, {u"for", For},
+                                      {u"while", While}, {u"do", Do}, {u"select", Select}, {u"try", Try},
+                                      {u"return", Return}, {u"exit", Jump}, {u"continue", Jump},
+                                      {u"throw", Jump}})
+      .value_or(Designator);
 }
 
 // The dispatcher holds almost nothing across the recursion (the choice is made by
@@ -356,8 +341,7 @@ SyntaxNodePtr BasicParser::ParseFor() {
   const SourcePos pos = Pos();
   Advance();
   const bool each = AcceptWord(u"each");
-  const SourcePos counterPos = Pos();
-  SyntaxNodePtr counter = Node(SyntaxKind::Ident, counterPos, ExpectIdentifier());
+  SyntaxNodePtr counter = ParseIdentNode();
   if (each) {
     ExpectWord(u"in");
     SyntaxNodePtr collection = ParseExpression();
@@ -561,7 +545,7 @@ SyntaxNodePtr BasicParser::ParsePrimary() {
   if (IsWord(u"new"))
     return ParsePostfixChain(ParseNew(), false);
   if (IsIdentifier())
-    return ParsePostfixChain(Node(SyntaxKind::Ident, pos, ExpectIdentifier()), false);
+    return ParsePostfixChain(ParseIdentNode(), false);
   FailExpected(QStringLiteral("expression"));
 }
 

@@ -193,18 +193,11 @@ CFamilyParser::StatementForm CFamilyParser::ClassifyStatement() {
     return StatementForm::Block;
   if (IsSymbol(u";"))
     return StatementForm::Empty;
-  if (IsWord(u"if") || IsWord(u"while"))
-    return StatementForm::IfOrWhile;
-  if (IsWord(u"do"))
-    return StatementForm::DoWhile;
-  if (IsWord(u"for"))
-    return StatementForm::For;
-  if (IsWord(u"switch"))
-    return StatementForm::Switch;
-  if (IsWord(u"try"))
-    return StatementForm::Try;
-  if (IsAnyWord({u"break", u"continue", u"return", u"throw"}))
-    return StatementForm::Jump;
+  using enum StatementForm;
+  if (const auto form = MatchKeyword<StatementForm>(
+          {{u"if", IfOrWhile}, {u"while", IfOrWhile}, {u"do", DoWhile}, {u"for", For}, {u"switch", Switch},
+           {u"try", Try}, {u"break", Jump}, {u"continue", Jump}, {u"return", Jump}, {u"throw", Jump}}))
+    return *form;
   if (IsJScript() && IsWord(u"var"))
     return StatementForm::JsVar;
   if (IsJScript() && IsWord(u"function") && Peek().kind == TokenKind::Word)
@@ -606,7 +599,7 @@ SyntaxNodePtr CFamilyParser::ParseOperand() {
   if (IsJScript() && IsWord(u"function"))
     return ParseJsFunction();
   if (IsIdentifier())
-    return Node(SyntaxKind::Ident, pos, ExpectIdentifier());
+    return ParseIdentNode();
   FailExpected(QStringLiteral("expression"));
 }
 
@@ -626,8 +619,7 @@ SyntaxNodePtr CFamilyParser::ParseNew() {
   // "new Name.Name(args)": the constructor call binds to "new"; later suffixes apply to the result.
   const SourcePos pos = Pos();
   Advance();
-  const SourcePos namePos = Pos();
-  SyntaxNodePtr target = Node(SyntaxKind::Ident, namePos, ExpectIdentifier());
+  SyntaxNodePtr target = ParseIdentNode();
   for (SourcePos memberPos = Pos(); AcceptSymbol(u"."); memberPos = Pos())
     target = Node(SyntaxKind::Member, memberPos, ExpectAnyWord(), std::move(target));
   if (IsSymbol(u"("))

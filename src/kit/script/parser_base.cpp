@@ -106,6 +106,11 @@ QStringView ParserBase::ExpectIdentifier() {
   return name;
 }
 
+SyntaxNodePtr ParserBase::ParseIdentNode() {
+  const SourcePos pos = Pos();
+  return Node(SyntaxKind::Ident, pos, ExpectIdentifier());
+}
+
 QStringView ParserBase::ExpectAnyWord() {
   if (FTok.kind != TokenKind::Word)
     FailExpected(QStringLiteral("identifier"));

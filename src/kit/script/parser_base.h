@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zarvel::script {
@@ -115,6 +116,10 @@ protected:
     return FTok.kind == TokenKind::Word && EqualsKeyword(FTok.text, word, !FCaseSensitive);
   }
   bool IsAnyWord(std::initializer_list<QStringView> words) const;
+  // What `table` pairs with the current word (keywords in lower case), or nothing: how a
+  // statement dispatcher tells its forms apart.
+  template <typename Form>
+  std::optional<Form> MatchKeyword(std::initializer_list<std::pair<QStringView, Form>> table) const;
   bool AcceptSymbol(QStringView symbol);
   bool AcceptWord(QStringView word);
   void ExpectSymbol(QStringView symbol);
@@ -123,6 +128,8 @@ protected:
   bool IsIdentifier() const;
   // The identifier as written, a view into the source.
   QStringView ExpectIdentifier();
+  // An Ident node of the identifier at the current token.
+  SyntaxNodePtr ParseIdentNode();
   // Any word (member names after "." may be reserved words).
   QStringView ExpectAnyWord();
   // An identifier followed by any number of "." and a word, joined by "." ("System.Drawing").
@@ -262,6 +269,14 @@ SyntaxNodePtr ParserBase::Try(Attempt attempt) {
     RestoreCursor(saved);
     return nullptr;
   }
+}
+
+template <typename Form>
+std::optional<Form> ParserBase::MatchKeyword(std::initializer_list<std::pair<QStringView, Form>> table) const {
+  for (const auto& [word, form] : table)
+    if (IsWord(word))
+      return form;
+  return std::nullopt;
 }
 
 template <typename Item>

@@ -288,25 +288,21 @@ SyntaxNodePtr PascalParser::ParseStatement() {
   NestingGuard guard(*this);
   if (AtStatementEnd())
     return nullptr;
-  if (IsWord(u"begin"))
-    return ParseCompound();
-  if (IsWord(u"if"))
-    return ParseIf();
-  if (IsWord(u"case"))
-    return ParseCase();
-  if (IsWord(u"for"))
-    return ParseFor();
-  if (IsWord(u"while"))
-    return ParseWhile();
-  if (IsWord(u"repeat"))
-    return ParseRepeat();
-  if (IsWord(u"try"))
-    return ParseTry();
-  if (IsWord(u"with"))
-    return ParseWith();
-  if (IsAnyWord({u"break", u"continue", u"exit", u"raise"}))
-    return ParseJump();
-  return ParseAssignmentOrCall();
+  using Form = SyntaxNodePtr (PascalParser::*)();
+  const Form form = MatchKeyword<Form>({{u"begin", &PascalParser::ParseCompound},
+                                        {u"if", &PascalParser::ParseIf},
+                                        {u"case", &PascalParser::ParseCase},
+                                        {u"for", &PascalParser::ParseFor},
+                                        {u"while", &PascalParser::ParseWhile},
+                                        {u"repeat", &PascalParser::ParseRepeat},
+                                        {u"try", &PascalParser::ParseTry},
+                                        {u"with", &PascalParser::ParseWith},
+                                        {u"break", &PascalParser::ParseJump},
+                                        {u"continue", &PascalParser::ParseJump},
+                                        {u"exit", &PascalParser::ParseJump},
+                                        {u"raise", &PascalParser::ParseJump}})
+                         .value_or(&PascalParser::ParseAssignmentOrCall);
+  return (this->*form)();
 }
 
 SyntaxNodePtr PascalParser::ParseWhile() {
@@ -406,8 +402,7 @@ SyntaxNodePtr PascalParser::ParseCase() {
 SyntaxNodePtr PascalParser::ParseFor() {
   const SourcePos pos = Pos();
   Advance();
-  const SourcePos counterPos = Pos();
-  SyntaxNodePtr counter = Node(SyntaxKind::Ident, counterPos, ExpectIdentifier());
+  SyntaxNodePtr counter = ParseIdentNode();
   if (AcceptWord(u"in")) {
     SyntaxNodePtr collection = ParseExpression();
     ExpectWord(u"do");
@@ -474,7 +469,7 @@ SyntaxNodePtr PascalParser::ParsePrimary() {
   if (IsSymbol(u"["))
     return ParseSetConstructor();
   if (IsIdentifier())
-    return ParsePostfixChain(Node(SyntaxKind::Ident, pos, ExpectIdentifier()), true);
+    return ParsePostfixChain(ParseIdentNode(), true);
   FailExpected(QStringLiteral("expression"));
 }
 

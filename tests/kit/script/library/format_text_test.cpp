@@ -71,6 +71,8 @@ TEST(FormatTextTest, MissingOrWrongArgumentsRaiseAClearError) {
       {"%", {1}},                   // nothing after the percent sign
       {"%5", {1}},
       {"%2:d", {1}},                // index past the arguments
+      {"%*d", {qint64(1) << 40, 1}},  // a width no report needs
+      {"%*d", {-3, 1}},
   };
   for (const Case& c : cases) {
     try {

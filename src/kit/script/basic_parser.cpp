@@ -537,7 +537,6 @@ std::optional<ParserBase::PrefixOperator> BasicParser::MatchPrefix() const {
 }
 
 SyntaxNodePtr BasicParser::ParsePrimary() {
-  const SourcePos pos = Pos();
   if (SyntaxNodePtr literal = ParseLiteralOrReference(/*quoteStrings=*/true))
     return ParsePostfixChain(std::move(literal), false);
   if (IsSymbol(u"("))

@@ -461,7 +461,6 @@ std::optional<ParserBase::PrefixOperator> PascalParser::MatchPrefix() const {
 }
 
 SyntaxNodePtr PascalParser::ParsePrimary() {
-  const SourcePos pos = Pos();
   if (SyntaxNodePtr literal = ParseLiteralOrReference())
     return ParsePostfixChain(std::move(literal), true);
   if (IsSymbol(u"("))

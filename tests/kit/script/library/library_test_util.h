@@ -5,12 +5,9 @@
 #include <QLocale>
 #include <QString>
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace zarvel::script::lib::testing {
 

@@ -57,8 +57,8 @@ struct RuntimeOptions {
   // Calls nested deeper than this end with "Stack overflow".
   int maxCallDepth = 1000;
   // A text or array longer than this (characters, elements) ends with an error.
-  std::int64_t maxTextLength = std::int64_t{1} << 27;
-  std::int64_t maxArrayLength = std::int64_t{1} << 24;
+  std::int64_t maxTextLength = std::int64_t{1} << 24;
+  std::int64_t maxArrayLength = std::int64_t{1} << 20;
   // Loop iterations and calls allowed per run (0: no limit); beyond it the run is cancelled.
   std::uint64_t stepLimit = 0;
 };

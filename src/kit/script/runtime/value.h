@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace zarvel::script {
 
 class Object;
 struct ArrayData;
+class Value;
+// What a member of an object reaches of the running script (runtime-internal, see interpreter.h).
+struct CallContext;
 
 // The kinds a script value can hold. DateTime is a double counting days from 30.12.1899 (the
 // fraction is the time of day), the way templates store dates.
@@ -36,6 +40,18 @@ public:
   }
   // The class name scripts see ("TfrxMemoView", "TStringList").
   virtual QString ClassName() const = 0;
+
+  // Members as scripts reach them; each returns false when the object has no such member (the
+  // runtime then raises an error naming it) and may throw Exception for a value it cannot take.
+  // Names come as written; objects match them without regard to case.
+  virtual bool GetMember(CallContext& context, QStringView name, Value& out);
+  virtual bool SetMember(CallContext& context, QStringView name, const Value& value);
+  virtual bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out);
+  // Whether GetMember or CallMethod knows the name (for names inside "with").
+  virtual bool HasMember(QStringView name) const;
+  // The default indexed property (Lines[0], Variables['x']).
+  virtual bool GetIndex(CallContext& context, std::span<const Value> index, Value& out);
+  virtual bool SetIndex(CallContext& context, std::span<const Value> index, const Value& value);
 
 private:
   mutable int FRefs = 0;
@@ -63,10 +79,18 @@ public:
   static Value NewArray(std::size_t count);
   static Value FromArray(std::vector<Value> items);
 
-  Value(const Value& other) { CopyFrom(other); }
+  Value(const Value& other) : FType(other.FType) {
+    if (IsShared(FType)) CopyShared(other);
+    else FInt = other.FInt;
+  }
   Value(Value&& other) noexcept { MoveFrom(other); }
   Value& operator=(const Value& other) {
-    if (this != &other) { Clear(); CopyFrom(other); }
+    if (this != &other) {
+      Clear();
+      FType = other.FType;
+      if (IsShared(FType)) CopyShared(other);
+      else FInt = other.FInt;
+    }
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
@@ -124,13 +148,16 @@ public:
   friend bool operator==(const Value& a, const Value& b);
 
 private:
+  // Kinds that hold a text, an object or an array rather than plain bits.
+  static bool IsShared(ValueType type) { return type >= ValueType::Text && type != ValueType::DateTime; }
   void Clear() {
-    if (FType >= ValueType::Text && FType != ValueType::DateTime)
+    if (IsShared(FType))
       ClearSlow();
     FType = ValueType::Empty;
   }
   void ClearSlow();
-  void CopyFrom(const Value& other);
+  // Copies a shared kind's content (FType already set).
+  void CopyShared(const Value& other);
   void MoveFrom(Value& other) noexcept {
     FType = other.FType;
     if (FType == ValueType::Text) {
@@ -155,6 +182,7 @@ private:
 // The elements of an array value, shared by copies of it (arrays are references).
 struct ArrayData {
   int refs = 0;
+  std::int64_t low = 0;  // the index of the first element (Pascal arrays may start anywhere)
   std::vector<Value> items;
 };
 

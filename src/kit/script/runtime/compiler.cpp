@@ -385,14 +385,28 @@ StmtPtr Compiler::CompileAssign(const SyntaxNode& node) {
   const QStringView op = node.Text();
   ExprPtr target = CompileTarget(*node.Child(0));
   ExprPtr value = Fold(CompileExpr(*node.Child(1)));
+  auto pure = [](const Expr* e) {
+    return dynamic_cast<const ConstExpr*>(e) || dynamic_cast<const LocalExpr*>(e) || dynamic_cast<const GlobalExpr*>(e);
+  };
   if (op == u":=" || op == u"=") {
-    if (auto* local = dynamic_cast<LocalExpr*>(target.get()))
+    if (auto* local = dynamic_cast<LocalExpr*>(target.get())) {
+      // local := local + x
+      if (auto* binary = dynamic_cast<BinaryExpr*>(value.get());
+          binary && (binary->op == BinaryOp::Add || binary->op == BinaryOp::Sub || binary->op == BinaryOp::Concat) &&
+          pure(binary->right.get())) {
+        if (auto* left = dynamic_cast<LocalExpr*>(binary->left.get()); left && left->slot == local->slot)
+          return std::make_unique<LocalUpdateStmt>(pos, local->slot, binary->op, std::move(binary->right));
+      }
       return std::make_unique<LocalAssignStmt>(pos, local->slot, std::move(value));
+    }
     return std::make_unique<AssignStmt>(pos, std::move(target), std::move(value));
   }
   const QStringView binary = op.chopped(1);
   std::optional<BinaryOp> bop = BinaryOpOf(binary, FLanguage == ScriptLanguage::Basic, IsCFamily(FLanguage));
   if (!bop) Fail(node, QStringLiteral("Operator not supported: %1").arg(op));
+  if (auto* local = dynamic_cast<LocalExpr*>(target.get());
+      local && pure(value.get()) && (*bop == BinaryOp::Add || *bop == BinaryOp::Sub || *bop == BinaryOp::Concat))
+    return std::make_unique<LocalUpdateStmt>(pos, local->slot, *bop, std::move(value));
   LValue* lvalue = AsLValue(target.get());
   auto update = std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), *bop, std::move(value), false);
   return std::make_unique<ExprStmt>(pos, std::move(update));

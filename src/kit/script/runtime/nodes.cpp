@@ -227,6 +227,16 @@ Value BinaryExpr::Slow(Frame& f, const Value& a, const Value& b) {
   }
 }
 
+void LocalUpdateStmt::Slow(Frame& f, Value& target, const Value& operand) {
+  try {
+    Value r = ApplyBinary(op, target, operand, {f.state->options.ignoreDivByZero});
+    if (r.IsText() && r.RawText().size() > 4096) f.state->CheckLength(*this, r.RawText().size(), true);
+    target = std::move(r);
+  } catch (...) {
+    RethrowAt(*f.state, *this);
+  }
+}
+
 Value LogicExpr::Eval(Frame& f) {
   Value a = left->Eval(f);
   try {

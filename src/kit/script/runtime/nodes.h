@@ -339,6 +339,38 @@ struct LocalAssignStmt final : Stmt {
   ExprPtr value;
 };
 
+// local := local <op> value where value has no side effects: the local is updated in place, so
+// counting needs no copies and a text grows by appending instead of being copied each time.
+struct LocalUpdateStmt final : Stmt {
+  LocalUpdateStmt(SourcePos p, int s, BinaryOp o, ExprPtr v) : Stmt(p), slot(s), op(o), value(std::move(v)) {}
+  Flow Exec(Frame& f) override {
+    Value operand = value->Eval(f);
+    Value& target = f.locals[slot];
+    if (target.IsInteger() && operand.IsInteger()) {
+      std::int64_t r;
+      if (op == BinaryOp::Add && !__builtin_add_overflow(target.RawInt(), operand.RawInt(), &r)) {
+        target = Value(r);
+        return Flow::Normal;
+      }
+      if (op == BinaryOp::Sub && !__builtin_sub_overflow(target.RawInt(), operand.RawInt(), &r)) {
+        target = Value(r);
+        return Flow::Normal;
+      }
+    }
+    if (target.IsText() && (op == BinaryOp::Concat || (op == BinaryOp::Add && operand.IsText()))) {
+      target.MutableText() += operand.IsText() ? operand.RawText() : operand.ToText();
+      if (target.RawText().size() > 4096) f.state->CheckLength(*this, target.RawText().size(), true);
+      return Flow::Normal;
+    }
+    Slow(f, target, operand);
+    return Flow::Normal;
+  }
+  void Slow(Frame& f, Value& target, const Value& operand);
+  int slot;
+  BinaryOp op;
+  ExprPtr value;
+};
+
 struct BlockStmt final : Stmt {
   using Stmt::Stmt;
   Flow Exec(Frame& f) override {

@@ -115,6 +115,8 @@ public:
   double RawDouble() const { return FDouble; }
   bool RawBool() const { return FInt != 0; }
   const QString& RawText() const { return FText; }
+  // The text itself, to change in place (appending to a text no other value shares copies nothing).
+  QString& MutableText() { return FText; }
   Object* RawObject() const { return FObject; }
   ArrayData* RawArray() const { return FArray; }
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <unordered_set>
 #include <random>
 
 namespace zarvel::script {
@@ -337,9 +338,16 @@ Tables& TheTables() {
     AddConstant(tables, QStringLiteral("vbCrLf"), Value(QStringLiteral("\r\n")));
     AddConstant(tables, QStringLiteral("vbTab"), Value(QStringLiteral("\t")));
     AddColours(tables);
-    // the identifiers of every enumeration of the property tables, as their ordinals
-    for (const TfrxClassInfo* info : TfrxClassRegistry::Instance().Classes()) {
+    // the identifiers of every enumeration of the property tables, as their ordinals (the classes
+    // of sub-objects, such as fonts, are reached through the properties that hold them)
+    std::vector<const TfrxClassInfo*> pending(TfrxClassRegistry::Instance().Classes().begin(),
+                                              TfrxClassRegistry::Instance().Classes().end());
+    std::unordered_set<const TfrxClassInfo*> seen(pending.begin(), pending.end());
+    while (!pending.empty()) {
+      const TfrxClassInfo* info = pending.back();
+      pending.pop_back();
       for (const TfrxPropInfo& prop : info->Props()) {
+        if (prop.PropClass && seen.insert(&prop.PropClass()).second) pending.push_back(&prop.PropClass());
         const TfrxEnumType* type = prop.EnumType;
         if (!type || type == &frxBooleanType()) continue;
         for (int i = 0; i < type->Count(); ++i) {
@@ -348,6 +356,9 @@ Tables& TheTables() {
         }
       }
     }
+    // StringReplace's flags, as elements of a set
+    AddConstant(tables, QStringLiteral("rfReplaceAll"), Value(std::int64_t{0}));
+    AddConstant(tables, QStringLiteral("rfIgnoreCase"), Value(std::int64_t{1}));
   });
   return tables;
 }

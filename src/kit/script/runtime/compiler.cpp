@@ -886,7 +886,27 @@ ExprPtr Compiler::CompileCall(const SyntaxNode& node) {
     }
   }
   RoutineContext& ctx = *FContexts.back();
-  // a local holding an object cannot be called; routines are looked up first
+  if (!ctx.withSlots.empty()) {
+    // inside "with" the name may be a method of a with-object; what it means outside is the
+    // fallback, when it means anything there with these arguments
+    ExprPtr fallback;
+    try {
+      fallback = CompileDirectCall(node, pos);
+    } catch (const ScriptError&) {
+    }
+    auto call = std::make_unique<WithCallExpr>(Pos(callee), name.toString(), ctx.withSlots, std::move(fallback));
+    for (int i = 1; i < node.Count(); ++i) call->args.push_back(Fold(CompileExpr(*node.Child(i))));
+    return call;
+  }
+  return CompileDirectCall(node, pos);
+}
+
+ExprPtr Compiler::CompileDirectCall(const SyntaxNode& node, SourcePos) {
+  const SyntaxNode& callee = *node.Child(0);
+  const QStringView name = callee.Text();
+  const int argCount = node.Count() - 1;
+  // errors of a call are reported where the called name stands
+  const SourcePos pos = Pos(callee);
   int hops = -1;
   Routine* routine = FindRoutine(name, hops);
   ExprPtr direct;
@@ -903,11 +923,6 @@ ExprPtr Compiler::CompileCall(const SyntaxNode& node) {
     auto call = std::make_unique<CallBuiltinExpr>(pos, b, name.toString());
     CompileArguments(node, call->args, nullptr, b->varArgs);
     direct = std::move(call);
-  }
-  if (!ctx.withSlots.empty()) {
-    auto call = std::make_unique<WithCallExpr>(pos, name.toString(), ctx.withSlots, std::move(direct));
-    for (int i = 1; i < node.Count(); ++i) call->args.push_back(Fold(CompileExpr(*node.Child(i))));
-    return call;
   }
   if (!direct && argCount == 1 && IsClassName(name)) {
     // a type cast: TfrxMemoView(Sender)

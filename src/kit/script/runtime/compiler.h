@@ -70,6 +70,7 @@ private:
   ExprPtr CompileBinary(const SyntaxNode& node);
   ExprPtr CompileUnary(const SyntaxNode& node);
   ExprPtr CompileCall(const SyntaxNode& node);
+  ExprPtr CompileDirectCall(const SyntaxNode& node, SourcePos pos);
   ExprPtr CompileNew(const SyntaxNode& node);
   ExprPtr CompileAggregate(const SyntaxNode& node, const QString& function);
   ExprPtr CompileTarget(const SyntaxNode& node);

@@ -237,7 +237,7 @@ Value Runtime::Call(QStringView name, std::span<const Value> args) {
   return Enter(*FState, [&] {
     // the arguments as constants of a call node made for this call
     CallRoutineExpr call(routine->pos, routine, -1);
-    for (const Value& a : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
       Argument argument;
       argument.expr = std::make_unique<GlobalExpr>(routine->pos, nullptr);
       call.args.push_back(std::move(argument));

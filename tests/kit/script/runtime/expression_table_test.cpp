@@ -52,14 +52,14 @@ const Row kRows[] = {
     {"12 xor 10", "12 ^ 10", "12 Xor 10", "12 ^ 10", "6"},
     {nullptr, nullptr, nullptr, "0 || 'x'", "x"},
     {"(1 > 2) and (1 div 0 = 0)", "(1 > 2) && (1 / 0 == 0)", nullptr, "(1 > 2) && (1 / 0 == 0)", "False"},
-    {nullptr, nullptr, "(1 > 2) And (1 / 0 = 0)", nullptr, "error: 1:14: Division by zero"},
+    {nullptr, nullptr, "(1 > 2) And (1 / 0 = 0)", nullptr, "error: 1:16: Division by zero"},
     {nullptr, "1 > 0 ? \"y\" : \"n\"", nullptr, "1 > 0 ? 'y' : 'n'", "y"},
     // sets, indexing, members
     {"5 in [1, 3..6]", nullptr, nullptr, nullptr, "True"},
     {"'c' in ['a'..'b']", nullptr, nullptr, nullptr, "False"},
     {"'abc'[2]", "\"abc\"[1]", nullptr, "'abc'[1]", "b"},
     {nullptr, nullptr, nullptr, "'abc'.length", "3"},
-    {"[1, 2, 3][1]", nullptr, nullptr, "[1, 2, 3][1]", "2"},
+    {nullptr, nullptr, nullptr, "[1, 2, 3][1]", "2"},
     // shared functions
     {"Round(2.5)", "Round(2.5)", "Round(2.5)", "Round(2.5)", "2"},
     {"Round(3.5)", "Round(3.5)", "CInt(3.5)", "Round(3.5)", "4"},

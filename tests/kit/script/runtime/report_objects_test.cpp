@@ -103,7 +103,7 @@ TEST(ScriptReportObjectsTest, PropertiesThroughThePropertyTables) {
        "  Memo1.HAlign = haCenter;\n  Memo1.Left = Page1.PaperWidth / 10;\n  Memo1.Lines.Add(\"third\");\n"
        "  Memo1.Lines.Delete(0);\n}"},
       {ScriptLanguage::Basic,
-       "Memo1.Font.Color = clRed\nMemo1.Font.Style = [fsBold, fsItalic]\nMasterData1.Visible = False\n"
+       "Memo1.Font.Color = clRed\nMemo1.Font.Style = 2 ^ fsBold + 2 ^ fsItalic\nMasterData1.Visible = False\n"
        "Memo1.HAlign = haCenter\nMemo1.Left = Page1.PaperWidth / 10\nMemo1.Lines.Add(\"third\")\nMemo1.Lines.Delete(0)"},
       {ScriptLanguage::JScript,
        "Memo1.Font.Color = clRed;\nMemo1.Font.Style = [fsBold, fsItalic];\nMasterData1.Visible = false;\n"

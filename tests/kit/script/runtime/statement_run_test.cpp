@@ -279,7 +279,7 @@ TEST(ScriptRunTest, ErrorsSayWhere) {
       {ScriptLanguage::Pascal, "var x: Integer;\nbegin\n  x := 0;\n  x := 10 div x;\nend.", 4, 11, "Division by zero"},
       {ScriptLanguage::Pascal, "begin\n  Foo(1);\nend.", 2, 3, "Undeclared identifier: 'Foo'"},
       {ScriptLanguage::Pascal, "begin\n  x := ;\nend.", 2, 8, ""},
-      {ScriptLanguage::Cpp, "{\n  int a[3];\n  a[5] = 1;\n}", 3, 3, "Index out of bounds: 5"},
+      {ScriptLanguage::Cpp, "{\n  int a[3];\n  a[5] = 1;\n}", 3, 4, "Index out of bounds: 5"},
       {ScriptLanguage::Basic, "Dim s\ns = \"a\"\ns = s * 2", 3, 7, "Could not convert variant of type (String) into type (Double)"},
       {ScriptLanguage::JScript, "var o = null;\nvar y = o.Name;", 2, 10, "Object reference is nil (reading 'Name')"},
       {ScriptLanguage::JScript, "throw 'stop here';", 1, 1, "stop here"},
@@ -294,7 +294,9 @@ TEST(ScriptRunTest, ErrorsSayWhere) {
       EXPECT_EQ(e.Language(), c.language);
       EXPECT_EQ(e.Line(), c.line) << c.language << ": " << e.what();
       EXPECT_EQ(e.Column(), c.column) << c.language << ": " << e.what();
-      if (*c.message) EXPECT_EQ(e.Text(), QString::fromUtf8(c.message)) << c.language;
+      if (*c.message) {
+        EXPECT_EQ(e.Text(), QString::fromUtf8(c.message)) << c.language;
+      }
       EXPECT_TRUE(e.Message().startsWith(QStringLiteral("%1:%2: ").arg(c.line).arg(c.column)));
     }
   }

@@ -29,7 +29,9 @@ TEST(ScriptValueTest, NumbersFromText) {
   for (const Case& c : cases) {
     Value v;
     EXPECT_EQ(Value::ParseNumber(QString::fromUtf8(c.text), v), c.reads) << c.text;
-    if (c.reads) EXPECT_EQ(v.ToDouble(), c.value) << c.text;
+    if (c.reads) {
+      EXPECT_EQ(v.ToDouble(), c.value) << c.text;
+    }
   }
   EXPECT_TRUE(Value(QStringLiteral("00000000000000000000")).IsText());
   EXPECT_EQ(Value(QStringLiteral("0042")).ToInt64(), 42);

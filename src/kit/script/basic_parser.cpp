@@ -54,7 +54,6 @@ private:
   SyntaxNodePtr ParseTypeName();
   void ParseDim(SyntaxNode& parent);
   void ParseConst(SyntaxNode& parent);
-  SyntaxNodePtr ParseImports();
   SyntaxNodePtr ParseRoutine();
   SyntaxNodePtr ParseParameter();
 
@@ -183,7 +182,7 @@ void BasicParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
     case StatementForm::Dim: ParseDim(parent); break;
     case StatementForm::Const: ParseConst(parent); break;
     case StatementForm::Routine: statement = ParseRoutine(); break;
-    case StatementForm::Imports: statement = ParseImports(); break;
+    case StatementForm::Imports: statement = ParseUnitList(); break;
     case StatementForm::If: statement = ParseIf(); break;
     case StatementForm::For: statement = ParseFor(); break;
     case StatementForm::While: statement = ParseWhile(); break;
@@ -200,12 +199,8 @@ void BasicParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
 
 SyntaxNodePtr BasicParser::ParseJump() {
   const SourcePos pos = Pos();
-  if (AcceptWord(u"throw")) {
-    SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
-    if (!AtSeparator())
-      Attach(*raise, ParseExpression());
-    return raise;
-  }
+  if (AcceptWord(u"throw"))
+    return WithValueIf(!AtSeparator(), Node(SyntaxKind::Raise, pos));
   const bool isExit = IsWord(u"exit");
   Advance();
   QStringView what;  // the left block in lower case
@@ -279,31 +274,8 @@ void BasicParser::ParseDim(SyntaxNode& parent) {
 void BasicParser::ParseConst(SyntaxNode& parent) {
   Advance();
   do {
-    const SourcePos pos = Pos();
-    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
-    if (AcceptWord(u"as"))
-      Attach(*decl, ParseTypeName());
-    ExpectSymbol(u"=");
-    Attach(*decl, ParseExpression());
-    Attach(parent, std::move(decl));
+    Attach(parent, ParseConstDeclarator([this] { return AcceptWord(u"as") ? ParseTypeName() : nullptr; }));
   } while (AcceptSymbol(u","));
-}
-
-SyntaxNodePtr BasicParser::ParseImports() {
-  SyntaxNodePtr uses = Node(SyntaxKind::Uses, Pos());
-  Advance();
-  do {
-    const SourcePos pos = Pos();
-    SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
-    if (Tok().kind == TokenKind::String) {
-      unit->SetStringValue(Tok().stringValue);
-      Advance();
-    } else {
-      unit->SetStringValue(ExpectDottedName());
-    }
-    Attach(*uses, std::move(unit));
-  } while (AcceptSymbol(u","));
-  return uses;
 }
 
 SyntaxNodePtr BasicParser::ParseRoutine() {
@@ -315,12 +287,8 @@ SyntaxNodePtr BasicParser::ParseRoutine() {
   const SourcePos pos = Pos();
   Advance();
   SyntaxNodePtr routine = Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
-  if (AcceptSymbol(u"(") && !AcceptSymbol(u")")) {
-    do {
-      Attach(*routine, ParseParameter());
-    } while (AcceptSymbol(u","));
-    ExpectSymbol(u")");
-  }
+  if (AcceptSymbol(u"("))
+    ParseListUntil(*routine, u")", [this] { return ParseParameter(); });
   if (isFunction && AcceptWord(u"as"))
     Attach(*routine, ParseTypeName());
   ExpectSeparator();
@@ -485,33 +453,23 @@ SyntaxNodePtr BasicParser::ParseCaseLabel() {
     Advance();
     return Node(SyntaxKind::CaseIs, pos, *op, ParseExpression());
   }
-  SyntaxNodePtr low = ParseExpression();
-  const SourcePos toPos = Pos();
-  if (!AcceptWord(u"to"))
-    return low;
-  return Node(SyntaxKind::Range, toPos, {}, std::move(low), ParseExpression());
+  return ParseRangeOrExpression(u"to");
 }
 
 SyntaxNodePtr BasicParser::ParseTry() {
   SyntaxNodePtr tryNode = Node(SyntaxKind::Try, Pos());
   Advance();
   Attach(*tryNode, Body({u"catch", u"finally", u"end"}, u"End Try"));
-  bool handled = false;
-  const SourcePos catchPos = Pos();
-  if (AcceptWord(u"catch")) {
+  const auto catchName = [this] {
     const QStringView name = IsIdentifier() ? ExpectIdentifier() : QStringView();
     if (AcceptWord(u"as"))
       ParseTypeName();  // the exception class filters nothing in a parse
-    Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, Body({u"finally", u"end"}, u"End Try")));
-    handled = true;
-  }
-  const SourcePos finallyPos = Pos();
-  if (AcceptWord(u"finally")) {
-    Attach(*tryNode, Node(SyntaxKind::Finally, finallyPos, {}, Body({u"end"}, u"End Try")));
-    handled = true;
-  }
-  if (!handled)
-    FailExpected(QStringLiteral("'Catch' or 'Finally'"));
+    return name;
+  };
+  const auto handler = [this](SourcePos, bool isFinally) {
+    return isFinally ? Body({u"end"}, u"End Try") : Body({u"finally", u"end"}, u"End Try");
+  };
+  ParseTryHandlers(*tryNode, u"catch", catchName, handler, QStringLiteral("'Catch' or 'Finally'"));
   ExpectEnd(u"try");
   return tryNode;
 }
@@ -598,11 +556,8 @@ SyntaxNodePtr BasicParser::ParsePrimary() {
   const SourcePos pos = Pos();
   if (SyntaxNodePtr literal = ParseLiteralOrReference(/*quoteStrings=*/true))
     return ParsePostfixChain(std::move(literal), false);
-  if (AcceptSymbol(u"(")) {
-    SyntaxNodePtr inner = ParseExpression();
-    ExpectSymbol(u")");
-    return ParsePostfixChain(std::move(inner), false);
-  }
+  if (IsSymbol(u"("))
+    return ParsePostfixChain(ParseParenthesized(), false);
   if (IsWord(u"new"))
     return ParsePostfixChain(ParseNew(), false);
   if (IsIdentifier())
@@ -615,12 +570,8 @@ SyntaxNodePtr BasicParser::ParseNew() {
   Advance();
   SyntaxNodePtr type = ParseTypeName();
   SyntaxNodePtr target = Node(SyntaxKind::Ident, type->Pos(), type->Text());
-  if (IsSymbol(u"(")) {
-    SyntaxNodePtr call = Node(SyntaxKind::Call, Pos());
-    Attach(*call, std::move(target));
-    ParseExpressionList(*call, u")");
-    target = std::move(call);
-  }
+  if (IsSymbol(u"("))
+    target = ParseCall(std::move(target));
   return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 

@@ -87,7 +87,6 @@ private:
   SyntaxNodePtr ParseFor();
   SyntaxNodePtr ParseSwitch();
   SyntaxNodePtr ParseTry();
-  SyntaxNodePtr ParseParenthesized();
 
   SyntaxNodePtr ParseConditional();
   SyntaxNodePtr ParseOperand();
@@ -268,8 +267,7 @@ SyntaxNodePtr CFamilyParser::ParseJump() {
   } else {
     jump = Node(IsWord(u"return") ? SyntaxKind::Return : SyntaxKind::Raise, pos);
     Advance();
-    if (!AtOptionalValueEnd())
-      Attach(*jump, ParseExpression());
+    jump = WithValueIf(!AtOptionalValueEnd(), std::move(jump));
   }
   ExpectStatementEnd();
   return jump;
@@ -279,13 +277,6 @@ SyntaxNodePtr CFamilyParser::ParseExpressionStatement() {
   SyntaxNodePtr statement = ExpressionStatement(ParseExpression());
   ExpectStatementEnd();
   return statement;
-}
-
-SyntaxNodePtr CFamilyParser::ParseParenthesized() {
-  ExpectSymbol(u"(");
-  SyntaxNodePtr inner = ParseExpression();
-  ExpectSymbol(u")");
-  return inner;
 }
 
 SyntaxNodePtr CFamilyParser::ParseIfOrWhile() {
@@ -416,10 +407,8 @@ SyntaxNodePtr CFamilyParser::ParseTry() {
   SyntaxNodePtr tryNode = Node(SyntaxKind::Try, Pos());
   Advance();
   Attach(*tryNode, ParseBlock());
-  bool handled = false;
-  const SourcePos catchPos = Pos();
-  if (AcceptWord(u"catch")) {
-    // "catch (e)", "catch (Exception e)" or "catch (...)": the last name is the variable.
+  // "catch (e)", "catch (Exception e)" or "catch (...)": the last name is the variable.
+  const auto catchName = [this] {
     QStringView name;
     if (AcceptSymbol(u"(")) {
       while (!AcceptSymbol(u")")) {
@@ -430,16 +419,10 @@ SyntaxNodePtr CFamilyParser::ParseTry() {
         Advance();
       }
     }
-    Attach(*tryNode, Node(SyntaxKind::Except, catchPos, name, ParseBlock()));
-    handled = true;
-  }
-  const SourcePos finallyPos = Pos();
-  if (AcceptWord(u"finally")) {
-    Attach(*tryNode, Node(SyntaxKind::Finally, finallyPos, {}, ParseBlock()));
-    handled = true;
-  }
-  if (!handled)
-    FailExpected(QStringLiteral("'catch' or 'finally'"));
+    return name;
+  };
+  ParseTryHandlers(*tryNode, u"catch", catchName, [this](SourcePos, bool) { return ParseBlock(); },
+                   QStringLiteral("'catch' or 'finally'"));
   return tryNode;
 }
 
@@ -490,12 +473,7 @@ void CFamilyParser::ParseCppConst(SyntaxNode& parent) {
   const SourcePos typePos = Pos();
   const QStringView typeName = ExpectIdentifier();
   do {
-    const SourcePos namePos = Pos();
-    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, namePos, ExpectIdentifier());
-    Attach(*decl, Node(SyntaxKind::TypeRef, typePos, typeName));
-    ExpectSymbol(u"=");
-    Attach(*decl, ParseExpression());
-    Attach(parent, std::move(decl));
+    Attach(parent, ParseConstDeclarator([&] { return Node(SyntaxKind::TypeRef, typePos, typeName); }));
   } while (AcceptSymbol(u","));
 }
 
@@ -503,12 +481,7 @@ SyntaxNodePtr CFamilyParser::ParseCppFunction(QStringView typeName, QStringView 
   const bool isProcedure = typeName == u"void";
   SyntaxNodePtr routine = Node(isProcedure ? SyntaxKind::Procedure : SyntaxKind::Function, pos, name);
   Advance();  // "("
-  if (!AcceptSymbol(u")")) {
-    do {
-      Attach(*routine, ParseCppParameter());
-    } while (AcceptSymbol(u","));
-    ExpectSymbol(u")");
-  }
+  ParseListUntil(*routine, u")", [this] { return ParseCppParameter(); });
   if (!isProcedure)
     Attach(*routine, Node(SyntaxKind::TypeRef, pos, typeName));
   Attach(*routine, ParseBlock());
@@ -551,13 +524,10 @@ SyntaxNodePtr CFamilyParser::ParseJsFunction() {
   Advance();  // "function"
   SyntaxNodePtr function = Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QStringView());
   ExpectSymbol(u"(");
-  if (!AcceptSymbol(u")")) {
-    do {
-      const SourcePos paramPos = Pos();
-      Attach(*function, Node(SyntaxKind::Param, paramPos, ExpectIdentifier()));
-    } while (AcceptSymbol(u","));
-    ExpectSymbol(u")");
-  }
+  ParseListUntil(*function, u")", [this] {
+    const SourcePos paramPos = Pos();
+    return Node(SyntaxKind::Param, paramPos, ExpectIdentifier());
+  });
   Attach(*function, ParseBlock());
   return function;
 }
@@ -624,11 +594,8 @@ SyntaxNodePtr CFamilyParser::ParseOperand() {
   const SourcePos pos = Pos();
   if (SyntaxNodePtr literal = ParseLiteralOrReference())
     return literal;
-  if (AcceptSymbol(u"(")) {
-    SyntaxNodePtr inner = ParseExpression();
-    ExpectSymbol(u")");
-    return inner;
-  }
+  if (IsSymbol(u"("))
+    return ParseParenthesized();
   if (IsSymbol(u"[")) {
     SyntaxNodePtr array = Node(SyntaxKind::ArrayLiteral, pos);
     ParseExpressionList(*array, u"]");
@@ -663,12 +630,8 @@ SyntaxNodePtr CFamilyParser::ParseNew() {
   SyntaxNodePtr target = Node(SyntaxKind::Ident, namePos, ExpectIdentifier());
   for (SourcePos memberPos = Pos(); AcceptSymbol(u"."); memberPos = Pos())
     target = Node(SyntaxKind::Member, memberPos, ExpectAnyWord(), std::move(target));
-  if (IsSymbol(u"(")) {
-    SyntaxNodePtr call = Node(SyntaxKind::Call, Pos());
-    Attach(*call, std::move(target));
-    ParseExpressionList(*call, u")");
-    target = std::move(call);
-  }
+  if (IsSymbol(u"("))
+    target = ParseCall(std::move(target));
   return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 

@@ -304,10 +304,7 @@ SyntaxNodePtr ParserBase::ParsePostfixChain(SyntaxNodePtr operand, bool bracketI
         FailAt(FTok.offset, QStringLiteral("Expected index"));
       operand = std::move(index);
     } else if (IsSymbol(u"(")) {
-      SyntaxNodePtr call = Node(SyntaxKind::Call, pos);
-      Attach(*call, std::move(operand));
-      ParseExpressionList(*call, u")");
-      operand = std::move(call);
+      operand = ParseCall(std::move(operand));
     } else {
       return operand;
     }
@@ -316,12 +313,55 @@ SyntaxNodePtr ParserBase::ParsePostfixChain(SyntaxNodePtr operand, bool bracketI
 
 void ParserBase::ParseExpressionList(SyntaxNode& target, QStringView close) {
   Advance();  // the opener
-  if (AcceptSymbol(close))
-    return;
+  ParseListUntil(target, close, [this] { return ParseExpression(); });
+}
+
+SyntaxNodePtr ParserBase::ParseCall(SyntaxNodePtr callee) {
+  SyntaxNodePtr call = Node(SyntaxKind::Call, Pos());
+  Attach(*call, std::move(callee));
+  ParseExpressionList(*call, u")");
+  return call;
+}
+
+SyntaxNodePtr ParserBase::ParseParenthesized() {
+  ExpectSymbol(u"(");
+  SyntaxNodePtr inner = ParseExpression();
+  ExpectSymbol(u")");
+  return inner;
+}
+
+SyntaxNodePtr ParserBase::ParseRangeOrExpression(QStringView rangeMark) {
+  SyntaxNodePtr low = ParseExpression();
+  const SourcePos pos = Pos();
+  const bool isWord = rangeMark.front().isLetter();
+  if (!(isWord ? AcceptWord(rangeMark) : AcceptSymbol(rangeMark)))
+    return low;
+  return Node(SyntaxKind::Range, pos, {}, std::move(low), ParseExpression());
+}
+
+// ---- statement shapes
+
+SyntaxNodePtr ParserBase::WithValueIf(bool valueFollows, SyntaxNodePtr node) {
+  if (valueFollows)
+    Attach(*node, ParseExpression());
+  return node;
+}
+
+SyntaxNodePtr ParserBase::ParseUnitList() {
+  SyntaxNodePtr uses = Node(SyntaxKind::Uses, Pos());
+  Advance();  // the keyword
   do {
-    Attach(target, ParseExpression());
+    const SourcePos pos = Pos();
+    SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
+    if (FTok.kind == TokenKind::String) {
+      unit->SetStringValue(FTok.stringValue);
+      Advance();
+    } else {
+      unit->SetStringValue(ExpectDottedName());
+    }
+    Attach(*uses, std::move(unit));
   } while (AcceptSymbol(u","));
-  ExpectSymbol(close);
+  return uses;
 }
 
 std::optional<QStringView> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {

@@ -197,6 +197,36 @@ protected:
   SyntaxNodePtr ParsePostfixChain(SyntaxNodePtr operand, bool bracketIndex);
   // Comma-separated expressions up to `close`, attached to `target`; the opener is consumed.
   void ParseExpressionList(SyntaxNode& target, QStringView close);
+  // Comma-separated items read by `parseItem` up to `close` (nothing between them allowed),
+  // attached to `target`; the opener has been read already.
+  template <typename Item>
+  void ParseListUntil(SyntaxNode& target, QStringView close, Item parseItem);
+  // A Call of `callee` at the current "(", with its arguments.
+  SyntaxNodePtr ParseCall(SyntaxNodePtr callee);
+  // "(" expression ")".
+  SyntaxNodePtr ParseParenthesized();
+  // An expression, or a Range of two where `rangeMark` follows the first (a symbol such as "..",
+  // or a word in lower case such as "to").
+  SyntaxNodePtr ParseRangeOrExpression(QStringView rangeMark);
+
+  // ---- statement shapes the languages share
+  // `node` with the expression that follows as its only child when `valueFollows` (raise, throw,
+  // return with an optional value).
+  SyntaxNodePtr WithValueIf(bool valueFollows, SyntaxNodePtr node);
+  // The unit list of a uses or Imports clause, at its keyword: names ("System.Drawing") and
+  // strings, separated by ",", each kept as a String node.
+  SyntaxNodePtr ParseUnitList();
+  // "Name [type] = value" of a constant declaration; `typeAfterName` reads the optional type after
+  // the name and returns null where there is none.
+  template <typename Type>
+  SyntaxNodePtr ParseConstDeclarator(Type typeAfterName);
+  // The handlers after a try block: one opened by `catchWord` (an Except node whose text is what
+  // `catchName` reads after the word, the exception variable or nothing) and/or one opened by
+  // "finally", in that order, at least one of them, else "Expected <expected>". `handler(pos,
+  // isFinally)` reads a handler's statements, pos being its keyword's.
+  template <typename CatchName, typename Handler>
+  void ParseTryHandlers(SyntaxNode& tryNode, QStringView catchWord, CatchName catchName, Handler handler,
+                        const QString& expected);
   // An operator word or symbol from `table` (literals) at the current token: the table's entry,
   // the text stored for it.
   std::optional<QStringView> MatchOperator(std::initializer_list<QStringView> table) const;
@@ -232,6 +262,46 @@ SyntaxNodePtr ParserBase::Try(Attempt attempt) {
     RestoreCursor(saved);
     return nullptr;
   }
+}
+
+template <typename Item>
+void ParserBase::ParseListUntil(SyntaxNode& target, QStringView close, Item parseItem) {
+  if (AcceptSymbol(close))
+    return;
+  do {
+    Attach(target, parseItem());
+  } while (AcceptSymbol(u","));
+  ExpectSymbol(close);
+}
+
+template <typename Type>
+SyntaxNodePtr ParserBase::ParseConstDeclarator(Type typeAfterName) {
+  const SourcePos pos = Pos();
+  SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
+  if (SyntaxNodePtr type = typeAfterName())
+    Attach(*decl, std::move(type));
+  ExpectSymbol(u"=");
+  Attach(*decl, ParseExpression());
+  return decl;
+}
+
+template <typename CatchName, typename Handler>
+void ParserBase::ParseTryHandlers(SyntaxNode& tryNode, QStringView catchWord, CatchName catchName,
+                                  Handler handler, const QString& expected) {
+  bool handled = false;
+  const SourcePos catchPos = Pos();
+  if (AcceptWord(catchWord)) {
+    const QStringView name = catchName();
+    Attach(tryNode, Node(SyntaxKind::Except, catchPos, name, handler(catchPos, false)));
+    handled = true;
+  }
+  const SourcePos finallyPos = Pos();
+  if (AcceptWord(u"finally")) {
+    Attach(tryNode, Node(SyntaxKind::Finally, finallyPos, {}, handler(finallyPos, true)));
+    handled = true;
+  }
+  if (!handled)
+    FailExpected(expected);
 }
 
 

@@ -33,14 +33,19 @@ protected:
   SyntaxNodePtr ParsePrimary() override;
 
 private:
-  void ParseUses(SyntaxNode& program);
   void ParseDeclarations(SyntaxNode& owner);
   void ParseVarSection(SyntaxNode& owner);
   void ParseConstSection(SyntaxNode& owner);
   SyntaxNodePtr ParseRoutine();
   void ParseParameters(SyntaxNode& routine);
   SyntaxNodePtr ParseType();
-  SyntaxNodePtr ParseRangeOrExpression();
+  // Names declared together ("a, b: Integer"), as nodes of `kind`.
+  std::vector<SyntaxNodePtr> ParseNames(SyntaxKind kind);
+  // The "= value" after names declared together, or null; only a single name may have one.
+  SyntaxNodePtr ParseSharedValue(std::size_t nameCount, const QString& tooMany);
+  // Attaches each name to `owner` with its own copy of `type` (when given) and the value.
+  void AttachNames(SyntaxNode& owner, std::vector<SyntaxNodePtr>& names, const SyntaxNodePtr& type,
+                   SyntaxNodePtr value);
 
   SyntaxNodePtr ParseCompound();
   void ParseStatementList(SyntaxNode& block);
@@ -79,8 +84,11 @@ SyntaxNodePtr PascalParser::ParseProgram() {
     ExpectIdentifier();
     ExpectSymbol(u";");
   }
-  if (IsWord(u"uses"))
-    ParseUses(*program);
+  if (IsWord(u"uses")) {
+    SyntaxNodePtr uses = ParseUnitList();
+    ExpectSymbol(u";");
+    Attach(*program, std::move(uses));
+  }
   ParseDeclarations(*program);
   if (!IsWord(u"begin"))
     FailExpected(QStringLiteral("'begin'"));
@@ -117,24 +125,6 @@ SyntaxNodePtr PascalParser::ParseWrappedProgram(int suffixStart) {
   return program;
 }
 
-void PascalParser::ParseUses(SyntaxNode& program) {
-  SyntaxNodePtr uses = Node(SyntaxKind::Uses, Pos());
-  Advance();
-  do {
-    const SourcePos pos = Pos();
-    SyntaxNodePtr unit = Node(SyntaxKind::String, pos);
-    if (Tok().kind == TokenKind::String) {
-      unit->SetStringValue(Tok().stringValue);
-      Advance();
-    } else {
-      unit->SetStringValue(ExpectDottedName());
-    }
-    Attach(*uses, std::move(unit));
-  } while (AcceptSymbol(u","));
-  ExpectSymbol(u";");
-  Attach(program, std::move(uses));
-}
-
 void PascalParser::ParseDeclarations(SyntaxNode& owner) {
   for (;;) {
     if (IsWord(u"var"))
@@ -151,42 +141,52 @@ void PascalParser::ParseDeclarations(SyntaxNode& owner) {
 void PascalParser::ParseVarSection(SyntaxNode& owner) {
   Advance();
   do {
-    std::vector<SyntaxNodePtr> names;
-    do {
-      const SourcePos pos = Pos();
-      names.push_back(Node(SyntaxKind::VarDecl, pos, ExpectIdentifier()));
-    } while (AcceptSymbol(u","));
+    std::vector<SyntaxNodePtr> names = ParseNames(SyntaxKind::VarDecl);
     ExpectSymbol(u":");
     const SyntaxNodePtr type = ParseType();
-    SyntaxNodePtr initial;
-    if (IsSymbol(u"=")) {
-      if (names.size() > 1)
-        Fail(QStringLiteral("Only one variable may have an initial value"));
-      Advance();
-      initial = ParseExpression();
-    }
+    SyntaxNodePtr initial =
+        ParseSharedValue(names.size(), QStringLiteral("Only one variable may have an initial value"));
     ExpectSymbol(u";");
-    for (SyntaxNodePtr& decl : names) {
-      Attach(*decl, Clone(*type));
-      if (initial)
-        Attach(*decl, std::move(initial));
-      Attach(owner, std::move(decl));
-    }
+    AttachNames(owner, names, type, std::move(initial));
   } while (IsIdentifier());
 }
 
 void PascalParser::ParseConstSection(SyntaxNode& owner) {
   Advance();
   do {
-    const SourcePos pos = Pos();
-    SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
-    if (AcceptSymbol(u":"))
-      Attach(*decl, ParseType());
-    ExpectSymbol(u"=");
-    Attach(*decl, ParseExpression());
+    SyntaxNodePtr decl = ParseConstDeclarator([this] { return AcceptSymbol(u":") ? ParseType() : nullptr; });
     ExpectSymbol(u";");
     Attach(owner, std::move(decl));
   } while (IsIdentifier());
+}
+
+std::vector<SyntaxNodePtr> PascalParser::ParseNames(SyntaxKind kind) {
+  std::vector<SyntaxNodePtr> names;
+  do {
+    const SourcePos pos = Pos();
+    names.push_back(Node(kind, pos, ExpectIdentifier()));
+  } while (AcceptSymbol(u","));
+  return names;
+}
+
+SyntaxNodePtr PascalParser::ParseSharedValue(std::size_t nameCount, const QString& tooMany) {
+  if (!IsSymbol(u"="))
+    return nullptr;
+  if (nameCount > 1)
+    Fail(tooMany);
+  Advance();
+  return ParseExpression();
+}
+
+void PascalParser::AttachNames(SyntaxNode& owner, std::vector<SyntaxNodePtr>& names, const SyntaxNodePtr& type,
+                               SyntaxNodePtr value) {
+  for (SyntaxNodePtr& name : names) {
+    if (type)
+      Attach(*name, Clone(*type));
+    if (value)
+      Attach(*name, std::move(value));
+    Attach(owner, std::move(name));
+  }
 }
 
 SyntaxNodePtr PascalParser::ParseRoutine() {
@@ -226,28 +226,13 @@ void PascalParser::ParseParameters(SyntaxNode& routine) {
       Advance();
       kind = SyntaxKind::VarParam;
     }
-    std::vector<SyntaxNodePtr> names;
-    do {
-      const SourcePos pos = Pos();
-      names.push_back(Node(kind, pos, ExpectIdentifier()));
-    } while (AcceptSymbol(u","));
+    std::vector<SyntaxNodePtr> names = ParseNames(kind);
     SyntaxNodePtr type;
     if (AcceptSymbol(u":"))
       type = ParseType();
-    SyntaxNodePtr defaultValue;
-    if (IsSymbol(u"=")) {
-      if (names.size() > 1)
-        Fail(QStringLiteral("Only one parameter may have a default value"));
-      Advance();
-      defaultValue = ParseExpression();
-    }
-    for (SyntaxNodePtr& param : names) {
-      if (type)
-        Attach(*param, Clone(*type));
-      if (defaultValue)
-        Attach(*param, std::move(defaultValue));
-      Attach(routine, std::move(param));
-    }
+    SyntaxNodePtr defaultValue =
+        ParseSharedValue(names.size(), QStringLiteral("Only one parameter may have a default value"));
+    AttachNames(routine, names, type, std::move(defaultValue));
   } while (AcceptSymbol(u";"));
   ExpectSymbol(u")");
 }
@@ -259,7 +244,7 @@ SyntaxNodePtr PascalParser::ParseType() {
     SyntaxNodePtr array = Node(SyntaxKind::TypeRef, pos, u"array");
     if (AcceptSymbol(u"[")) {
       do {
-        Attach(*array, ParseRangeOrExpression());
+        Attach(*array, ParseRangeOrExpression(u".."));
       } while (AcceptSymbol(u","));
       ExpectSymbol(u"]");
     }
@@ -268,14 +253,6 @@ SyntaxNodePtr PascalParser::ParseType() {
     return array;
   }
   return Node(SyntaxKind::TypeRef, pos, ExpectDottedName());
-}
-
-SyntaxNodePtr PascalParser::ParseRangeOrExpression() {
-  SyntaxNodePtr low = ParseExpression();
-  const SourcePos pos = Pos();
-  if (!AcceptSymbol(u".."))
-    return low;
-  return Node(SyntaxKind::Range, pos, {}, std::move(low), ParseExpression());
 }
 
 // ---- statements
@@ -376,10 +353,7 @@ SyntaxNodePtr PascalParser::ParseJump() {
     return exit;
   }
   Advance();  // "raise"
-  SyntaxNodePtr raise = Node(SyntaxKind::Raise, pos);
-  if (!AtStatementEnd())
-    Attach(*raise, ParseExpression());
-  return raise;
+  return WithValueIf(!AtStatementEnd(), Node(SyntaxKind::Raise, pos));
 }
 
 SyntaxNodePtr PascalParser::ParseAssignmentOrCall() {
@@ -411,7 +385,7 @@ SyntaxNodePtr PascalParser::ParseCase() {
   while (!IsAnyWord({u"else", u"otherwise", u"end"})) {
     SyntaxNodePtr branch = Node(SyntaxKind::CaseBranch, Pos());
     do {
-      Attach(*branch, ParseRangeOrExpression());
+      Attach(*branch, ParseRangeOrExpression(u".."));
     } while (AcceptSymbol(u","));
     ExpectSymbol(u":");
     Attach(*branch, ParseStatementOrEmpty());
@@ -461,18 +435,14 @@ SyntaxNodePtr PascalParser::ParseTry() {
   Advance();
   ParseStatementList(*body);
   Attach(*tryNode, std::move(body));
-  bool handled = false;
-  for (const auto& [word, kind] : {std::pair{u"except", SyntaxKind::Except}, std::pair{u"finally", SyntaxKind::Finally}}) {
-    const SourcePos pos = Pos();
-    if (!AcceptWord(word))
-      continue;
-    SyntaxNodePtr handler = Node(SyntaxKind::Block, pos);
-    ParseStatementList(*handler);
-    Attach(*tryNode, Node(kind, pos, {}, std::move(handler)));
-    handled = true;
-  }
-  if (!handled)
-    FailExpected(QStringLiteral("'except' or 'finally'"));
+  ParseTryHandlers(
+      *tryNode, u"except", [] { return QStringView(); },
+      [this](SourcePos pos, bool) {
+        SyntaxNodePtr handler = Node(SyntaxKind::Block, pos);
+        ParseStatementList(*handler);
+        return handler;
+      },
+      QStringLiteral("'except' or 'finally'"));
   ExpectWord(u"end");
   return tryNode;
 }
@@ -499,11 +469,8 @@ SyntaxNodePtr PascalParser::ParsePrimary() {
   const SourcePos pos = Pos();
   if (SyntaxNodePtr literal = ParseLiteralOrReference())
     return ParsePostfixChain(std::move(literal), true);
-  if (AcceptSymbol(u"(")) {
-    SyntaxNodePtr inner = ParseExpression();
-    ExpectSymbol(u")");
-    return ParsePostfixChain(std::move(inner), true);
-  }
+  if (IsSymbol(u"("))
+    return ParsePostfixChain(ParseParenthesized(), true);
   if (IsSymbol(u"["))
     return ParseSetConstructor();
   if (IsIdentifier())
@@ -514,12 +481,7 @@ SyntaxNodePtr PascalParser::ParsePrimary() {
 SyntaxNodePtr PascalParser::ParseSetConstructor() {
   SyntaxNodePtr set = Node(SyntaxKind::ArrayLiteral, Pos());
   Advance();
-  if (!AcceptSymbol(u"]")) {
-    do {
-      Attach(*set, ParseRangeOrExpression());
-    } while (AcceptSymbol(u","));
-    ExpectSymbol(u"]");
-  }
+  ParseListUntil(*set, u"]", [this] { return ParseRangeOrExpression(u".."); });
   return set;
 }
 

@@ -3,10 +3,10 @@
 // only script errors, and never crash. A report with a few objects is bound so property access is
 // reached too.
 
-#include "fr3/class_registry.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 #include "kit/script/runtime/runtime.h"
 
 #include <QString>

@@ -3,9 +3,9 @@
 
 #include "cli/cli.h"
 
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
 #include "kit/script/runtime/report_data_context.h"
 #include "kit/script/runtime/runtime.h"
 #include "scan/fake_data_sets.h"

@@ -4,9 +4,9 @@
 #include "kit/script/runtime/objects.h"
 #include "kit/script/runtime/operators.h"
 
-#include "fr3/class_registry.h"
+#include "fr3/model/class_registry.h"
+#include "kit/script/library/math_functions.h"
 
-#include <QDateTime>
 #include <QHash>
 
 #include <cmath>
@@ -19,43 +19,6 @@ namespace zarvel::script {
 namespace {
 
 [[noreturn]] void Error(const QString& message) { throw Exception(message); }
-
-std::int64_t Count(const Value& v) { return v.IsArray() ? static_cast<std::int64_t>(v.RawArray()->items.size()) : v.ToText().size(); }
-
-// Copy(s, index, count) with 1-based index; parts outside the text are left out.
-QString CopyText(const QString& s, std::int64_t index, std::int64_t count) {
-  if (index < 1) index = 1;
-  if (count <= 0 || index > s.size()) return {};
-  return s.mid(index - 1, static_cast<qsizetype>(std::min<std::int64_t>(count, s.size() - index + 1)));
-}
-
-Value Number(double d) { return Value(d); }
-
-Value RoundHalfEven(double d) {
-  const double r = std::nearbyint(d);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) Error(QStringLiteral("Integer overflow"));
-  return Value(static_cast<std::int64_t>(r));
-}
-
-Value TruncTowardZero(double d) {
-  const double r = std::trunc(d);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) Error(QStringLiteral("Integer overflow"));
-  return Value(static_cast<std::int64_t>(r));
-}
-
-Value StrToIntOf(const Value& v) {
-  const QString text = v.ToText();
-  Value n;
-  if (!Value::ParseNumber(text, n) || !n.IsInteger()) Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return n;
-}
-
-Value StrToFloatOf(const Value& v) {
-  const QString text = v.ToText();
-  Value n;
-  if (!Value::ParseNumber(text, n)) Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-  return Value(n.ToDouble());
-}
 
 Value GetNamed(CallContext& c, const QString& name) {
   ReportContext* report = c.state.context;
@@ -72,11 +35,6 @@ Value GetNamed(CallContext& c, const QString& name) {
   std::optional<Value> v = report->Variable(name);
   if (!v) Error(QStringLiteral("Variable '%1' not found").arg(name));
   return v->IsNull() && c.state.options.convertNulls ? Value() : *v;
-}
-
-double Days(const QDateTime& dt) {
-  static const QDate epoch(1899, 12, 30);
-  return static_cast<double>(epoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 struct Entry {
@@ -120,13 +78,8 @@ const Entry kOwnFunctions[] = {
        c.state.context->SetVariable(a[0].ToText(), a[1]);
        return Value();
      }), 2, 2, 0}},
-    {"ValidInt", {FN({ Value n; return Value(Value::ParseNumber(a[0].ToText(), n) && n.IsInteger()); }), 1, 1, 0}},
-    {"ValidFloat", {FN({ Value n; return Value(Value::ParseNumber(a[0].ToText(), n)); }), 1, 1, 0}},
     {"VarIsNull", {FN({ return Value(a[0].IsNull()); }), 1, 1, 0}},
     {"ExceptionMessage", {FN({ return Value(RaisedMessage(c.state.currentError)); }), 0, 0, 0}},
-    {"VarToStr", {FN({ return Value(a[0].ToText()); }), 1, 1, 0}},
-
-    // ordinals
     {"Inc", {FN({
        const Value by = a.size() > 1 ? a[1] : Value(std::int64_t{1});
        a[0] = ApplyBinary(BinaryOp::Add, a[0], by, {});
@@ -137,55 +90,7 @@ const Entry kOwnFunctions[] = {
        a[0] = ApplyBinary(BinaryOp::Sub, a[0], by, {});
        return Value();
      }), 1, 2, 1}},
-    {"Chr", {FN({
-       const std::int64_t code = a[0].ToInt64();
-       if (code < 0 || code > 0xFFFF) Error(QStringLiteral("Character code out of range: %1").arg(code));
-       return Value(QString(QChar(static_cast<char16_t>(code))));
-     }), 1, 1, 0}},
-    {"Ord", {FN({
-       if (a[0].IsText()) return Value(static_cast<std::int64_t>(a[0].RawText().isEmpty() ? 0 : a[0].RawText()[0].unicode()));
-       if (a[0].Type() == ValueType::Boolean) return Value(static_cast<std::int64_t>(a[0].RawBool()));
-       return Value(a[0].ToInt64());
-     }), 1, 1, 0}},
-
-    // texts
-    {"Length", {FN({ return Value(Count(a[0])); }), 1, 1, 0}},
-    {"Copy", {FN({ return Value(CopyText(a[0].ToText(), a[1].ToInt64(), a.size() > 2 ? a[2].ToInt64() : INT32_MAX)); }), 2, 3, 0}},
-    {"Pos", {FN({ return Value(static_cast<std::int64_t>(a[1].ToText().indexOf(a[0].ToText()) + 1)); }), 2, 2, 0}},
-    {"Delete", {FN({
-       QString s = a[0].ToText();
-       const std::int64_t index = a[1].ToInt64(), count = a[2].ToInt64();
-       if (index >= 1 && index <= s.size() && count > 0) s.remove(index - 1, static_cast<qsizetype>(std::min<std::int64_t>(count, s.size() - index + 1)));
-       a[0] = Value(s);
-       return Value();
-     }), 3, 3, 1}},
-    {"Insert", {FN({
-       QString s = a[1].ToText();
-       const std::int64_t index = std::clamp<std::int64_t>(a[2].ToInt64(), 1, s.size() + 1);
-       s.insert(index - 1, a[0].ToText());
-       c.state.CheckLength(Node(c.pos), s.size(), true);
-       a[1] = Value(s);
-       return Value();
-     }), 3, 3, 2}},
-    {"Trim", {FN({ return Value(a[0].ToText().trimmed()); }), 1, 1, 0}},
-    {"TrimLeft", {FN({
-       const QString s = a[0].ToText();
-       qsizetype i = 0;
-       while (i < s.size() && s[i] <= u' ') ++i;
-       return Value(s.mid(i));
-     }), 1, 1, 0}},
-    {"TrimRight", {FN({
-       QString s = a[0].ToText();
-       qsizetype n = s.size();
-       while (n > 0 && s[n - 1] <= u' ') --n;
-       s.truncate(n);
-       return Value(s);
-     }), 1, 1, 0}},
-    {"UpperCase", {FN({ return Value(a[0].ToText().toUpper()); }), 1, 1, 0}},
-    {"LowerCase", {FN({ return Value(a[0].ToText().toLower()); }), 1, 1, 0}},
-    {"AnsiUpperCase", {FN({ return Value(a[0].ToText().toUpper()); }), 1, 1, 0}},
-    {"AnsiLowerCase", {FN({ return Value(a[0].ToText().toLower()); }), 1, 1, 0}},
-    {"QuotedStr", {FN({ return Value(u'\'' + a[0].ToText().replace(u'\'', QStringLiteral("''")) + u'\''); }), 1, 1, 0}},
+    // texts and conversions the library leaves to the runtime
     {"StringOfChar", {FN({
        const std::int64_t n = a[1].ToInt64();
        if (n <= 0) return Value(QString());
@@ -193,94 +98,15 @@ const Entry kOwnFunctions[] = {
        const QString s = a[0].ToText();
        return Value(QString(static_cast<qsizetype>(n), s.isEmpty() ? QChar(u' ') : s[0]));
      }), 2, 2, 0}},
-    {"IntToStr", {FN({ return Value(QString::number(a[0].ToInt64())); }), 1, 1, 0}},
-    {"FloatToStr", {FN({ return Value(FormatNumber(a[0].ToDouble(), DecimalSeparator())); }), 1, 1, 0}},
-    {"StrToInt", {FN({ return StrToIntOf(a[0]); }), 1, 1, 0}},
-    {"StrToIntDef", {FN({
-       Value n;
-       if (Value::ParseNumber(a[0].ToText(), n) && n.IsInteger()) return n;
-       return Value(a[1].ToInt64());
-     }), 2, 2, 0}},
-    {"StrToFloat", {FN({ return StrToFloatOf(a[0]); }), 1, 1, 0}},
-
-    // numbers
-    {"Abs", {FN({
-       if (a[0].IsInteger() && a[0].RawInt() != INT64_MIN) return Value(a[0].RawInt() < 0 ? -a[0].RawInt() : a[0].RawInt());
-       return Number(std::fabs(a[0].ToDouble()));
-     }), 1, 1, 0}},
-    {"Round", {FN({ return RoundHalfEven(a[0].ToDouble()); }), 1, 1, 0}},
-    {"Trunc", {FN({ return TruncTowardZero(a[0].ToDouble()); }), 1, 1, 0}},
-    {"Int", {FN({ return Number(std::trunc(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Frac", {FN({
-       const double d = a[0].ToDouble();
-       return Number(d - std::trunc(d));
-     }), 1, 1, 0}},
-    {"Sqrt", {FN({ return Number(std::sqrt(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Power", {FN({ return Number(std::pow(a[0].ToDouble(), a[1].ToDouble())); }), 2, 2, 0}},
-    {"Exp", {FN({ return Number(std::exp(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Ln", {FN({ return Number(std::log(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Sin", {FN({ return Number(std::sin(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Cos", {FN({ return Number(std::cos(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Tan", {FN({ return Number(std::tan(a[0].ToDouble())); }), 1, 1, 0}},
-    {"ArcTan", {FN({ return Number(std::atan(a[0].ToDouble())); }), 1, 1, 0}},
-    {"Pi", {FN({ return Number(M_PI); }), 0, 0, 0}},
-    {"Max", {FN({
-       const std::optional<int> cmp = CompareValues(a[0], a[1]);
-       return cmp && *cmp < 0 ? a[1] : a[0];
-     }), 2, 2, 0}},
-    {"Min", {FN({
-       const std::optional<int> cmp = CompareValues(a[0], a[1]);
-       return cmp && *cmp > 0 ? a[1] : a[0];
-     }), 2, 2, 0}},
-    {"Random", {FN({
-       static thread_local std::mt19937_64 generator{std::random_device{}()};
-       if (a.empty()) return Number(std::uniform_real_distribution<double>(0, 1)(generator));
-       const std::int64_t range = a[0].ToInt64();
-       if (range <= 0) return Value(std::int64_t{0});
-       return Value(std::uniform_int_distribution<std::int64_t>(0, range - 1)(generator));
-     }), 0, 1, 0}},
-    {"Now", {FN({ return Value::DateTime(Days(QDateTime::currentDateTime())); }), 0, 0, 0}},
-    {"Date", {FN({ return Value::DateTime(std::floor(Days(QDateTime::currentDateTime()))); }), 0, 0, 0}},
-    {"Time", {FN({
-       const double d = Days(QDateTime::currentDateTime());
-       return Value::DateTime(d - std::floor(d));
-     }), 0, 0, 0}},
-
-    // BasicScript's own names
-    {"CStr", {FN({ return Value(a[0].ToText()); }), 1, 1, 0}},
-    {"CInt", {FN({ return RoundHalfEven(a[0].ToDouble()); }), 1, 1, 0}},
-    {"CLng", {FN({ return RoundHalfEven(a[0].ToDouble()); }), 1, 1, 0}},
-    {"CDbl", {FN({ return Number(a[0].ToDouble()); }), 1, 1, 0}},
+    {"CLng", {FN({ return Value(static_cast<std::int64_t>(lib::Round(a[0].ToDouble()))); }), 1, 1, 0}},
+    {"CDbl", {FN({ return Value(a[0].ToDouble()); }), 1, 1, 0}},
     {"CBool", {FN({ return Value(a[0].ToBool()); }), 1, 1, 0}},
-    {"Len", {FN({ return Value(Count(a[0])); }), 1, 1, 0}},
-    {"Mid", {FN({ return Value(CopyText(a[0].ToText(), a[1].ToInt64(), a.size() > 2 ? a[2].ToInt64() : INT32_MAX)); }), 2, 3, 0}},
-    {"Left", {FN({ return Value(a[0].ToText().left(static_cast<qsizetype>(std::max<std::int64_t>(0, std::min<std::int64_t>(a[1].ToInt64(), INT32_MAX))))); }), 2, 2, 0}},
-    {"Right", {FN({ return Value(a[0].ToText().right(static_cast<qsizetype>(std::max<std::int64_t>(0, std::min<std::int64_t>(a[1].ToInt64(), INT32_MAX))))); }), 2, 2, 0}},
-    {"UCase", {FN({ return Value(a[0].ToText().toUpper()); }), 1, 1, 0}},
-    {"LCase", {FN({ return Value(a[0].ToText().toLower()); }), 1, 1, 0}},
     {"InStr", {FN({
        if (a.size() == 3) return Value(static_cast<std::int64_t>(a[1].ToText().indexOf(a[2].ToText(), std::max<std::int64_t>(0, a[0].ToInt64() - 1)) + 1));
        return Value(static_cast<std::int64_t>(a[0].ToText().indexOf(a[1].ToText()) + 1));
      }), 2, 3, 0}},
 
     // JScript's own names
-    {"parseInt", {FN({
-       const QString s = a[0].ToText().trimmed();
-       qsizetype i = 0;
-       if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-       while (i < s.size() && s[i].isDigit()) ++i;
-       Value n;
-       if (!Value::ParseNumber(s.left(i), n)) return Value(std::nan(""));
-       return n.IsInteger() ? n : Value(std::trunc(n.ToDouble()));
-     }), 1, 2, 0}},
-    {"parseFloat", {FN({
-       const QString s = a[0].ToText().trimmed();
-       for (qsizetype n = s.size(); n > 0; --n) {
-         Value v;
-         if (Value::ParseNumber(s.left(n), v)) return Value(v.ToDouble());
-       }
-       return Value(std::nan(""));
-     }), 1, 1, 0}},
     {"isNaN", {FN({
        Value n;
        if (a[0].IsNumber()) return Value(std::isnan(a[0].ToDouble()));

@@ -3,9 +3,9 @@
 #include "kit/script/runtime/builtins.h"
 #include "kit/script/runtime/objects.h"
 
-#include "fr3/class_registry.h"
-#include "fr3/component.h"
-#include "fr3/report.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
+#include "fr3/classes/report.h"
 
 namespace zarvel::script {
 

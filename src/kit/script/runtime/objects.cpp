@@ -1,12 +1,12 @@
 #include "kit/script/runtime/objects.h"
 
-#include "fr3/class_info.h"
-#include "fr3/component.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/report_data.h"
-#include "fr3/strings.h"
-#include "fr3/views.h"
+#include "fr3/model/class_info.h"
+#include "fr3/model/component.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/report_data.h"
+#include "fr3/classes/strings.h"
+#include "fr3/classes/views.h"
 
 #include <cmath>
 #include <random>

@@ -7,7 +7,7 @@
 #include "kit/script/runtime/interpreter.h"
 #include "kit/script/runtime/value.h"
 
-#include "fr3/persistent.h"
+#include "fr3/model/persistent.h"
 
 #include <QString>
 #include <QStringList>

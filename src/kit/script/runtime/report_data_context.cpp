@@ -2,10 +2,10 @@
 
 #include "kit/script/runtime/runtime.h"
 
-#include "fr3/bands.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/report_data.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/report_data.h"
 
 #include <QDateTime>
 

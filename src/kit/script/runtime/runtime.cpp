@@ -5,7 +5,7 @@
 #include "kit/script/runtime/nodes.h"
 #include "kit/script/runtime/objects.h"
 
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 
 namespace zarvel::script {
 

@@ -6,13 +6,13 @@
 
 #include "kit/script/runtime/report_context.h"
 
-#include "fr3/bands.h"
-#include "fr3/class_registry.h"
-#include "fr3/data_sets.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/report_data.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/report_data.h"
+#include "fr3/classes/views.h"
 
 #include <map>
 

@@ -10,7 +10,7 @@ namespace {
 
 QString T(const Value& v) { return v.ToText(); }
 double D(const Value& v) { return v.ToDouble(); }
-qint64 I(const Value& v) { return v.ToInt64(); }
+std::int64_t I(const Value& v) { return v.ToInt64(); }
 
 // A date argument: a day count, or a text that reads as a date (and time).
 double DateArg(const Value& v) {

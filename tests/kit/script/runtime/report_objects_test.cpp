@@ -143,7 +143,14 @@ TEST(ScriptReportObjectsTest, ReadsAndErrors) {
   EXPECT_EQ(EvalText(runtime, "MasterData1.Visible"), QStringLiteral("True"));
   EXPECT_EQ(EvalText(runtime, "Memo1.Lines[5]"), QStringLiteral("error: 1:12: List index out of bounds (5)"));
   EXPECT_EQ(EvalText(runtime, "Memo1.NoSuchThing"), QStringLiteral("error: 1:6: Undeclared identifier: 'NoSuchThing'"));
-  EXPECT_TRUE(EvalText(runtime, "Memo1.HAlign := 99").startsWith(QStringLiteral("error: ")));
+  try {
+    runtime.Load(QStringLiteral("begin\n  Memo1.HAlign := 99;\nend."));
+    runtime.RunMain();
+    ADD_FAILURE() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Value 99 is out of range for property 'HAlign'"));
+    EXPECT_EQ(e.Line(), 2);
+  }
   // an event handler gets its sender as an object
   runtime.Load(QStringLiteral("procedure Memo1OnBeforePrint(Sender: TfrxComponent);\n"
                               "begin if Sender is TfrxMemoView then TfrxMemoView(Sender).Text := 'printed ' + Sender.Name; end;\n"
@@ -176,7 +183,7 @@ TEST(ScriptReportObjectsTest, ContextFieldsVariablesAggregatesEngine) {
   runtime.SetConvertNulls(true);
   // variables
   EXPECT_EQ(EvalText(runtime, "Page#"), QStringLiteral("3"));
-  EXPECT_EQ(EvalText(runtime, "Report.Variables['Title'] + [Title]"), QStringLiteral("SalesSales"));
+  EXPECT_EQ(EvalText(runtime, "Report.Variables['Title'] + Title"), QStringLiteral("SalesSales"));
   EXPECT_EQ(EvalText(runtime, "NoVariable"), QStringLiteral("error: 1:1: Undeclared identifier: 'NoVariable'"));
   runtime.Evaluate(u"Set('Title', 'New')");
   EXPECT_EQ(context.variables["Title"].ToText(), QStringLiteral("New"));

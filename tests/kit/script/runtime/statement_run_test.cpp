@@ -311,6 +311,7 @@ TEST(ScriptRunTest, EndlessLoopsStop) {
     runtime.SetCancelFlag(&cancel);
     const QString endless = language == ScriptLanguage::Pascal ? QStringLiteral("begin while True do ; end.")
                             : language == ScriptLanguage::Basic ? QStringLiteral("Do\nLoop")
+                            : language == ScriptLanguage::Cpp   ? QStringLiteral("{ for (;;) {} }")
                                                                 : QStringLiteral("for (;;) {}");
     runtime.Load(endless);
     std::thread stopper([&] {

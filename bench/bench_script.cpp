@@ -181,7 +181,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    // keyed by the function's name, without the run's arguments ("Lua_Loop/min_time:1.000")
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };

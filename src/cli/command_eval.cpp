@@ -95,8 +95,9 @@ int RunEval(const Invocation& invocation, Streams& streams) {
     report = std::make_unique<TfrxReport>();
     file = std::make_unique<TfrxReportFile>(*report);
     file->Report().EngineOptions().SetSilentMode(true);
-    CreateFakeDataSets(file->Report(), fileName, nullptr, fakeDataSets);
+    // the load sets up the report's own list of data sets; the fake ones replace it afterwards
     file->LoadFromFile(fileName, true);
+    CreateFakeDataSets(file->Report(), fileName, nullptr, fakeDataSets);
     GivePlaceholderValues(file->Report());
     languageName = file->Report().ScriptLanguage();
   }

@@ -21,6 +21,8 @@ constexpr std::array kCommands{
             1, 1, &RunFields},
     Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
+    Command{"eval", "EXPRESSION", "print the value of a script expression as a text object shows it (exit 2 with LINE:COLUMN: message on an error)",
+            1, 1, &RunEval, {}, {}, kEvalOptions},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
             "--password", "the template's password, when it has one"},
 };
@@ -58,15 +60,24 @@ void PrintHelp(std::ostream& out) {
 void PrintCommandUsage(const Command& command, std::ostream& out) {
   out << "Usage: " << kProgram << " " << command.Name;
   if (!command.ValueOption.empty()) out << " [" << command.ValueOption << " VALUE]";
+  for (const auto& [name, help] : command.MoreValueOptions) out << " [" << name << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
   if (!command.ValueOption.empty())
     out << "  " << command.ValueOption << " VALUE   " << command.ValueOptionHelp << "\n";
+  for (const auto& [name, help] : command.MoreValueOptions) out << "  " << name << " VALUE   " << help << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
   err << kProgram << ": " << message << "\n"
       << "Try '" << kProgram << " --help' for more information.\n";
   return kExitUsage;
+}
+
+// The value option `argument` gives ("--name" or "--name=VALUE"), or null.
+const QString* FindValueOption(const QStringList& options, const QString& argument) {
+  for (const QString& option : options)
+    if (argument == option || argument.startsWith(option + u'=')) return &option;
+  return nullptr;
 }
 
 // Separates the operands of a command from its options: "--help"/"-h" asks for its usage, "--"
@@ -76,7 +87,11 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
-  const QString valueOption = QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()));
+  QStringList valueOptions;
+  if (!command.ValueOption.empty())
+    valueOptions.append(QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size())));
+  for (const auto& [name, help] : command.MoreValueOptions)
+    valueOptions.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
   bool optionsEnded = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -87,13 +102,15 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
-    } else if (!valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
-      invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
-    } else if (!valueOption.isEmpty() && argument == valueOption) {
-      if (++i == arguments.size())
-        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
-                                           " needs a value");
-      invocation.Options.insert(valueOption, arguments[i]);
+    } else if (const QString* valueOption = FindValueOption(valueOptions, argument)) {
+      if (argument.size() > valueOption->size()) {
+        invocation.Options.insert(*valueOption, argument.mid(valueOption->size() + 1));
+      } else {
+        if (++i == arguments.size())
+          return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption->toStdString() +
+                                             " needs a value");
+        invocation.Options.insert(*valueOption, arguments[i]);
+      }
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
                                          argument.toStdString() + "'");

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <ostream>
+#include <span>
+#include <utility>
 #include <string_view>
 
 namespace zarvel::cli {
@@ -42,6 +44,8 @@ struct Command {
   // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
   std::string_view ValueOption = {};
   std::string_view ValueOptionHelp = {};
+  // Further value options of commands that take several, as (name, help) pairs.
+  std::span<const std::pair<std::string_view, std::string_view>> MoreValueOptions = {};
 };
 
 // Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
@@ -51,6 +55,9 @@ bool OpenInputFile(QFile& file, Streams& streams);
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
+int RunEval(const Invocation& invocation, Streams& streams);
+// The value options of the eval command.
+extern const std::pair<std::string_view, std::string_view> kEvalOptions[4];
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

@@ -23,6 +23,8 @@ constexpr std::array kCommands{
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
             "--password", "the template's password, when it has one"},
+    Command{"export", "IN OUT --format LIST", "write a prepared report as PDF, pictures and the other export formats ('export --help' lists them with their options)",
+            0, 1 << 20, &RunExport, {}, {}, true},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -76,9 +78,10 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
+  if (command.OwnOptions) operands = arguments;
   const QString valueOption = QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()));
   bool optionsEnded = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
+  for (qsizetype i = 0; !command.OwnOptions && i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
       operands.append(argument);

@@ -82,8 +82,12 @@ public:
   virtual void StartPage(TfrxReportPage& page, int index);
   virtual void ExportObject(TfrxComponent& obj) = 0;
   virtual void FinishPage(TfrxReportPage& page, int index);
-  // Closes the output; called exactly once per Start attempt.
+  // Closes the output; called exactly once per Start attempt. When Failed() is set an error ended
+  // the export: the filter then discards what it wrote instead of putting it in place (a stop by
+  // the user is no error: the pages exported so far make a complete file).
   virtual void Finish() {}
+  bool Failed() const { return FFailed; }
+  void SetFailed(bool value) { FFailed = value; }
 
   // --- base settings ---
 
@@ -159,6 +163,7 @@ private:
   bool FDataOnly = false;
   bool FSuppressPageHeadersFooters = false;
   QDateTime FCreationTime;
+  bool FFailed = false;
   TfrxReport* FReport = nullptr;
   TfrxPreviewPages* FPreviewPages = nullptr;
   std::vector<TfrxExportOption> FOptions;

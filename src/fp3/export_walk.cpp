@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <exception>
 #include <optional>
 #include <set>
 
@@ -183,34 +184,40 @@ void TfrxExportWalk::ReportError(const QString& message) {
 
 void TfrxExportWalk::Walk(TfrxCustomExportFilter& filter, const TfrxPageSelection& selection) {
   if (filter.OnBeginExport) filter.OnBeginExport(filter);
-  // Finish runs whatever happens once Start has been asked, also when Start throws or refuses.
-  struct FinishGuard {
-    TfrxExportWalk& walk;
-    TfrxCustomExportFilter& filter;
-    ~FinishGuard() noexcept(false) {
-      if (walk.PreviewBusy) walk.PreviewBusy(false);
-      if (filter.ShowProgress() && walk.Progress) walk.Progress(0);
-      if (std::uncaught_exceptions() > 0) {
-        try {
-          filter.Finish();
-        } catch (...) {
-          // The first error is the one reported.
-        }
-      } else {
-        filter.Finish();
+  filter.SetFailed(false);
+  bool started = false;
+  // Finish runs whatever happens once Start has been asked, also when Start throws or refuses;
+  // after an error (not after a stop) the filter learns that its output is not to be kept.
+  auto finish = [&] {
+    if (started && PreviewBusy) PreviewBusy(false);
+    if (started && filter.ShowProgress() && Progress) Progress(0);
+    filter.Finish();
+  };
+  try {
+    started = filter.Start();
+    if (started) {
+      if (PreviewBusy) PreviewBusy(true);
+      if (filter.ShowProgress() && Progress) Progress(-1);
+      for (int i = 0; i < FPageCount; ++i) {
+        if (!selection.Contains(i + 1)) continue;
+        ExportPage(filter, i, i == FPageCount - 1);
+        if (ProcessEvents) ProcessEvents();
+        else if (QCoreApplication::instance()) QCoreApplication::processEvents();
       }
     }
-  } finishGuard{*this, filter};
-  if (!filter.Start()) return;
-  if (PreviewBusy) PreviewBusy(true);
-  if (filter.ShowProgress() && Progress) Progress(-1);
-
-  for (int i = 0; i < FPageCount; ++i) {
-    if (!selection.Contains(i + 1)) continue;
-    ExportPage(filter, i, i == FPageCount - 1);
-    if (ProcessEvents) ProcessEvents();
-    else if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  } catch (const ExportTerminated&) {
+    finish();
+    throw;
+  } catch (...) {
+    filter.SetFailed(true);
+    try {
+      finish();
+    } catch (...) {
+      // The first error is the one reported.
+    }
+    throw;
   }
+  finish();
 }
 
 void TfrxExportWalk::ExportPage(TfrxCustomExportFilter& filter, int index, bool lastPage) {
@@ -272,9 +279,10 @@ void TfrxExportWalk::ExportBackground(TfrxCustomExportFilter& filter, TfrxReport
     SetPictureGraphic(background.Picture(), PictureGraphic(*backPicture));
   SetOrdProp(background, "Stretched", 1);
   SetOrdProp(background, "KeepAspectRatio", 0);
+  // The page's size in pixels follows its paper size.
   background.SetBounds(page.Left(), page.Top(),
-                       page.Width() - (page.LeftMargin() + page.RightMargin()) * kPixelsPerMm,
-                       page.Height() - (page.TopMargin() + page.BottomMargin()) * kPixelsPerMm);
+                       (page.PaperWidth() - page.LeftMargin() - page.RightMargin()) * kPixelsPerMm,
+                       (page.PaperHeight() - page.TopMargin() - page.BottomMargin()) * kPixelsPerMm);
   ExportOne(filter, background);
 }
 

@@ -4,7 +4,7 @@
 #include "app/export_types.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "kit/export/export_formats.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "base/file_naming.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "kit/export/export_formats.h"
 
 #include <QDeadlineTimer>

@@ -4,11 +4,11 @@
 #include "base/file_naming.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 
 #include <QCoreApplication>
 #include <QFont>

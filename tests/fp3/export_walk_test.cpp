@@ -2,7 +2,7 @@
 
 #include "base/exception.h"
 #include "fp3/export_walk.h"
-#include "fr3/bands.h"
+#include "fr3/classes/bands.h"
 
 #include <gtest/gtest.h>
 

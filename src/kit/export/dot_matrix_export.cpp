@@ -5,7 +5,7 @@
 #include "base/ansi_codepage.h"
 #include "base/exception.h"
 #include "fp3/export_filter.h"
-#include "fr3/views.h"
+#include "fr3/classes/views.h"
 #include "kit/export/export_output.h"
 #include "kit/export/object_painter.h"
 

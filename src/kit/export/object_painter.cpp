@@ -1,9 +1,9 @@
 #include "kit/export/object_painter.h"
 
 #include "fp3/property_access.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 
 #include <QFont>
 #include <QPainter>

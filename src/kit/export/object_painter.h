@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fr3/frx_enums.h"
+#include "fr3/classes/frx_enums.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "kit/export/picture_export.h"
 
 #include "base/exception.h"
-#include "fr3/pages.h"
+#include "fr3/classes/pages.h"
 #include "kit/export/export_output.h"
 #include "kit/export/object_painter.h"
 

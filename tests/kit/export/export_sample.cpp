@@ -2,11 +2,11 @@
 
 #include "fp3/engine.h"
 #include "fp3/property_access.h"
-#include "fr3/class_registry.h"
-#include "fr3/defined_properties.h"
-#include "fr3/graphic_data.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 
 #include <QImage>
 

@@ -73,15 +73,14 @@ void DrawView(TfrxView& view, QPainter& painter, QPointF origin, double scaleX, 
 
 // --- measuring text objects (the engine's stretching) ---
 
-// The height in report pixels a text object needs to show all its text at its current width: the
-// laid-out lines (with line spacing and paragraph gaps) plus GapY above and below and the widths
-// of its top and bottom frame lines when drawn. Uses exactly the layout DrawView paints, so the
-// result is the same whatever device the page is later drawn on. A rotated text object (90 or 270)
-// measures along its width. An empty text measures as the gaps alone.
+// The height in report pixels a text object needs to show all its text at its current width: its
+// laid-out lines (each the font's height plus LineSpacing) plus GapY above and below. Uses exactly
+// the layout DrawView paints, so the result is the same whatever device the page is later drawn
+// on. Rotation is not taken into account. An empty text measures as the gaps alone.
 double MemoTextHeight(const TfrxCustomMemoView& memo);
 
 // The width in report pixels the text needs on one line per paragraph (no wrapping), plus GapX on
-// both sides and the left and right frame lines: what an auto-width text object becomes.
+// both sides: what an auto-width text object becomes.
 double MemoTextWidth(const TfrxCustomMemoView& memo);
 
 // How many leading characters of the text fit in `height` report pixels (gaps included) at the

@@ -40,6 +40,7 @@ struct Command {
   // kExitBadInput.
   int (*Run)(const Invocation& invocation, Streams& streams);
   // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
+  // Several options are separated by blanks ("--page --dpi"), their helps by "|".
   std::string_view ValueOption = {};
   std::string_view ValueOptionHelp = {};
   // The command reads its options itself (several, repeated): every argument after the command's
@@ -55,6 +56,7 @@ bool OpenInputFile(QFile& file, Streams& streams);
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
 int RunExport(const Invocation& invocation, Streams& streams);
+int RunRender(const Invocation& invocation, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "fr3/classes/frx_enums.h"
-
-#include <QColor>
-#include <QPointF>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 
@@ -12,19 +9,18 @@ namespace zarvel {
 
 class TfrxComponent;
 
-// How the drawing exports (PDF, pictures) put one object the export walk hands them onto a
-// painter whose units are page pixels (96 per inch) with the paper's top-left corner at 0, 0.
+// How the drawing exports (PDF, pictures) put the objects the export walk hands them onto a
+// device: through the page drawing's DrawView, so exports look like the preview.
 
-// The object's rectangle on the paper: its own Left/Top plus those of its parents (the page's are
-// its margins while the walk exports it).
+// The object's rectangle on the paper in report pixels (96 per inch) from the paper's top-left
+// corner: its own Left/Top plus those of its parents up to the page (whose Left/Top are its
+// margins while the walk exports it).
 QRectF PaperRect(const TfrxComponent& obj);
 
-// A stored colour as a Qt colour; clNone is transparent, system colours take their usual light
-// theme values.
-QColor ToQColor(TColor color);
-
-// Draws a view: fill, contents (text, picture, line, shape) and frame. Bands and objects that
-// show nothing are left out. `linkTarget`, when given, receives the object's URL text.
-void PaintExportedObject(QPainter& painter, TfrxComponent& obj, QString* linkTarget = nullptr);
+// Draws a visible view at its place, `scale` device pixels per report pixel, onto a painter
+// without a transform; bands and other non-views draw nothing. `vector` marks devices such as PDF
+// (nothing is skipped as invisible). `totalPages` is what page-total texts show. Returns the
+// view's URL text (empty when it has none or is not drawn).
+QString PaintExportedObject(QPainter& painter, TfrxComponent& obj, double scale, bool vector, int totalPages);
 
 }  // namespace zarvel

@@ -25,7 +25,7 @@ namespace zarvel {
 
 namespace {
 
-// Painting happens in page pixels (96 per inch) on a finer device grid.
+// Pages are painted in device units of 1/1200 inch, report pixels being 1/96 inch.
 constexpr int kDeviceDpi = 1200;
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr double kPixelsPerMm = 3.77953;
@@ -84,7 +84,6 @@ public:
       throw Exception(QStringLiteral("Cannot add a page to the PDF file"));
     }
     FPainter->resetTransform();
-    FPainter->scale(kDeviceDpi / 96.0, kDeviceDpi / 96.0);
     FPainter->setRenderHint(QPainter::LosslessImageRendering, !FJpegPictures);
     FPainter->setRenderHint(QPainter::Antialiasing, true);
     if (index >= static_cast<int>(FOutputPages.size())) FOutputPages.resize(static_cast<std::size_t>(index) + 1, -1);
@@ -94,8 +93,8 @@ public:
 
   void ExportObject(TfrxComponent& obj) override {
     if (!FBackground && obj.Name() == u"_pagebackground") return;
-    QString url;
-    PaintExportedObject(*FPainter, obj, &url);
+    const int total = PreviewPages() ? PreviewPages()->Count() : 1;
+    const QString url = PaintExportedObject(*FPainter, obj, kDeviceDpi / 96.0, true, total);
     if (!url.isEmpty()) {
       const QRectF rect = PaperRect(obj);
       FLinks.push_back({FPageCount - 1, QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel), url});

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "fr3/classes/pages.h"
 #include "kit/export/export_output.h"
+#include "fp3/preview_pages.h"
 #include "kit/export/object_painter.h"
 
 #include <QFileInfo>
@@ -47,11 +48,11 @@ void PictureExport::StartPage(TfrxReportPage& page, int /*index*/) {
   FPainter.setRenderHint(QPainter::Antialiasing, true);
   FPainter.setRenderHint(QPainter::TextAntialiasing, true);
   FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  FPainter.scale(FResolution / 96.0, FResolution / 96.0);
 }
 
 void PictureExport::ExportObject(TfrxComponent& obj) {
-  if (FPainter.isActive()) PaintExportedObject(FPainter, obj);
+  if (!FPainter.isActive()) return;
+  PaintExportedObject(FPainter, obj, FResolution / 96.0, false, PreviewPages() ? PreviewPages()->Count() : 1);
 }
 
 void PictureExport::FinishPage(TfrxReportPage& /*page*/, int index) {

@@ -71,8 +71,9 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   const QStringList fontLines = fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
   ASSERT_FALSE(fontLines.isEmpty()) << fonts.Out.toStdString();
   for (const QString& line : fontLines) {
-    // Columns: name type encoding emb sub uni object ID; "emb" and "sub" must both say yes.
-    EXPECT_TRUE(line.contains(QRegularExpression("\\s+yes\\s+yes\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+    // Columns: name type encoding emb sub uni object ID. The writer embeds subsets but does not
+    // tag their names, so only "emb" and "uni" (text can be copied) are told apart here.
+    EXPECT_TRUE(line.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
         << line.toStdString();
   }
 

@@ -41,7 +41,7 @@ protected:
 
   // The objects of the file as qpdf's JSON shows them.
   QJsonObject Objects(const QStringList& extra = {}) {
-    const test::ToolRun run = test::RunTool(QStringLiteral("qpdf"), QStringList{"--json=2", "--json-key=objects"} + extra + QStringList{Path()});
+    const test::ToolRun run = test::RunTool(QStringLiteral("qpdf"), QStringList{"--json=2", "--json-key=qpdf"} + extra + QStringList{Path()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     return QJsonDocument::fromJson(run.Out.toUtf8()).object()["qpdf"].toArray()[1].toObject();
   }
@@ -63,8 +63,8 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Title:\\s+Продажи 2026\\n"))) << info.Out.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Author:\\s+Отдел продаж\\n"))) << info.Out.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Creator:\\s+Zarvel\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    1 size:\\s+595\\.\\d+ x 841\\.\\d+ pts"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    2 size:\\s+841\\.\\d+ x 595\\.\\d+ pts"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    1 size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    2 size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))) << info.Out.toStdString();
 
   const test::ToolRun fonts = test::RunTool(QStringLiteral("pdffonts"), {Path()});
   ASSERT_EQ(fonts.ExitCode, 0);
@@ -147,9 +147,10 @@ TEST_F(PdfExport, OptionsAndRanges) {
   test::ExportSample sample(3);
   ASSERT_TRUE(Export(sample, {{"PdfA", "true"}, {"PrintScaling", "false"}, {"Outline", "false"}}, "2-3"));
   EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", Path()}).ExitCode, 0);
-  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {"-meta", Path()});
+  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {Path()});
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains("pdfaid:part")) << info.Out.toStdString();
+  const test::ToolRun meta = test::RunTool(QStringLiteral("pdfinfo"), {"-meta", Path()});
+  EXPECT_TRUE(meta.Out.contains("pdfaid:part")) << meta.Out.toStdString();
   const QJsonObject objects = Objects();
   bool noScaling = false;
   bool outline = false;

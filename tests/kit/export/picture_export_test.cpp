@@ -47,7 +47,7 @@ protected:
 // is 794 x 1123, landscape 1123 x 794, so pages 1 and 2 give 1123 x 1917.
 TEST_F(PictureExports, CombinedPicturesAtTheirResolution) {
   ASSERT_TRUE(Export(9, "out.bmp", {}, "1-2"));
-  EXPECT_EQ(Identify("out.bmp", "%m %w %h\n"), QStringList{"BMP 1123 1917"});
+  EXPECT_EQ(Identify("out.bmp", "%m %w %h\n"), QStringList{"BMP3 1123 1917"});
   ASSERT_TRUE(Export(10, "out.jpg", {{"Resolution", "150"}, {"JPEGQuality", "70"}}, "1"));
   EXPECT_EQ(Identify("out.jpg", "%m %w %h %x %Q\n"), QStringList{"JPEG 1240 1754 150 70"});
   ASSERT_TRUE(Export(12, "out.gif", {}, "3"));

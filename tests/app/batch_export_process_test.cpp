@@ -43,7 +43,7 @@ protected:
 // Type 3 writes a sound PDF named after the input; a second run never overwrites it but takes the
 // first free copy name.
 TEST_F(BatchExportProcess, PdfAndCopyNames) {
-  ASSERT_EQ(Zarvel({"sales.fp3", "out", "3"}), 0) << FErr.toStdString();
+  ASSERT_EQ(Zarvel({"sales.fp3", "./out", "3"}), 0) << FErr.toStdString();
   ASSERT_EQ(Zarvel({"sales.fp3", FWork.filePath("out"), "3"}), 0) << FErr.toStdString();
   EXPECT_EQ(Out(), (QStringList{"sales - копия (1).pdf", "sales.pdf"}));
   for (const QString& name : Out()) {
@@ -56,7 +56,7 @@ TEST_F(BatchExportProcess, PdfAndCopyNames) {
 
 // The picture types write their formats; TIFF holds both pages in one file.
 TEST_F(BatchExportProcess, PictureTypes) {
-  for (const char* type : {"9", "10", "11", "12"}) EXPECT_EQ(Zarvel({"sales.fp3", "out", type}), 0) << type;
+  for (const char* type : {"9", "10", "11", "12"}) EXPECT_EQ(Zarvel({"sales.fp3", "./out", type}), 0) << type;
   EXPECT_EQ(Out(), (QStringList{"sales.bmp", "sales.gif", "sales.jpg", "sales.tif"}));
   const test::ToolRun tiff = test::RunTool("identify", {"-format", "%m %w %h\n", FWork.filePath("out/sales.tif")});
   EXPECT_EQ(tiff.Out, "TIFF 794 1123\nTIFF 1123 794\n");
@@ -66,14 +66,14 @@ TEST_F(BatchExportProcess, PictureTypes) {
 // error after the folder was made.
 TEST_F(BatchExportProcess, InvalidTypesAndBrokenInput) {
   for (const char* type : {"16", "-1", "abc"}) {
-    EXPECT_EQ(Zarvel({"sales.fp3", "out", type}), 0) << type;
+    EXPECT_EQ(Zarvel({"sales.fp3", "./out", type}), 0) << type;
     EXPECT_FALSE(QFileInfo::exists(FWork.filePath("out"))) << type;
   }
   QFile broken(FWork.filePath("broken.fp3"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("<preparedreport><previewpages>");
   broken.close();
-  EXPECT_EQ(Zarvel({"broken.fp3", "out", "3"}), 1);
+  EXPECT_EQ(Zarvel({"broken.fp3", "./out", "3"}), 1);
   EXPECT_TRUE(FErr.contains("Invalid file format")) << FErr.toStdString();
   EXPECT_TRUE(Out().isEmpty());
 }

@@ -220,14 +220,22 @@ void ExportMemory(benchmark::State& state, int index, int pageCount) {
 }
 
 }  // namespace
+
+void Register() {
+  benchmark::RegisterBenchmark("PdfExport1000", PdfExport1000)->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("PdfFloor1000", PdfFloor1000)->Iterations(1)->Unit(benchmark::kSecond);
+  const struct {
+    const char* name;
+    int index, pages;
+  } memory[] = {{"ExportMemory/pdf_2000", 3, 2000}, {"ExportMemory/pdf_20000", 3, 20000},
+                {"ExportMemory/tiff_2000", 11, 2000}, {"ExportMemory/tiff_20000", 11, 20000}};
+  for (const auto& m : memory)
+    benchmark::RegisterBenchmark(m.name, [m](benchmark::State& state) { ExportMemory(state, m.index, m.pages); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+}
 }  // namespace zarvel
 
-BENCHMARK(zarvel::PdfExport1000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(zarvel::PdfFloor1000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(zarvel::ExportMemory, pdf_2000, 3, 2000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(zarvel::ExportMemory, pdf_20000, 3, 20000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(zarvel::ExportMemory, tiff_2000, 11, 2000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(zarvel::ExportMemory, tiff_20000, 11, 20000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -245,6 +253,7 @@ int main(int argc, char** argv) {
     std::cout << loaded << " " << zarvel::StatusMegabytes("VmHWM:") << "\n";
     return 0;
   }
+  zarvel::Register();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,9 +22,14 @@ constexpr std::array kCommands{
     Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
     Command{"eval", "EXPRESSION", "print the value of a script expression as a text object shows it (exit 2 with LINE:COLUMN: message on an error)",
-            1, 1, &RunEval, {}, {}, kEvalOptions},
+            1, 1, &RunEval, "--language --script --report --timeout",
+            "PascalScript (default), C++Script, BasicScript or JScript|a script file whose main block runs first; its globals and routines are in scope|a template whose objects, variables and data sets (placeholder data) are in scope|stop after this many seconds (exit 2)"},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
             "--password", "the template's password, when it has one"},
+    Command{"export", "IN OUT --format LIST", "write a prepared report as PDF, pictures and the other export formats ('export --help' lists them with their options)",
+            0, 1 << 20, &RunExport, {}, {}, true},
+    Command{"render", "IN OUT.png", "draw one page of a prepared report (.fp3) as a PNG picture on white paper",
+            2, 2, &RunRender, "--page --dpi", "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -57,27 +62,27 @@ void PrintHelp(std::ostream& out) {
       << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
 }
 
+QStringList ValueOptions(const Command& command) {
+  return QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()))
+      .split(u' ', Qt::SkipEmptyParts);
+}
+
 void PrintCommandUsage(const Command& command, std::ostream& out) {
+  const QStringList options = ValueOptions(command);
+  const QStringList helps = QString::fromUtf8(command.ValueOptionHelp.data(), qsizetype(command.ValueOptionHelp.size()))
+                                .split(u'|');
   out << "Usage: " << kProgram << " " << command.Name;
-  if (!command.ValueOption.empty()) out << " [" << command.ValueOption << " VALUE]";
-  for (const auto& [name, help] : command.MoreValueOptions) out << " [" << name << " VALUE]";
+  for (const QString& option : options) out << " [" << option.toStdString() << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
-  if (!command.ValueOption.empty())
-    out << "  " << command.ValueOption << " VALUE   " << command.ValueOptionHelp << "\n";
-  for (const auto& [name, help] : command.MoreValueOptions) out << "  " << name << " VALUE   " << help << "\n";
+  for (qsizetype i = 0; i < options.size(); ++i)
+    out << "  " << options[i].toStdString() << " VALUE   " << (i < helps.size() ? helps[i].toStdString() : "")
+        << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
   err << kProgram << ": " << message << "\n"
       << "Try '" << kProgram << " --help' for more information.\n";
   return kExitUsage;
-}
-
-// The value option `argument` gives ("--name" or "--name=VALUE"), or null.
-const QString* FindValueOption(const QStringList& options, const QString& argument) {
-  for (const QString& option : options)
-    if (argument == option || argument.startsWith(option + u'=')) return &option;
-  return nullptr;
 }
 
 // Separates the operands of a command from its options: "--help"/"-h" asks for its usage, "--"
@@ -87,13 +92,16 @@ const QString* FindValueOption(const QStringList& options, const QString& argume
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
-  QStringList valueOptions;
-  if (!command.ValueOption.empty())
-    valueOptions.append(QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size())));
-  for (const auto& [name, help] : command.MoreValueOptions)
-    valueOptions.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  if (command.OwnOptions) operands = arguments;
+  const QStringList valueOptions = ValueOptions(command);
+  // The value option an argument names ("--page" or "--page=3"), or empty.
+  const auto namedOption = [&valueOptions](const QString& argument) {
+    for (const QString& option : valueOptions)
+      if (argument == option || argument.startsWith(option + u'=')) return option;
+    return QString();
+  };
   bool optionsEnded = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
+  for (qsizetype i = 0; !command.OwnOptions && i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
       operands.append(argument);
@@ -102,15 +110,14 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
-    } else if (const QString* valueOption = FindValueOption(valueOptions, argument)) {
-      if (argument.size() > valueOption->size()) {
-        invocation.Options.insert(*valueOption, argument.mid(valueOption->size() + 1));
-      } else {
-        if (++i == arguments.size())
-          return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption->toStdString() +
-                                             " needs a value");
-        invocation.Options.insert(*valueOption, arguments[i]);
-      }
+    } else if (const QString valueOption = namedOption(argument);
+               !valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
+      invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
+    } else if (!valueOption.isEmpty()) {
+      if (++i == arguments.size())
+        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
+                                           " needs a value");
+      invocation.Options.insert(valueOption, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
                                          argument.toStdString() + "'");

@@ -42,10 +42,12 @@ struct Command {
   // kExitBadInput.
   int (*Run)(const Invocation& invocation, Streams& streams);
   // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
+  // Several options are separated by blanks ("--page --dpi"), their helps by "|".
   std::string_view ValueOption = {};
   std::string_view ValueOptionHelp = {};
-  // Further value options of commands that take several, as (name, help) pairs.
-  std::span<const std::pair<std::string_view, std::string_view>> MoreValueOptions = {};
+  // The command reads its options itself (several, repeated): every argument after the command's
+  // name reaches it as an operand, "--help" included.
+  bool OwnOptions = false;
 };
 
 // Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
@@ -55,9 +57,8 @@ bool OpenInputFile(QFile& file, Streams& streams);
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
-int RunEval(const Invocation& invocation, Streams& streams);
-// The value options of the eval command.
-extern const std::pair<std::string_view, std::string_view> kEvalOptions[4];
+int RunExport(const Invocation& invocation, Streams& streams);
+int RunRender(const Invocation& invocation, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

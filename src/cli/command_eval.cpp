@@ -24,13 +24,6 @@
 
 namespace zarvel::cli {
 
-const std::pair<std::string_view, std::string_view> kEvalOptions[4] = {
-    {"--language", "PascalScript (default), C++Script, BasicScript or JScript"},
-    {"--script", "a script file whose main block runs first; its globals and routines are in scope"},
-    {"--report", "a template whose objects, variables and data sets (placeholder data) are in scope"},
-    {"--timeout", "stop after this many seconds (exit 2)"},
-};
-
 namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }

@@ -126,12 +126,14 @@ TEST_F(AppZarvelProcess, InvalidExportTypeWritesNothing) {
 }
 
 // The output folder is created with its parents before the input is looked at, so a failed
-// export still leaves it; the process ends with 0 and writes no file.
+// export still leaves it; the process writes no file. An empty prepared report is no XML: the
+// loader's error ends the process with 1 and its message.
 TEST_F(AppZarvelProcess, FailedExportStillCreatesTheOutputFolder) {
   for (const QString& input : QStringList{"X.FR3", "x.fp3", "x.txt", "missing.fr3"}) {
     const ProcessResult run = Zarvel({input, "sub/deeper/out", "3"});
-    EXPECT_EQ(run.exitCode, 0) << input.toStdString();
-    EXPECT_EQ(run.err, "") << input.toStdString();
+    const bool broken = input == u"x.fp3";
+    EXPECT_EQ(run.exitCode, broken ? 1 : 0) << input.toStdString();
+    EXPECT_EQ(run.err, broken ? "zarvel: Invalid file format\n" : "") << input.toStdString();
     EXPECT_EQ(Written(), "sub sub/deeper sub/deeper/out") << input.toStdString();
     ASSERT_TRUE(QDir(work_.filePath("sub")).removeRecursively());
   }

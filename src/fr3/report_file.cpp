@@ -1,5 +1,6 @@
 #include "fr3/report_file.h"
 
+#include "base/file_save.h"
 #include "fr3/class_info.h"
 #include "fr3/class_registry.h"
 #include "fr3/component.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -254,12 +254,7 @@ void TfrxReportFile::ReportErrorHandler(const QString& text) {
 void TfrxReportFile::SaveToFile(const QString& fileName) {
   if (IsAbsoluteTemplatePath(FReport.ParentReport()))
     FReport.SetParentReport(RelativeParentTemplatePath(FReport.ParentReport(), fileName));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
-  SaveToStream(file);
-  if (!file.commit())
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
+  SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TfrxReportFile::SaveToStream(QIODevice& stream, bool saveChildren, bool saveDefaultValues) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFile>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 #include <ostream>
@@ -44,9 +44,15 @@ struct Command {
   std::string_view ValueOptionHelp = {};
 };
 
-// Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
-// returns false, and the command ends with kExitBadInput.
-bool OpenInputFile(QFile& file, Streams& streams);
+// How many characters of a message a command prints at most: messages may echo input (a class
+// name, an attribute value), which must not flood the terminal.
+inline constexpr qsizetype kMaxMessageLength = 200;
+
+// `text` on one line (control characters as blanks), cut to kMaxMessageLength characters with
+// "..." behind when it was longer.
+QString Abbreviated(const QString& text);
+// "zarvel-cli: FILE: message" on Err, the message abbreviated.
+void PrintError(Streams& streams, const QString& fileName, const QString& message);
 
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);

@@ -158,8 +158,16 @@ bool TfrxReportFile::LoadFromFile(const QString& fileName, bool exceptionIfNotFo
   return exists;
 }
 
+void TfrxReportFile::LoadFromOpenFile(QIODevice& file, const QString& fileName) {
+  Clear();
+  FFileName = fileName;
+  LoadFromStream(file);
+}
+
 void TfrxReportFile::LoadFromStream(QIODevice& stream) {
   FErrors.clear();
+  // The outermost load starts afresh; a nested load of a parent template only adds its failure.
+  if (FLoadChain.isEmpty()) FLoadFailed = false;
 
   // What a template must not change.
   TfrxReport saved;
@@ -177,6 +185,7 @@ void TfrxReportFile::LoadFromStream(QIODevice& stream) {
     LoadComponent(stream);
   } catch (const Exception& error) {
     FErrors.append(error.Message());
+    FLoadFailed = true;
   }
 
   CheckDataPage();
@@ -342,6 +351,8 @@ void TfrxReportFile::SetParentReport(const QString& value) {
     // repeated parent is treated like a missing file.
     if (FLoadChain.contains(key) || (!FFileName.isEmpty() && CanonicalOrAbsolute(FFileName) == key)) {
       Clear();
+    } else if (FLoadChain.size() >= kMaxParentTemplates) {
+      throw Exception(QStringLiteral("Too many nested parent templates"));
     } else {
       FLoadChain.append(key);
       try {

@@ -310,10 +310,7 @@ void TfrxXMLReader::ReadRootItem(TfrxXMLItem* item, bool readChildren) {
   };
 
   std::int64_t start = Position();
-  if (!ReadTag()) {
-    item->AssignBytes({}, {});
-    return;
-  }
+  if (!ReadTag()) RaiseException();  // no element at all: a document cut off behind its declaration
   std::size_t nameLength, textLength;
   if (FTag.nameLength == 0 || FTag.bytes[0] == '/') {
     AssignTag(item, FTag.nameLength, FTag.Text().size());

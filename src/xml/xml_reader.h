@@ -39,8 +39,9 @@ public:
   // Reads one element with its subtree into `item` (its name and text are replaced; children are
   // appended). With `readChildren` false, an element carrying the lazy-loading marker keeps no
   // children: it becomes Unloadable, not Loaded, with Offset at its start. The marker is removed
-  // from every text either way. A stream that ends while elements are open, or inside a tag or a
-  // comment, raises "Invalid file format": a file cut off must not load as a shorter one.
+  // from every text either way. A stream that ends before the element, while elements are open,
+  // or inside a tag or a comment, raises "Invalid file format": a file cut off must not load as a
+  // shorter one.
   void ReadRootItem(TfrxXMLItem* item, bool readChildren = true);
 
   std::int64_t Position() const;

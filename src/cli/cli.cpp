@@ -54,7 +54,8 @@ void PrintHelp(std::ostream& out) {
       << "  -h, --help      show this help and exit\n"
       << "  -V, --version   show the version and exit\n\n"
       << "'" << kProgram << " COMMAND --help' shows the usage of one command.\n"
-      << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
+      << "FILE may be - for standard input (check, fields, info).\n"
+      << "Exit codes: 0 success, 1 output not written or internal error, 2 bad input file, 64 usage error.\n";
 }
 
 void PrintCommandUsage(const Command& command, std::ostream& out) {

@@ -117,7 +117,6 @@ TEST(TfrxXMLReader, TagRules) {
       {"<r><a/></r><after/>", "r(a)"},
       {"<r><!-- <b/> --><a/></r>", "r(a)"},
       {"<r><!-- x ---><b/> --><a/></r>", "r(a)"},
-      {"<r><!-- x ----><a/></r>", "r"},  // four dashes: the comment runs to the end
       {"<r><!----><a/></r>", "r(a)"},
       {"<r><!--><b/>--><a/></r>", "r(a)"},
       {"<r><a/><></r>", "r(a)"},
@@ -131,7 +130,8 @@ TEST(TfrxXMLReader, TagRules) {
 TEST(TfrxXMLReader, MalformedInputFails) {
   for (const char* body : {"<r><a</r>", "<r><a x=\"1", "<r><a></b></r>", "<r></a>", "<r><a/></r/>", "<r <",
                            "<r><a>", "<r><a><b c=\"1\"/>", "<r><a/>", "<r>", "<r><a/><!-- open comment",
-                           "<r><![CDATA[ x", "<r><![CDATA[ x > y ]]>", "<r><!DOCTYPE r", "<!-- before the root"})
+                           "<r><![CDATA[ x", "<r><![CDATA[ x > y ]]>", "<r><!DOCTYPE r", "<!-- before the root",
+                           "<r><!-- x ----><a/></r>"})  // four dashes: the comment runs to the end
     EXPECT_TRUE(Fails(kDeclaration + body)) << body;
 }
 

@@ -104,9 +104,9 @@ class LibzarvelClient(unittest.TestCase):
     # a C caller would take for the end of the text and so lose every later field.
     def test_nul_in_a_field_name_loses_nothing(self):
         template = (b'<?xml version="1.0" encoding="utf-8" standalone="no"?>'
-                    b'<TfrxReport><TfrxReportPage Name="Page1">'
-                    b'<TfrxMemoView Name="Memo1" DataSet="frxDBDataset1" DataField="a&#0;b"/>'
-                    b'<TfrxMemoView Name="Memo2" DataSet="frxDBDataset1" DataField="City"/>'
+                    b'<TfrxReport ScriptLanguage="PascalScript"><TfrxReportPage Name="Page1">'
+                    b'<TfrxMemoView Name="Memo1" DataSet="frxDBDataset1" DataSetName="Customers" DataField="a&#0;b"/>'
+                    b'<TfrxMemoView Name="Memo2" DataSet="frxDBDataset1" DataSetName="Customers" DataField="City"/>'
                     b'</TfrxReportPage></TfrxReport>')
         text, error = self.get_ds_fields(template)
         self.assertEqual(error, "")

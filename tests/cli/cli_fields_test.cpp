@@ -65,7 +65,7 @@ TEST_F(CliFields, OtherDocumentIsNoTemplate) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Err, "zarvel-cli: " + other.toUtf8() + ": not a report template (root element preparedreport)\n");
   EXPECT_TRUE(run.Out.isEmpty());
-  const CliRun empty = ZarvelCliFields(Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport/>"));
+  const CliRun empty = ZarvelCliFields(Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport ScriptLanguage=\"PascalScript\"/>"));
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Out, QByteArray("\n"));
 }

@@ -25,10 +25,28 @@ struct CliRun {
 };
 
 struct CliOptions {
-  QByteArray stdinBytes;         // written to standard input
-  QString stdinFile;             // or standard input read from this file
-  QString stdoutFile;            // standard output into this file instead of a pipe
+  QByteArray stdinBytes;  // written to standard input
+  QString stdinFile;      // or standard input read from this file
+  QString stdoutFile;     // standard output into this file instead of a pipe
 };
+
+CliOptions InputBytes(const QByteArray& bytes) {
+  CliOptions options;
+  options.stdinBytes = bytes;
+  return options;
+}
+
+CliOptions InputFrom(const QString& file) {
+  CliOptions options;
+  options.stdinFile = file;
+  return options;
+}
+
+CliOptions OutputTo(const QString& file) {
+  CliOptions options;
+  options.stdoutFile = file;
+  return options;
+}
 
 CliRun ZarvelCli(const QStringList& arguments, const CliOptions& options = {}) {
   QProcess process;
@@ -136,8 +154,9 @@ TEST_F(CliHostile, NestingBeyondTheLimitIsALoadError) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().count("</TfrxMemoView>"), 997);  // the innermost one closes itself
 
-  QByteArray opaque = NestedTemplate(999);
-  opaque.replace("<TfrxMemoView Name=\"M999\"></TfrxMemoView>", "<TUnknownBox><TUnknownBox/></TUnknownBox>");
+  QByteArray opaque = NestedTemplate(1000);
+  opaque.replace("<TfrxMemoView Name=\"M1000\"></TfrxMemoView>", "<TUnknownBox><TUnknownBox/></TUnknownBox>");
+  ASSERT_TRUE(opaque.contains("TUnknownBox"));
   for (const QByteArray& bytes : {NestedTemplate(1001), opaque}) {
     const QString file = Write(QStringLiteral("deeper.fr3"), bytes);
     const QStringList commands[] = {{QStringLiteral("info"), file},
@@ -198,21 +217,21 @@ TEST_F(CliHostile, SpecialInputsAndStandardInput) {
     }
   }
 
-  const CliRun check = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, {kTemplate});
+  const CliRun check = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(check.exitCode, 0) << check.err;
   EXPECT_EQ(check.out, "root: TfrxReport\nelements: 4\nencoding: utf-8\n");
-  const CliRun fields = ZarvelCli({QStringLiteral("fields"), QStringLiteral("-")}, {kTemplate});
+  const CliRun fields = ZarvelCli({QStringLiteral("fields"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(fields.exitCode, 0) << fields.err;
   EXPECT_EQ(QString::fromStdString(fields.out), QStringLiteral(u"Orders.Total★\n"));
-  const CliRun info = ZarvelCli({QStringLiteral("info"), QStringLiteral("-")}, {kTemplate});
+  const CliRun info = ZarvelCli({QStringLiteral("info"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_NE(info.out.find("TfrxMemoView: 1\n"), std::string::npos) << info.out;
   // /dev/stdin names the pipe itself: refused with the hint.
-  const CliRun devStdin = ZarvelCli({QStringLiteral("check"), QStringLiteral("/dev/stdin")}, {kTemplate});
+  const CliRun devStdin = ZarvelCli({QStringLiteral("check"), QStringLiteral("/dev/stdin")}, InputBytes(kTemplate));
   EXPECT_EQ(devStdin.exitCode, 2);
   EXPECT_NE(devStdin.err.find("use - for standard input"), std::string::npos) << devStdin.err;
   // Standard input that is a device other than a terminal would never end.
-  const CliRun zero = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, {{}, QStringLiteral("/dev/zero")});
+  const CliRun zero = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, InputFrom(QStringLiteral("/dev/zero")));
   EXPECT_EQ(zero.exitCode, 2);
   EXPECT_EQ(zero.out, "");
 }
@@ -221,7 +240,7 @@ TEST_F(CliHostile, SpecialInputsAndStandardInput) {
 TEST_F(CliHostile, UnwritableOutputFails) {
   const QString file = Write(QStringLiteral("t.fr3"), kTemplate);
   for (const char* command : {"check", "fields", "info"}) {
-    const CliRun run = ZarvelCli({QString::fromLatin1(command), file}, {{}, {}, QStringLiteral("/dev/full")});
+    const CliRun run = ZarvelCli({QString::fromLatin1(command), file}, OutputTo(QStringLiteral("/dev/full")));
     EXPECT_EQ(run.exitCode, 1) << command;
     EXPECT_EQ(run.err.rfind("zarvel-cli: cannot write standard output", 0), 0u) << command << ": " << run.err;
   }

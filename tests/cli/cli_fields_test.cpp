@@ -1,51 +1,37 @@
 // zarvel-cli fields FILE through the real executable.
 
+#include "support/child_process.h"
+#include "support/xml_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct CliRun {
-  int ExitCode = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
+using CliRun = zarvel::test::ProcessRun;
 
 CliRun ZarvelCliFields(const QString& file) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), {QStringLiteral("fields"), file});
-  CliRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end";
-    return run;
-  }
-  run.ExitCode = process.exitCode();
-  run.Out = process.readAllStandardOutput();
-  run.Err = process.readAllStandardError();
-  return run;
+  return zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), {QStringLiteral("fields"), file});
 }
 
 class CliFields : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString Write(const QByteArray& bytes) {
-    QFile file(FDir.filePath(QStringLiteral("report.fr3")));
+    QFile file(dir_.filePath(QStringLiteral("report.fr3")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
   }
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // The GetDSFields text in UTF-8 and one line feed; script uses come after the objects' ones.
 TEST_F(CliFields, PrintsTheFieldList) {
   const CliRun run = ZarvelCliFields(Write(
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      zarvel::test::kXmlDeclaration + "\n"
       "<TfrxReport ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin x := &lt;Orders.&#34;Total&#34;&gt; end.\">\n"
       "  <TfrxReportPage Name=\"Page1\">\n"
       "    <TfrxMemoView Name=\"Memo1\" DataField=\"Name\" DataSet=\"frxDBDataset1\" DataSetName=\"Customers\"/>\n"
@@ -60,12 +46,12 @@ TEST_F(CliFields, PrintsTheFieldList) {
 // A document of another kind is no template (GetDSFields would give the empty text); a template
 // that uses no fields prints just the line feed.
 TEST_F(CliFields, OtherDocumentIsNoTemplate) {
-  const QString other = Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport/>");
+  const QString other = Write(zarvel::test::kXmlDeclaration + "<preparedreport/>");
   const CliRun run = ZarvelCliFields(other);
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Err, "zarvel-cli: " + other.toUtf8() + ": not a report template (root element preparedreport)\n");
   EXPECT_TRUE(run.Out.isEmpty());
-  const CliRun empty = ZarvelCliFields(Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport ScriptLanguage=\"PascalScript\"/>"));
+  const CliRun empty = ZarvelCliFields(Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"PascalScript\"/>"));
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Out, QByteArray("\n"));
 }
@@ -79,12 +65,12 @@ TEST_F(CliFields, ErrorsExitWithTwo) {
   EXPECT_TRUE(broken.Out.isEmpty());
 
   const QString languageFile =
-      Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport ScriptLanguage=\"Perl\"/>");
+      Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"Perl\"/>");
   const CliRun language = ZarvelCliFields(languageFile);
   EXPECT_EQ(language.ExitCode, 2);
   EXPECT_EQ(language.Err, "zarvel-cli: " + languageFile.toUtf8() + ": Script language \"Perl\" not found\n");
 
-  const QString missingFile = FDir.filePath(QStringLiteral("missing.fr3"));
+  const QString missingFile = dir_.filePath(QStringLiteral("missing.fr3"));
   const CliRun missing = ZarvelCliFields(missingFile);
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_TRUE(missing.Err.startsWith("zarvel-cli: " + missingFile.toUtf8() + ": cannot read: ")) << missing.Err.constData();

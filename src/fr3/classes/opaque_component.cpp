@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxOpaqueComponent::StaticClass() {
@@ -40,4 +42,5 @@ void CopyXmlItem(const TfrxXMLItem& source, TfrxXMLItem& target) {
   }
 }
 
+// clang-format on
 }  // namespace zarvel

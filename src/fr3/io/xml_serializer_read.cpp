@@ -2,6 +2,7 @@
 #include "fr3/io/xml_serializer.h"
 
 #include "base/ansi_codepage.h"
+#include "base/ascii_text.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
 #include "fr3/classes/opaque_component.h"
@@ -12,6 +13,8 @@
 #include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cassert>
@@ -64,8 +67,15 @@ QString Unescape(std::string_view raw) {
 }
 
 // Old-format files hold some texts as UTF-8 bytes that were read as ANSI characters: turn the
-// characters back into bytes of the system ANSI code page and decode those as UTF-8.
-QString AnsiCharactersAsUtf8(const QString& text) { return QString::fromUtf8(UnicodeToAnsi(text)); }
+// characters back into bytes of the system ANSI code page and decode those as UTF-8. Bytes that
+// are no valid UTF-8 were real ANSI text (typed into the file by hand, say): that reading stays,
+// as decoding them would turn every such letter into a replacement character.
+QString AnsiCharactersAsUtf8(const QString& text) {
+  const QByteArray bytes = UnicodeToAnsi(text);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8(bytes);  // decoding runs when the result becomes a QString
+  return utf8.hasError() ? text : QString::fromUtf8(bytes);
+}
 
 // Refuses an element tree deeper than kMaxComponentNesting (opaque subtrees included), so that
 // nothing built from it later nests deeper either.
@@ -158,7 +168,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
     FPropData->ReadPropData(*this, *obj, value);
     return;
   }
-  if (cls.HasFlag(frxReportClass) && SameTextAscii(name, "Name")) return;
+  if (cls.HasFlag(frxReportClass) && EqualsAsciiIgnoringCase(name, "Name")) return;
   ApplyGeneral(*obj, name, value);
 }
 
@@ -276,7 +286,7 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
 TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                                            std::vector<TfrxComponent*>& loaded) {
   const std::string_view elementName = item.NameUtf8();
-  const bool inherited = SameTextAscii(elementName, "inherited");
+  const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
   if (!inherited) {
     cls = TfrxClassRegistry::Instance().Find(elementName);
@@ -302,7 +312,7 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
     std::string_view nameValue;
     bool hasName = false;
     ScanAttributes(text, [&](const RawAttribute& a) {
-      if (!hasName && SameTextAscii(a.Name, "Name")) {
+      if (!hasName && EqualsAsciiIgnoringCase(a.Name, "Name")) {
         nameValue = a.Value;
         hasName = true;
       }

@@ -6,7 +6,8 @@ JOBS        ?= $(shell nproc)
 # The compiler cache is looked for by the configure recipes, which run after setup has installed
 # it, so the very first build on a fresh machine already goes through it.
 CMAKE_FLAGS := -G Ninja $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 600
+FUZZ_MAX_LEN ?= 1048576
 ARGS        ?=
 # Paths relative to the checkout in ccache's keys, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -49,10 +50,12 @@ bench: setup build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do echo "== $$b"; "$$b"; done
 
-# Builds the fuzz targets and runs each for FUZZ_SECONDS.
+# Builds the fuzz targets and runs each for FUZZ_SECONDS (ten minutes) with inputs of up to
+# FUZZ_MAX_LEN bytes (1 MiB); CI's smoke run (make test-asan) gives each 30 seconds and 64 KiB.
 fuzz: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
-	ZARVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build-asan -L fuzz --output-on-failure -j $(JOBS)
+	ZARVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ZARVEL_FUZZ_MAX_LEN=$(FUZZ_MAX_LEN) \
+	  ctest --test-dir build-asan -L fuzz --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
 # Formats every C++ file of the project with .clang-format.
 format:

@@ -1,6 +1,9 @@
 // Template load and save against the bare XML load and save of the same bytes: a template of
 // about 20 MB with 50,000 text objects (own fonts and frames) on bands and a few hundred
 // variables. Goals: load at most 3 times the XML load, save at most 2 times the XML save.
+// Side by side with pugixml in one run: load time against a pugixml parse that visits every
+// attribute (goal: at most 2 times), and peak memory of a load over the file size (goal: at most
+// 3), each side measured in a fresh child process.
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
 #include "fr3/classes/report.h"
@@ -10,9 +13,26 @@
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,14 +139,130 @@ void TemplateSave(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// What a reader of the file does with pugixml: a DOM parse and every attribute's name and value.
+std::size_t PugixmlParseAndVisit(const char* bytes, std::size_t size) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(bytes, size)) throw std::runtime_error("pugixml could not parse the template");
+  std::size_t seen = 0;
+  std::vector<pugi::xml_node> pending{doc.document_element()};
+  while (!pending.empty()) {
+    const pugi::xml_node node = pending.back();
+    pending.pop_back();
+    for (const pugi::xml_attribute attribute : node.attributes())
+      seen += std::strlen(attribute.name()) + std::strlen(attribute.value());
+    for (const pugi::xml_node child : node.children()) pending.push_back(child);
+  }
+  return seen;
+}
+
+void LoadTemplate(const QByteArray& bytes) {
+  TfrxReport report;
+  TfrxReportFile file(report);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  file.LoadFromStream(buffer);
+  if (!file.Errors().isEmpty()) throw std::runtime_error("template did not load cleanly");
+}
+
+// Template load against pugixml, in alternating pairs; the counter is the median of the pairs'
+// time ratios (ours over pugixml).
+void TemplateLoadVsPugixml(benchmark::State& state) {
+  const QByteArray& bytes = TemplateBytes();
+  std::vector<double> ratios;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    LoadTemplate(bytes);
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(PugixmlParseAndVisit(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto end = Clock::now();
+    const double ours = std::chrono::duration<double>(middle - start).count();
+    ratios.push_back(ours / std::chrono::duration<double>(end - middle).count());
+    state.SetIterationTime(ours);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ours_over_pugixml"] = ratios[ratios.size() / 2];
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
+  return 0;
+}
+
+// Child side of the memory measure: loads the file and prints "<VmRSS before> <VmHWM after>" in KiB.
+int PeakChild(const std::string& loader, const std::string& path) {
+  const long before = StatusKilobytes("VmRSS");
+  if (loader == "ours") {
+    TfrxReport report;
+    TfrxReportFile file(report);
+    file.LoadFromFile(QString::fromStdString(path), true);
+    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PugixmlParseAndVisit(bytes.data(), bytes.size());
+    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+  }
+  return 0;
+}
+
+// Peak memory of one load over the file size, in a fresh child process.
+void PeakMemory(benchmark::State& state, const std::string& loader) {
+  static QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("template.fr3"));
+  if (!QFile::exists(path)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TemplateBytes()) != TemplateBytes().size())
+      throw std::runtime_error("cannot write the template file");
+  }
+  const double fileBytes = static_cast<double>(TemplateBytes().size());
+  double ratio = 0;
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      const std::string argument = "--template_peak=" + loader;
+      const QByteArray file = QFile::encodeName(path);
+      execl("/proc/self/exe", "bench_template", argument.c_str(), file.constData(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    char text[128] = {};
+    const ssize_t got = read(pipeEnds[0], text, sizeof text - 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long before = 0, peak = 0;
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &peak) != 2) throw std::runtime_error("peak child failed");
+    ratio = static_cast<double>(peak - before) * 1024 / fileBytes;
+    state.SetIterationTime(1);
+  }
+  state.counters["file_MB"] = fileBytes / 1e6;
+  state.counters["peak_over_file"] = ratio;
+}
+
 BENCHMARK(XmlLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(TemplateLoadVsPugixml)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PeakMemory, template_ours, std::string("ours"))->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(PeakMemory, template_pugixml, std::string("pugixml"))->Iterations(1)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string peakFlag = "--template_peak=";
+  if (argc == 3 && std::strncmp(argv[1], peakFlag.c_str(), peakFlag.size()) == 0)
+    return PeakChild(argv[1] + peakFlag.size(), argv[2]);
   QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

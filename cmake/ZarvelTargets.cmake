@@ -46,7 +46,9 @@ function(zarvel_add_fuzzer name)
   add_test(NAME fuzz.${name}
     COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzzer.sh $<TARGET_FILE:${name}>
             ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${seeds})
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600
+  # No TIMEOUT of its own: the run ends itself after ZARVEL_FUZZ_SECONDS, and make fuzz gives
+  # ctest a default timeout that fits its longer runs.
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

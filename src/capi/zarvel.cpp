@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -21,9 +22,14 @@ thread_local std::u16string LastError;
 // at a time keeps concurrent callers safe.
 std::mutex ScanLock;
 
+// A C caller reads a text up to its first U+0000, so none may be inside one: a NUL that a file
+// spelled as a character reference becomes U+FFFD, and nothing behind it is lost.
+constexpr char16_t kNulStandIn = u'\uFFFD';
+
 char16_t* CopyToNewText(const QString& text) {
   auto* copy = new char16_t[text.size() + 1];
   std::memcpy(copy, text.utf16(), text.size() * sizeof(char16_t));
+  std::replace(copy, copy + text.size(), u'\0', kNulStandIn);
   copy[text.size()] = u'\0';
   return copy;
 }
@@ -33,6 +39,7 @@ char16_t* CopyToNewText(const QString& text) {
 void KeepError(std::u16string_view message) noexcept {
   try {
     LastError = message;
+    std::replace(LastError.begin(), LastError.end(), u'\0', kNulStandIn);
   } catch (...) {
     LastError.clear();
   }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <string>
 #include <new>
@@ -59,7 +61,8 @@ void PrintHelp(std::ostream& out) {
       << "  -h, --help      show this help and exit\n"
       << "  -V, --version   show the version and exit\n\n"
       << "'" << kProgram << " COMMAND --help' shows the usage of one command.\n"
-      << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
+      << "FILE may be - for standard input (check, fields, info).\n"
+      << "Exit codes: 0 success, 1 output not written or internal error, 2 bad input file, 64 usage error.\n";
 }
 
 QStringList ValueOptions(const Command& command) {
@@ -120,7 +123,7 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
       invocation.Options.insert(valueOption, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
-                                         argument.toStdString() + "'");
+                                         Abbreviated(argument).toStdString() + "'");
     }
   }
   if (operands.size() < command.MinOperands || operands.size() > command.MaxOperands)
@@ -130,7 +133,7 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
   try {
     return command.Run(invocation, streams);
   } catch (const Exception& error) {
-    streams.Err << error.Message().toStdString() << "\n";
+    PrintError(streams, operands.front(), error.Message());
     return kExitBadInput;
   } catch (const std::bad_alloc&) {
     streams.Err << kProgram << ": out of memory\n";
@@ -143,14 +146,21 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
 
 }  // namespace
 
-bool OpenInputFile(QFile& file, Streams& streams) {
-  if (file.open(QIODevice::ReadOnly)) return true;
-  streams.Err << kProgram << ": cannot read '" << file.fileName().toStdString()
-              << "': " << file.errorString().toStdString() << "\n";
-  return false;
+QString Abbreviated(const QString& text) {
+  QString line = text.size() > kMaxMessageLength ? text.left(kMaxMessageLength) + QStringLiteral("...") : text;
+  for (QChar& c : line)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+  return line;
 }
 
-int RunCli(const QStringList& arguments, Streams& streams) {
+void PrintError(Streams& streams, const QString& fileName, const QString& message) {
+  streams.Err << kProgram << ": " << Abbreviated(fileName).toStdString() << ": " << Abbreviated(message).toStdString()
+              << "\n";
+}
+
+namespace {
+
+int RunArguments(const QStringList& arguments, Streams& streams) {
   if (arguments.isEmpty()) return UsageError(streams.Err, "missing command");
   const QString& first = arguments.front();
   if (first == u"--help" || first == u"-h") {
@@ -161,10 +171,24 @@ int RunCli(const QStringList& arguments, Streams& streams) {
     streams.Out << kProgram << " " << ZARVEL_VERSION_TEXT << "\n";
     return kExitSuccess;
   }
-  if (first.startsWith(u'-')) return UsageError(streams.Err, "unknown option '" + first.toStdString() + "'");
+  if (first.startsWith(u'-')) return UsageError(streams.Err, "unknown option '" + Abbreviated(first).toStdString() + "'");
   const Command* command = FindCommand(first);
-  if (!command) return UsageError(streams.Err, "unknown command '" + first.toStdString() + "'");
+  if (!command) return UsageError(streams.Err, "unknown command '" + Abbreviated(first).toStdString() + "'");
   return RunCommand(*command, arguments.mid(1), streams);
+}
+
+}  // namespace
+
+int RunCli(const QStringList& arguments, Streams& streams) {
+  const int code = RunArguments(arguments, streams);
+  // A result that did not reach its reader (a full disk, a closed pipe) is a failure.
+  errno = 0;
+  streams.Out.flush();
+  if (streams.Out) return code;
+  const int error = errno;
+  streams.Err << kProgram << ": cannot write standard output" << (error ? ": " : "")
+              << (error ? std::strerror(error) : "") << "\n";
+  return kExitFailure;
 }
 
 }  // namespace zarvel::cli

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFile>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 #include <ostream>
@@ -13,8 +13,8 @@ namespace zarvel::cli {
 
 // Exit codes of zarvel-cli.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;   // an internal error
-inline constexpr int kExitBadInput = 2;  // an input file is missing, unreadable or malformed
+inline constexpr int kExitFailure = 1;   // an output could not be written, or an internal error
+inline constexpr int kExitBadInput = 2;  // an input file is missing, unreadable, malformed or of another kind
 inline constexpr int kExitUsage = 64;    // the command line is wrong (EX_USAGE of sysexits)
 
 // Where a command writes: results to `Out`, messages to `Err`.
@@ -50,9 +50,15 @@ struct Command {
   bool OwnOptions = false;
 };
 
-// Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
-// returns false, and the command ends with kExitBadInput.
-bool OpenInputFile(QFile& file, Streams& streams);
+// How many characters of a message a command prints at most: messages may echo input (a class
+// name, an attribute value), which must not flood the terminal.
+inline constexpr qsizetype kMaxMessageLength = 200;
+
+// `text` on one line (control characters as blanks), cut to kMaxMessageLength characters with
+// "..." behind when it was longer.
+QString Abbreviated(const QString& text);
+// "zarvel-cli: FILE: message" on Err, the message abbreviated.
+void PrintError(Streams& streams, const QString& fileName, const QString& message);
 
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);

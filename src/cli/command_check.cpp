@@ -1,10 +1,9 @@
 // zarvel-cli check FILE: reads FILE with the XML document model and describes what it holds.
 
 #include "cli/cli.h"
+#include "cli/input_file.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
-
-#include <QFile>
 
 #include <cstdint>
 #include <vector>
@@ -30,13 +29,12 @@ std::uint64_t CountElements(const TfrxXMLItem& root) {
 }  // namespace
 
 int RunCheck(const Invocation& invocation, Streams& streams) {
-  const QString& fileName = invocation.Operands.front();
-  QFile file(fileName);
-  if (!OpenInputFile(file, streams)) return kExitBadInput;
+  InputFile input;
+  if (!input.Open(invocation.Operands.front(), true, streams)) return kExitBadInput;
 
   // Loading from a stream reads every element, including those a file marks for lazy loading.
   TfrxXMLDocument document;
-  document.LoadFromStream(file);
+  document.LoadFromStream(input.Rewound());
   streams.Out << "root: " << document.Root()->Name().toStdString() << "\n"
               << "elements: " << CountElements(*document.Root()) << "\n"
               << "encoding: " << (document.OldVersion() ? "ansi" : "utf-8") << "\n";

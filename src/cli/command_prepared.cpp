@@ -2,14 +2,14 @@
 // the prepared pages store.
 
 #include "cli/command_prepared.h"
+#include "cli/input_file.h"
 
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
 #include "xml/xml_item.h"
 
-#include <QFile>
-
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,8 @@ namespace zarvel::cli {
 
 namespace {
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+// Texts of the file, cut to a message's length.
+std::string Utf8(const QString& text) { return Abbreviated(text).toStdString(); }
 
 // A 0-based page attribute as the 1-based page number people read.
 std::string PageNumber(const TfrxXMLItem& item) {
@@ -41,6 +42,10 @@ void PrintPages(TfrxPreviewPages& pages, std::ostream& out) {
 
 // The outline tree, one line per entry indented by two blanks per level; walked with an explicit
 // stack so a damaged file cannot exhaust the call stack.
+// Entries deeper than this are indented like it and carry their level, so a deep outline prints
+// in lines of bounded length.
+constexpr int kMaxOutlineIndent = 32;
+
 void PrintOutline(TfrxPreviewPages& pages, std::ostream& out) {
   const TfrxXMLItem* root = pages.FindSection(QStringLiteral("outline"));
   out << "outline:" << (root && root->Count() > 0 ? "" : " none") << "\n";
@@ -50,8 +55,10 @@ void PrintOutline(TfrxPreviewPages& pages, std::ostream& out) {
   while (!pending.empty()) {
     const auto [item, level] = pending.back();
     pending.pop_back();
-    out << std::string(2 * level, ' ') << Utf8(item->GetProp(QStringLiteral("text"))) << " (page "
-        << PageNumber(*item) << ", top " << Utf8(item->GetProp(QStringLiteral("top"))) << ")\n";
+    out << std::string(2 * std::min(level, kMaxOutlineIndent), ' ');
+    if (level > kMaxOutlineIndent) out << "[level " << level << "] ";
+    out << Utf8(item->GetProp(QStringLiteral("text"))) << " (page " << PageNumber(*item) << ", top "
+        << Utf8(item->GetProp(QStringLiteral("top"))) << ")\n";
     for (int i = item->Count() - 1; i >= 0; --i) pending.emplace_back(item->GetItems(i), level + 1);
   }
 }
@@ -79,28 +86,22 @@ void PrintLogicalPageNumbers(TfrxPreviewPages& pages, std::ostream& out) {
   }
 }
 
-bool Load(TfrxPreviewPages& pages, const QString& fileName, std::ostream& err) {
-  if (pages.LoadFromFile(fileName, false)) return true;
-  err << "zarvel-cli: cannot read '" << Utf8(fileName) << "': no such file\n";
-  return false;
-}
-
 }  // namespace
 
-bool IsPreparedReportFile(const QString& fileName) {
-  if (fileName.endsWith(QLatin1String(".fp3"), Qt::CaseInsensitive)) return true;
-  if (fileName.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive)) return false;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+bool IsPreparedReport(InputFile& input) {
+  const QString& name = input.Name();
+  if (name.endsWith(QLatin1String(".fp3"), Qt::CaseInsensitive)) return true;
+  if (name.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive)) return false;
   // The root element follows the declaration and perhaps comments within the first bytes.
-  return file.read(4096).toLower().contains("<preparedreport");
+  return input.Rewound().peek(4096).toLower().contains("<preparedreport");
 }
 
-int PreparedInfo(const QString& fileName, Streams& streams) {
+int PreparedInfo(InputFile& input, Streams& streams) {
   TfrxReport report;
   TfrxPreviewPages pages(report);
-  if (!Load(pages, fileName, streams.Err)) return kExitBadInput;
-  if (!report.ReportOptions().Name.isEmpty()) streams.Out << "name: " << Utf8(report.ReportOptions().Name) << "\n";
+  pages.LoadFromStream(input.Rewound());
+  if (!report.ReportOptions().Name.isEmpty())
+    streams.Out << "name: " << Utf8(report.ReportOptions().Name) << "\n";
   PrintPages(pages, streams.Out);
   PrintOutline(pages, streams.Out);
   PrintAnchors(pages, streams.Out);
@@ -108,11 +109,16 @@ int PreparedInfo(const QString& fileName, Streams& streams) {
   return kExitSuccess;
 }
 
-int PreparedResave(const QString& inFile, const QString& outFile, Streams& streams) {
+int PreparedResave(InputFile& input, const QString& outFile, Streams& streams) {
   TfrxReport report;
   TfrxPreviewPages pages(report);
-  if (!Load(pages, inFile, streams.Err)) return kExitBadInput;
-  pages.SaveToFile(outFile);
+  pages.LoadFromStream(input.Rewound());
+  try {
+    pages.SaveToFile(outFile);
+  } catch (const Exception& error) {
+    PrintError(streams, outFile, error.Message());
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 

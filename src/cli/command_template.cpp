@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/command_prepared.h"
 #include "cli/command_template.h"
+#include "cli/input_file.h"
 
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
@@ -14,8 +15,6 @@
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 
-#include <QFile>
-
 #include <map>
 #include <string>
 
@@ -25,38 +24,20 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-// Whether the file holds a template: an XML document whose root names the report class (or a
-// report that inherits from a parent template). Prints why not on `err`.
-bool IsTemplateFile(const QString& fileName, std::ostream& err) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    err << "zarvel-cli: cannot read '" << Utf8(fileName) << "': " << Utf8(file.errorString()) << "\n";
-    return false;
-  }
-  TfrxXMLDocument document;
-  try {
-    document.LoadFromStream(file);
-  } catch (const Exception& error) {
-    err << "zarvel-cli: '" << Utf8(fileName) << "': " << Utf8(error.Message()) << "\n";
-    return false;
-  }
-  const QString root = document.Root()->Name();
-  const TfrxClassInfo* info = TfrxClassRegistry::Instance().Find(root);
-  if (root.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0 ||
-      (info && info->InheritsFrom(TfrxReport::StaticClass())))
-    return true;
-  err << "zarvel-cli: '" << Utf8(fileName) << "' is not a report template (root element " << Utf8(root) << ")\n";
-  return false;
-}
-
-// Loads a template for a command; false (with the reason on `err`) when it could not be loaded.
-bool LoadTemplate(TfrxReportFile& file, const QString& fileName, const QString& password, std::ostream& err) {
-  if (!IsTemplateFile(fileName, err)) return false;
+// Loads a template for a command; false (with the reason on standard error) when it is none, when
+// it could not be read whole or when its password is not known.
+bool LoadTemplate(TfrxReportFile& file, InputFile& input, const QString& password, Streams& streams) {
+  if (!IsTemplate(input, streams)) return false;
   file.Report().ReportOptions().HiddenPassword = password;
   file.Report().EngineOptions().SetSilentMode(true);
-  file.LoadFromFile(fileName, true);
+  file.LoadFromOpenFile(input.Rewound(), input.Path());
   if (file.Errors().contains(QStringLiteral("Invalid password"))) {
-    err << "zarvel-cli: '" << Utf8(fileName) << "': Invalid password\n";
+    PrintError(streams, input.Name(), QStringLiteral("Invalid password"));
+    return false;
+  }
+  if (file.LoadFailed()) {
+    // The errors say why: the file was read only in part, or not at all.
+    for (const QString& error : file.Errors()) PrintError(streams, input.Name(), error);
     return false;
   }
   return true;
@@ -64,8 +45,8 @@ bool LoadTemplate(TfrxReportFile& file, const QString& fileName, const QString& 
 
 void PrintInfo(const TfrxReportFile& file, std::ostream& out) {
   TfrxReport& report = file.Report();
-  out << "script language: " << Utf8(report.ScriptLanguage()) << "\n";
-  if (!report.ParentReport().isEmpty()) out << "parent template: " << Utf8(report.ParentReport()) << "\n";
+  out << "script language: " << Utf8(Abbreviated(report.ScriptLanguage())) << "\n";
+  if (!report.ParentReport().isEmpty()) out << "parent template: " << Utf8(Abbreviated(report.ParentReport())) << "\n";
 
   out << "pages: " << report.Objects().size() << "\n";
   for (const TfrxComponent* page : report.Objects())
@@ -84,44 +65,70 @@ void PrintInfo(const TfrxReportFile& file, std::ostream& out) {
   out << "variables: " << variables.Count() << "\n";
   for (const auto& variable : variables) {
     if (variable->IsCategory())
-      out << "  [" << Utf8(variable->Name().trimmed()) << "]\n";
+      out << "  [" << Utf8(Abbreviated(variable->Name().trimmed())) << "]\n";
     else
-      out << "    " << Utf8(variable->Name()) << " = " << Utf8(variable->Value().toString()) << "\n";
+      out << "    " << Utf8(Abbreviated(variable->Name())) << " = " << Utf8(Abbreviated(variable->Value().toString()))
+          << "\n";
   }
 
   out << "errors: " << file.Errors().size() << "\n";
-  for (const QString& error : file.Errors()) out << "  " << Utf8(error) << "\n";
+  for (const QString& error : file.Errors()) out << "  " << Utf8(Abbreviated(error)) << "\n";
 }
 
 }  // namespace
 
-int TemplateInfo(const QString& fileName, const QString& password, Streams& streams) {
+bool IsTemplate(InputFile& input, Streams& streams) {
+  TfrxXMLDocument document;
+  try {
+    document.LoadFromStream(input.Rewound());
+  } catch (const Exception& error) {
+    PrintError(streams, input.Name(), error.Message());
+    return false;
+  }
+  const QString root = document.Root()->Name();
+  const TfrxClassInfo* info = TfrxClassRegistry::Instance().Find(root);
+  if (root.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0 ||
+      (info && info->InheritsFrom(TfrxReport::StaticClass())))
+    return true;
+  PrintError(streams, input.Name(), QStringLiteral("not a report template (root element %1)").arg(root));
+  return false;
+}
+
+int TemplateInfo(InputFile& input, const QString& password, Streams& streams) {
   TfrxReport report;
   TfrxReportFile file(report);
-  if (!LoadTemplate(file, fileName, password, streams.Err)) return kExitBadInput;
+  if (!LoadTemplate(file, input, password, streams)) return kExitBadInput;
   PrintInfo(file, streams.Out);
   return kExitSuccess;
 }
 
-int TemplateResave(const QString& inFile, const QString& outFile, const QString& password, Streams& streams) {
+int TemplateResave(InputFile& input, const QString& outFile, const QString& password, Streams& streams) {
   TfrxReport report;
   TfrxReportFile file(report);
-  if (!LoadTemplate(file, inFile, password, streams.Err)) return kExitBadInput;
-  for (const QString& error : file.Errors()) streams.Err << "zarvel-cli: " << Utf8(inFile) << ": " << Utf8(error) << "\n";
-  file.SaveToFile(outFile);
+  if (!LoadTemplate(file, input, password, streams)) return kExitBadInput;
+  for (const QString& error : file.Errors()) PrintError(streams, input.Name(), error);
+  try {
+    file.SaveToFile(outFile);
+  } catch (const Exception& error) {
+    PrintError(streams, outFile, error.Message());
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 
 int RunInfo(const Invocation& invocation, Streams& streams) {
-  if (IsPreparedReportFile(invocation.Operands[0])) return PreparedInfo(invocation.Operands[0], streams);
-  return TemplateInfo(invocation.Operands[0], invocation.Options.value(QStringLiteral("--password")), streams);
+  InputFile input;
+  if (!input.Open(invocation.Operands[0], true, streams)) return kExitBadInput;
+  if (IsPreparedReport(input)) return PreparedInfo(input, streams);
+  return TemplateInfo(input, invocation.Options.value(QStringLiteral("--password")), streams);
 }
 
 int RunResave(const Invocation& invocation, Streams& streams) {
-  if (IsPreparedReportFile(invocation.Operands[0]))
-    return PreparedResave(invocation.Operands[0], invocation.Operands[1], streams);
-  return TemplateResave(invocation.Operands[0], invocation.Operands[1],
-                        invocation.Options.value(QStringLiteral("--password")), streams);
+  InputFile input;
+  if (!input.Open(invocation.Operands[0], false, streams)) return kExitBadInput;
+  if (IsPreparedReport(input)) return PreparedResave(input, invocation.Operands[1], streams);
+  return TemplateResave(input, invocation.Operands[1], invocation.Options.value(QStringLiteral("--password")),
+                        streams);
 }
 
 }  // namespace zarvel::cli

@@ -6,11 +6,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
+  // A reader that went away makes writes fail (and the command exit 1) instead of killing the
+  // process silently.
+  std::signal(SIGPIPE, SIG_IGN);
   // Drawing and exporting need fonts and so a GUI application, which never opens a window here:
   // it runs on the offscreen platform unless the caller names one (render also uses a display
   // when there is one). The toolkit sees only the program name, so no argument of ours is taken

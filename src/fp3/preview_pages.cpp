@@ -3,11 +3,11 @@
 #include "fp3/preview_pages.h"
 
 #include "base/exception.h"
+#include "base/file_save.h"
 #include "fp3/engine.h"
 #include "xml/xml_item.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zarvel {
 
@@ -135,13 +135,7 @@ bool TfrxPreviewPages::LoadFromFile(const QString& fileName, bool exceptionIfNot
 }
 
 void TfrxPreviewPages::SaveToFile(const QString& fileName) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  SaveToStream(file);
-  if (!file.commit())
-    throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+  SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TfrxPreviewPages::LoadFromStream(QIODevice& stream) {

@@ -1,5 +1,7 @@
 #include "xml/xml_document.h"
 
+#include "base/file_save.h"
+
 #include "xml/xml_arena.h"
 #include "xml/xml_item_layout.h"
 #include "xml/xml_reader.h"
@@ -9,14 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <cerrno>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zarvel {
 
@@ -35,20 +29,6 @@ namespace {
 [[noreturn]] void RaiseFileError(const char* what, const QString& fileName, const QString& reason) {
   throw Exception(QStringLiteral("%1 \"%2\". %3")
                       .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), reason));
-}
-
-// The new file gets the permissions of the one it replaces (only when it is a regular file of its
-// own, never through a link to something else).
-void KeepPermissions(int handle, const QString& target) {
-  struct stat own {}, previous {};
-  if (::fstat(handle, &own) == 0 && S_ISREG(own.st_mode) &&
-      ::stat(QFile::encodeName(target).constData(), &previous) == 0)
-    ::fchmod(handle, previous.st_mode & 07777);
-}
-
-std::string ToByteString(const QString& fileName) {
-  const QByteArray bytes = QFile::encodeName(fileName);
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -127,33 +107,10 @@ void TfrxXMLDocument::SaveToStream(QIODevice& stream) {
 }
 
 void TfrxXMLDocument::SaveToFile(const QString& fileName) {
-  // The document goes to "<name>.tmp", which is made durable and then renamed over the target in
-  // one step: at every moment either the previous file or the complete new one is there.
-  const QString tempName = fileName + QStringLiteral(".tmp");
-  {
-    QFile temp(tempName);
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-      RaiseFileError("Cannot create file", tempName, temp.errorString());
-    try {
-      KeepPermissions(temp.handle(), fileName);
-      SaveToStream(temp);
-      if (::fsync(temp.handle()) != 0 && errno != EINVAL)
-        throw Exception(QStringLiteral("Stream write error"));
-      temp.close();
-      if (temp.error() != QFileDevice::NoError) throw Exception(QStringLiteral("Stream write error"));
-    } catch (...) {
-      temp.close();
-      QFile::remove(tempName);
-      throw;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(ToByteString(tempName), ToByteString(fileName), error);
-  if (error) {
-    QFile::remove(tempName);
-    RaiseFileError("Cannot rename file", tempName, QString::fromStdString(error.message()));
-  }
-  // The kept source may be the previous target; unloaded elements now refer to the new file.
+  // The kept source may be the target itself: it is read while the temporary is written and only
+  // replaced afterwards.
+  SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
+  // Unloaded elements now refer to the new file.
   DeleteTempFile();
   LoadFromFile(fileName);
 }

@@ -16,14 +16,17 @@
 namespace zarvel {
 namespace {
 
+// NUL is written as a reference too: a raw zero byte in a file ends the text for many readers.
 bool IsEscaped(char16_t c) {
-  return c == 10 || c == 13 || c == '"' || c == '&' || c == '<' || c == '>';
+  return c == 0 || c == 10 || c == 13 || c == '"' || c == '&' || c == '<' || c == '>';
 }
 
 // The platform's integer parser: optional leading blanks, an optional sign, then decimal digits,
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Decimal values
 // must fit a signed 32-bit integer; up to eight hexadecimal digits give the 32-bit pattern.
-bool ParseInteger(QStringView text, std::int32_t& result) {
+// `overflow` tells a well-formed number that is too large from a text that is no number.
+bool ParseInteger(QStringView text, std::int32_t& result, bool& overflow) {
+  overflow = false;
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n && text[i] == u' ') ++i;
@@ -48,12 +51,16 @@ bool ParseInteger(QStringView text, std::int32_t& result) {
       digit = c - u'a' + 10;
     else if (hex && c >= u'A' && c <= u'F')
       digit = c - u'A' + 10;
-    else
+    else {
+      overflow = false;
       return false;
+    }
+    if (overflow) continue;  // the rest is only checked to be digits
     value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-    if (value > (hex ? 0xFFFFFFFFull : 0x80000000ull)) return false;
+    if (value > (hex ? 0xFFFFFFFFull : 0x80000000ull)) overflow = true;
   }
-  if (!hex && !negative && value > 0x7FFFFFFFull) return false;
+  if (!hex && !negative && value > 0x7FFFFFFFull) overflow = true;
+  if (overflow) return false;
   const auto pattern = static_cast<std::uint32_t>(value);
   result = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
   return true;
@@ -111,14 +118,14 @@ QString EscapeXmlValue(const QString& value) {
     if (IsEscaped(in[i].unicode())) ++specials;
   if (specials == 0) return value;
 
-  // Every special character becomes a five-character reference ("&#10;" ... "&#62;"); "&quot;"
-  // becomes "&#34;", which is shorter than both of its own readings.
+  // Every special character becomes a reference of at most five characters ("&#0;", "&#10;" ...
+  // "&#62;"); "&quot;" becomes "&#34;", which is shorter than both of its own readings.
   QString result(n + specials * 4, Qt::Uninitialized);
   QChar* out = result.data();
   auto put = [&out](int code) {
     *out++ = u'&';
     *out++ = u'#';
-    *out++ = QChar(u'0' + code / 10);
+    if (code >= 10) *out++ = QChar(u'0' + code / 10);
     *out++ = QChar(u'0' + code % 10);
     *out++ = u';';
   };
@@ -163,8 +170,15 @@ QString UnescapeXmlValue(const QString& value) {
         const qsizetype j = semicolon - units;
         const QStringView digits(in + i + 2, j - (i + 2));
         std::int32_t code = 0;
-        if (!ParseInteger(digits, code))
-          throw EConvertError(u'\'' + digits.toString() + QStringLiteral("' is not a valid integer value"));
+        bool overflow = false;
+        if (!ParseInteger(digits, code, overflow)) {
+          // A number too large for any character stays as it stands, like a reference without
+          // its semicolon; only a text that is no number at all is an error.
+          if (!overflow)
+            throw EConvertError(u'\'' + digits.toString() + QStringLiteral("' is not a valid integer value"));
+          *out++ = in[i++];
+          continue;
+        }
         *out++ = QChar(static_cast<char16_t>(static_cast<std::uint32_t>(code) & 0xFFFF));
         i = j + 1;
         continue;

@@ -89,7 +89,7 @@ bool TfrxXMLReader::ReadTag() {
     // Three collected bytes "!--" make the tag a comment, whatever follows them.
     if (stop - start >= 3 && start[0] == '!' && start[1] == '-' && start[2] == '-') {
       FCur = start + 3;
-      if (!SkipComment()) return false;
+      if (!SkipComment()) RaiseException();  // the stream ends inside a comment
       continue;
     }
     if (stop != FEnd) {
@@ -98,14 +98,7 @@ bool TfrxXMLReader::ReadTag() {
       SetTag(start, static_cast<std::size_t>(stop - start));
       return true;
     }
-    switch (ReadLongTag(start)) {
-      case LongTag::Tag:
-        return true;
-      case LongTag::Comment:
-        continue;
-      case LongTag::End:
-        return false;
-    }
+    if (ReadLongTag(start) == LongTag::Tag) return true;
   }
 }
 
@@ -119,7 +112,10 @@ TfrxXMLReader::LongTag TfrxXMLReader::ReadLongTag(const char* start) {
       const std::size_t take = std::min<std::size_t>(3 - FCollect.size(), static_cast<std::size_t>(stop - FCur));
       FCollect.append(FCur, take);
       FCur += take;
-      if (FCollect == "!--") return SkipComment() ? LongTag::Comment : LongTag::End;
+      if (FCollect == "!--") {
+        if (!SkipComment()) RaiseException();  // the stream ends inside a comment
+        return LongTag::Comment;
+      }
     }
     FCollect.append(FCur, stop);
     if (stop != FEnd) {
@@ -300,10 +296,7 @@ void TfrxXMLReader::ReadRootItem(TfrxXMLItem* item, bool readChildren) {
   };
 
   std::int64_t start = Position();
-  if (!ReadTag()) {
-    item->AssignBytes({}, {});
-    return;
-  }
+  if (!ReadTag()) RaiseException();  // no element at all: a document cut off behind its declaration
   std::size_t nameLength, textLength;
   if (FTag.nameLength == 0 || FTag.bytes[0] == '/') {
     AssignTag(item, FTag.nameLength, FTag.Text().size());
@@ -320,10 +313,11 @@ void TfrxXMLReader::ReadRootItem(TfrxXMLItem* item, bool readChildren) {
   try {
     while (!FFrames.empty()) {
       start = Position();
-      const bool got = ReadTag();
-      const std::string_view name = got ? FTag.Name() : std::string_view();
+      // A stream that ends while elements are open was cut off: what it lost cannot be told.
+      if (!ReadTag()) RaiseException();
+      const std::string_view name = FTag.Name();
       if (name.empty() || name[0] == '/') {
-        // An end tag, or the end of the stream (an empty name), which closes what is open.
+        // An end tag closes the open element; "<>" closes it whatever its name.
         Frame& top = FFrames.back();
         if (!name.empty() && !EndTagMatches(name.substr(1), top)) RaiseException();
         if (top.item) AttachChildren(top);

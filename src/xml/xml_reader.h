@@ -39,7 +39,9 @@ public:
   // Reads one element with its subtree into `item` (its name and text are replaced; children are
   // appended). With `readChildren` false, an element carrying the lazy-loading marker keeps no
   // children: it becomes Unloadable, not Loaded, with Offset at its start. The marker is removed
-  // from every text either way. A stream that ends while elements are open closes them silently.
+  // from every text either way. A stream that ends before the element, while elements are open,
+  // or inside a tag or a comment, raises "Invalid file format": a file cut off must not load as a
+  // shorter one.
   void ReadRootItem(TfrxXMLItem* item, bool readChildren = true);
 
   std::int64_t Position() const;
@@ -90,9 +92,10 @@ private:
   };
 
   bool Refill();
-  // Reads the next tag into FTag; false when the stream ends outside a tag or inside a comment.
+  // Reads the next tag into FTag; false when the stream ends outside a tag. Raises when it ends
+  // inside a tag or a comment.
   bool ReadTag();
-  enum class LongTag { Tag, Comment, End };
+  enum class LongTag { Tag, Comment };
   LongTag ReadLongTag(const char* start);
   // Skips a comment body up to its closing "-->"; false when the stream ends first.
   bool SkipComment();

@@ -4,9 +4,11 @@
 Usage: ctypes_client_test.py PATH_TO_LIBZARVEL
 """
 import ctypes
+import os
 import shutil
 import subprocess
 import sys
+import threading
 import unittest
 
 LIBRARY_PATH = None
@@ -97,6 +99,72 @@ class LibzarvelClient(unittest.TestCase):
         self.assertEqual(self.get_ds_fields(TEMPLATE[:0])[0], "")
         other = b'<?xml version="1.0" encoding="utf-8" standalone="no"?><TfrxReportPage Name="Page1"/>'
         self.assertEqual(self.get_ds_fields(other), ("", ""))
+
+    # A field name that a file spells with a NUL reference reaches the caller without a U+0000, which
+    # a C caller would take for the end of the text and so lose every later field.
+    def test_nul_in_a_field_name_loses_nothing(self):
+        template = (b'<?xml version="1.0" encoding="utf-8" standalone="no"?>'
+                    b'<TfrxReport ScriptLanguage="PascalScript"><TfrxReportPage Name="Page1">'
+                    b'<TfrxMemoView Name="Memo1" DataSet="frxDBDataset1" DataSetName="Customers" DataField="a&#0;b"/>'
+                    b'<TfrxMemoView Name="Memo2" DataSet="frxDBDataset1" DataSetName="Customers" DataField="City"/>'
+                    b'</TfrxReportPage></TfrxReport>')
+        text, error = self.get_ds_fields(template)
+        self.assertEqual(error, "")
+        self.assertEqual(text, "frxDBDataset1.a\ufffdb" + STAR + "frxDBDataset1.City" + STAR)
+
+    # ERP hosts call from worker threads with small stacks. Scripts nested as deep as the parsers
+    # accept on a normal stack end cleanly there (the field is found, or the script is a syntax
+    # error and only its fields are missing) instead of overflowing the stack.
+    def test_deep_scripts_on_a_small_thread_stack(self):
+        # Per language: the program's start, a block's opening, the innermost statement, a block's
+        # end and the program's end.
+        scripts = {
+            "PascalScript": ("begin\n", "if 1 > 0 then begin\n", 'x := <Deep."Field">;\n', "end;\n", "end."),
+            "C++Script": ("{\n", "if (1 > 0) {\n", 'x = <Deep."Field">;\n', "}\n", "}"),
+            "JScript": ("", "if (1 > 0) {\n", 'x = <Deep."Field">;\n', "}\n", ""),
+            "BasicScript": ("", "If 1 > 0 Then\n", 'x = <Deep."Field">\n', "End If\n", ""),
+        }
+        # An instrumented library needs far more stack per frame; the bound it must respect is the same.
+        small_stack = 512 * 1024 if "asan" in os.environ.get("LD_PRELOAD", "") else 128 * 1024
+
+        def template(language, depth):
+            head, open_block, statement, close_block, tail = scripts[language]
+            script = head + open_block * depth + statement + close_block * depth + tail
+            escaped = (script.replace("&", "&#38;").replace("<", "&#60;").replace(">", "&#62;")
+                       .replace('"', "&#34;").replace("\n", "&#10;"))
+            return ('<?xml version="1.0" encoding="utf-8" standalone="no"?>'
+                    f'<TfrxReport ScriptLanguage="{language}" ScriptText.Text="{escaped}">'
+                    '<TfrxReportPage Name="Page1"><TfrxMemoView Name="Memo1" Text="[Shallow.&#34;Field&#34;]"/>'
+                    '</TfrxReportPage></TfrxReport>').encode("utf-8")
+
+        def finds_deep_field(language, depth):
+            text, error = self.get_ds_fields(template(language, depth))
+            self.assertEqual(error, "")
+            return "Deep.Field" + STAR in text
+
+        for language in scripts:
+            with self.subTest(language=language):
+                # The deepest nesting the parser accepts on this (large) stack.
+                low, high = 1, 1024
+                self.assertTrue(finds_deep_field(language, low))
+                while low + 1 < high:
+                    middle = (low + high) // 2
+                    if finds_deep_field(language, middle):
+                        low = middle
+                    else:
+                        high = middle
+                results = []
+                previous = threading.stack_size(small_stack)
+                try:
+                    worker = threading.Thread(target=lambda: results.append(self.get_ds_fields(template(language, low))))
+                    worker.start()
+                    worker.join()
+                finally:
+                    threading.stack_size(previous)
+                self.assertEqual(len(results), 1)
+                text, error = results[0]
+                self.assertEqual(error, "")
+                self.assertTrue(text.startswith("Shallow.Field" + STAR), text)
 
     # The library exports its three C functions and nothing else of what is linked into it.
     @unittest.skipUnless(shutil.which("nm"), "nm is not installed")

@@ -43,28 +43,37 @@ TEST_F(CliFields, PrintsTheFieldList) {
   EXPECT_TRUE(run.Err.isEmpty());
 }
 
-// A document of another kind: the empty text, so just the line feed.
-TEST_F(CliFields, OtherDocumentPrintsEmptyLine) {
-  const CliRun run = ZarvelCliFields(Write(zarvel::test::kXmlDeclaration + "<preparedreport/>"));
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.Out, QByteArray("\n"));
+// A document of another kind is no template (GetDSFields would give the empty text); a template
+// that uses no fields prints just the line feed.
+TEST_F(CliFields, OtherDocumentIsNoTemplate) {
+  const QString other = Write(zarvel::test::kXmlDeclaration + "<preparedreport/>");
+  const CliRun run = ZarvelCliFields(other);
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Err, "zarvel-cli: " + other.toUtf8() + ": not a report template (root element preparedreport)\n");
+  EXPECT_TRUE(run.Out.isEmpty());
+  const CliRun empty = ZarvelCliFields(Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"PascalScript\"/>"));
+  EXPECT_EQ(empty.ExitCode, 0);
+  EXPECT_EQ(empty.Out, QByteArray("\n"));
 }
 
 // Errors of the scan and unreadable files go to standard error with exit code 2, nothing to standard output.
 TEST_F(CliFields, ErrorsExitWithTwo) {
-  const CliRun broken = ZarvelCliFields(Write("not a template"));
+  const QString brokenFile = Write("not a template");
+  const CliRun broken = ZarvelCliFields(brokenFile);
   EXPECT_EQ(broken.ExitCode, 2);
-  EXPECT_EQ(broken.Err, QByteArray("Invalid file format\n"));
+  EXPECT_EQ(broken.Err, "zarvel-cli: " + brokenFile.toUtf8() + ": Invalid file format\n");
   EXPECT_TRUE(broken.Out.isEmpty());
 
-  const CliRun language = ZarvelCliFields(
-      Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"Perl\"/>"));
+  const QString languageFile =
+      Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"Perl\"/>");
+  const CliRun language = ZarvelCliFields(languageFile);
   EXPECT_EQ(language.ExitCode, 2);
-  EXPECT_EQ(language.Err, QByteArray("Script language \"Perl\" not found\n"));
+  EXPECT_EQ(language.Err, "zarvel-cli: " + languageFile.toUtf8() + ": Script language \"Perl\" not found\n");
 
-  const CliRun missing = ZarvelCliFields(dir_.filePath(QStringLiteral("missing.fr3")));
+  const QString missingFile = dir_.filePath(QStringLiteral("missing.fr3"));
+  const CliRun missing = ZarvelCliFields(missingFile);
   EXPECT_EQ(missing.ExitCode, 2);
-  EXPECT_TRUE(missing.Err.startsWith("zarvel-cli: cannot read"));
+  EXPECT_TRUE(missing.Err.startsWith("zarvel-cli: " + missingFile.toUtf8() + ": cannot read: ")) << missing.Err.constData();
 }
 
 }  // namespace

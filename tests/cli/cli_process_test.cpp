@@ -75,9 +75,10 @@ TEST_F(CliCheck, MalformedInputIsBadInput) {
       "<?xml version=\"1.0\" standalone=\"no\"?><TfrxReport Name=\"unterminated",
   };
   for (const QByteArray& bytes : inputs) {
-    const ProcessResult run = ZarvelCli({"check", Write("bad.fr3", bytes)});
+    const QString file = Write("bad.fr3", bytes);
+    const ProcessResult run = ZarvelCli({"check", file});
     EXPECT_EQ(run.exitCode, 2) << bytes.toStdString();
-    EXPECT_EQ(run.err, "Invalid file format\n") << bytes.toStdString();
+    EXPECT_EQ(run.err, "zarvel-cli: " + file.toStdString() + ": Invalid file format\n") << bytes.toStdString();
     EXPECT_EQ(run.out, "") << bytes.toStdString();
   }
 }
@@ -87,7 +88,7 @@ TEST_F(CliCheck, UnreadableFileIsBadInput) {
   for (const QString& path : {dir_.filePath("missing.fr3"), dir_.path()}) {
     const ProcessResult run = ZarvelCli({"check", path});
     EXPECT_EQ(run.exitCode, 2) << path.toStdString();
-    EXPECT_TRUE(run.err.starts_with("zarvel-cli: cannot read '" + path.toStdString() + "': ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("zarvel-cli: " + path.toStdString() + ": cannot read: ")) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

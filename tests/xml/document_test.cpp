@@ -179,8 +179,9 @@ TEST(TfrxXMLDocument, SaveToFileOverItsOwnSource) {
   EXPECT_EQ(Page(check, 2)->GetProp(QStringLiteral("edited")), QStringLiteral("1"));
 }
 
-// Guards that a failing save leaves the previous file intact and raises: the ".tmp" cannot be
-// created (a folder stands there), or the device fails while writing (a full disk).
+// Guards that a failing save leaves the previous file intact and raises (the ".tmp" cannot be
+// created: a folder stands there), and that what stands under the ".tmp" name otherwise (a link
+// left by anyone) is removed, never written through.
 TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("report.fr3"));
@@ -194,14 +195,15 @@ TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadFile(path), previous);
   ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("report.fr3.tmp")));
 
-  ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(path + QStringLiteral(".tmp")).constData()), 0);
-  EXPECT_THROW(doc.SaveToFile(path), Exception);
-  EXPECT_EQ(ReadFile(path), previous);
-  EXPECT_FALSE(QFileInfo(path + QStringLiteral(".tmp")).isSymLink());
-  // The document is as before the failed saves: still loadable from its source.
+  // The document is as before the failed save: still loadable from its source.
   doc.LoadItem(Page(doc, 1));
   EXPECT_EQ(Page(doc, 1)->Count(), 1);
   EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("changed")), QStringLiteral("1"));
+
+  ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(path + QStringLiteral(".tmp")).constData()), 0);
+  doc.SaveToFile(path);
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
+  EXPECT_TRUE(ReadFile(path).contains("changed=\"1\""));
 }
 
 // Guards that parts of an old-format file read back later are taken in the ANSI code page too.

@@ -15,7 +15,7 @@ struct SpecialCharacter {
 };
 
 const SpecialCharacter kSpecials[] = {
-    {QChar(10), "&#10;"}, {QChar(13), "&#13;"}, {u'"', "&#34;"},
+    {QChar(0), "&#0;"},   {QChar(10), "&#10;"}, {QChar(13), "&#13;"}, {u'"', "&#34;"},
     {u'&', "&#38;"},      {u'<', "&#60;"},      {u'>', "&#62;"},
 };
 
@@ -64,6 +64,10 @@ TEST(UnescapeXmlValue, References) {
       {u"&#65", u"&#65"},   // no semicolon before the end: left as it stands
       {u"x&#6", u"x&#6"},   {u"&#5;", u"\u0005"},         {u"&lt", u"&lt"},
       {u"", u""},               {u"&", u"&"},
+      // Numbers too large for 32 bits keep their text, and the rest of the value with them.
+      {u"a&#99999999999;b&#65;", u"a&#99999999999;bA"},
+      {u"&#x123456789;", u"&#x123456789;"},
+      {u"&#2147483648;", u"&#2147483648;"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(UnescapeXmlValue(QString::fromUtf16(c.in)), QString::fromUtf16(c.out))
@@ -72,7 +76,7 @@ TEST(UnescapeXmlValue, References) {
 
 // Guards the conversion error for digits that are no number, raised when unescaping.
 TEST(UnescapeXmlValue, DigitsThatAreNoNumberRaiseTheConversionError) {
-  for (const char* text : {"&#zz;", "&#;;", "&#1 ;", "&#99999999999;", "&#x;"}) {
+  for (const char* text : {"&#zz;", "&#;;", "&#1 ;", "&#99999999999x;", "&#x;"}) {
     try {
       UnescapeXmlValue(QString::fromLatin1(text));
       ADD_FAILURE() << text;

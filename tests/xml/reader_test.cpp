@@ -117,20 +117,21 @@ TEST(TfrxXMLReader, TagRules) {
       {"<r><a/></r><after/>", "r(a)"},
       {"<r><!-- <b/> --><a/></r>", "r(a)"},
       {"<r><!-- x ---><b/> --><a/></r>", "r(a)"},
-      {"<r><!-- x ----><a/></r>", "r"},  // four dashes: the comment runs to the end
       {"<r><!----><a/></r>", "r(a)"},
       {"<r><!--><b/>--><a/></r>", "r(a)"},
       {"<r><a/><></r>", "r(a)"},
-      {"<r><a>", "r(a)"},
-      {"<r><a><b c=\"1\"/>", "r(a(b[c=\"1\"]))"},
-      {"<r><a/><!-- open comment", "r(a)"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadShape(c.body), QString::fromUtf8(c.shape)) << c.body;
 }
 
-// Guards malformed input: "<" inside a tag, a tag cut off, end tags that do not match.
+// Guards malformed input: "<" inside a tag, a tag cut off, end tags that do not match, and files
+// that end while elements are open or inside a comment, a character data section or a
+// declaration (a file cut off in transfer must not load as a shorter one).
 TEST(TfrxXMLReader, MalformedInputFails) {
-  for (const char* body : {"<r><a</r>", "<r><a x=\"1", "<r><a></b></r>", "<r></a>", "<r><a/></r/>", "<r <"})
+  for (const char* body : {"<r><a</r>", "<r><a x=\"1", "<r><a></b></r>", "<r></a>", "<r><a/></r/>", "<r <",
+                           "<r><a>", "<r><a><b c=\"1\"/>", "<r><a/>", "<r>", "<r><a/><!-- open comment",
+                           "<r><![CDATA[ x", "<r><![CDATA[ x > y ]]>", "<r><!DOCTYPE r", "<!-- before the root",
+                           "<r><!-- x ----><a/></r>"})  // four dashes: the comment runs to the end
     EXPECT_TRUE(Fails(kDeclaration + body)) << body;
 }
 
@@ -188,15 +189,18 @@ TEST(TfrxXMLReader, LongTagsAndComments) {
   EXPECT_EQ(doc.Root()->GetItems(1)->NameUtf8().size(), name.size());
 }
 
-// Guards deep nesting: a million levels load without recursion, with and without end tags.
+// Guards deep nesting: a million levels load without recursion; without end tags they fail.
 TEST(TfrxXMLReader, MillionLevelsDeep) {
   const int depth = 1000000;
   for (bool closed : {true, false}) {
     QByteArray bytes = kDeclaration;
     bytes.reserve(depth * 8 + 100);
     for (int i = 0; i < depth; ++i) bytes += "<a>";
-    if (closed)
-      for (int i = 0; i < depth; ++i) bytes += "</a>";
+    if (!closed) {
+      EXPECT_TRUE(Fails(bytes));
+      continue;
+    }
+    for (int i = 0; i < depth; ++i) bytes += "</a>";
     TfrxXMLDocument doc;
     LoadBytes(doc, bytes);
     int levels = 0;
@@ -207,22 +211,15 @@ TEST(TfrxXMLReader, MillionLevelsDeep) {
   }
 }
 
-// Guards that no input crashes the reader: every prefix of a valid file either loads or fails cleanly.
-TEST(TfrxXMLReader, EveryTruncationLoadsOrFails) {
+// Guards against files cut off in transfer: every prefix of a file that ends before the root's end
+// tag fails with the format error, wherever the cut is (inside a tag, a comment, or right after a
+// complete tag); the whole file loads.
+TEST(TfrxXMLReader, EveryTruncationFails) {
   const QByteArray file = kDeclaration + "<r a=\"1\"><!-- c --><p x=\"&#60;\"><m/></p><q/></r>";
-  int loaded = 0, failed = 0;
-  for (int length = 0; length <= file.size(); ++length) {
-    TfrxXMLDocument doc;
-    try {
-      LoadBytes(doc, file.left(length));
-      ++loaded;
-    } catch (const TfrxInvalidXMLException&) {
-      ++failed;
-    }
-  }
-  EXPECT_GT(loaded, 0);
-  EXPECT_GT(failed, 0);
-  EXPECT_EQ(loaded + failed, file.size() + 1);
+  for (int length = 0; length < file.size(); ++length)
+    EXPECT_TRUE(Fails(file.left(length))) << file.left(length).toStdString();
+  EXPECT_FALSE(Fails(file));
+  EXPECT_FALSE(Fails(file + "\r\n<!-- a comment behind the root is never read"));
 }
 
 // Guards that damaged files (random bytes overwritten, inserted or cut) load or fail with the

@@ -3,6 +3,9 @@
 #include "fr3/model/class_builder.h"
 #include "xml/xml_item.h"
 
+#include <utility>
+#include <vector>
+
 // Class tables read as the file lists them: one builder call per line, kept as written.
 // clang-format off
 namespace zarvel {
@@ -24,11 +27,19 @@ TfrxOpaqueComponent::~TfrxOpaqueComponent() = default;
 void TfrxOpaqueComponent::WriteTo(TfrxXMLItem& target) const { CopyXmlItem(*FElement, target); }
 
 void CopyXmlItem(const TfrxXMLItem& source, TfrxXMLItem& target) {
-  target.SetNameUtf8(source.NameUtf8());
-  target.SetTextUtf8(source.TextUtf8());
-  const QString value = source.Value();
-  if (!value.isEmpty()) target.SetValue(value);
-  for (int i = 0; i < source.Count(); ++i) CopyXmlItem(*source.GetItems(i), *target.Add());
+  // Depth first with an explicit stack: the call stack does not grow with nesting.
+  std::vector<std::pair<const TfrxXMLItem*, TfrxXMLItem*>> pending{{&source, &target}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    to->SetNameUtf8(from->NameUtf8());
+    to->SetTextUtf8(from->TextUtf8());
+    const QString value = from->Value();
+    if (!value.isEmpty()) to->SetValue(value);
+    const int count = from->Count();
+    for (int i = 0; i < count; ++i) to->Add();
+    for (int i = count - 1; i >= 0; --i) pending.emplace_back(from->GetItems(i), to->GetItems(i));
+  }
 }
 
 // clang-format on

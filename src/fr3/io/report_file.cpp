@@ -1,5 +1,6 @@
 #include "fr3/io/report_file.h"
 
+#include "base/file_save.h"
 #include "fr3/model/class_info.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <initializer_list>
@@ -144,8 +144,16 @@ bool TfrxReportFile::LoadFromFile(const QString& fileName, bool exceptionIfNotFo
   return exists;
 }
 
+void TfrxReportFile::LoadFromOpenFile(QIODevice& file, const QString& fileName) {
+  Clear();
+  FFileName = fileName;
+  LoadFromStream(file);
+}
+
 void TfrxReportFile::LoadFromStream(QIODevice& stream) {
   FErrors.clear();
+  // The outermost load starts afresh; a nested load of a parent template only adds its failure.
+  if (FLoadChain.isEmpty()) FLoadFailed = false;
 
   // What a template must not change.
   TfrxReport saved;
@@ -163,6 +171,7 @@ void TfrxReportFile::LoadFromStream(QIODevice& stream) {
     LoadComponent(stream);
   } catch (const Exception& error) {
     FErrors.append(error.Message());
+    FLoadFailed = true;
   }
 
   CheckDataPage();
@@ -240,12 +249,7 @@ void TfrxReportFile::ReportErrorHandler(const QString& text) {
 void TfrxReportFile::SaveToFile(const QString& fileName) {
   if (IsAbsoluteTemplatePath(FReport.ParentReport()))
     FReport.SetParentReport(RelativeParentTemplatePath(FReport.ParentReport(), fileName));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
-  SaveToStream(file);
-  if (!file.commit())
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
+  SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TfrxReportFile::SaveToStream(QIODevice& stream, bool saveChildren, bool saveDefaultValues) {
@@ -333,6 +337,8 @@ void TfrxReportFile::SetParentReport(const QString& value) {
     // repeated parent is treated like a missing file.
     if (FLoadChain.contains(key) || (!FFileName.isEmpty() && TemplateFileKey(FFileName) == key)) {
       Clear();
+    } else if (FLoadChain.size() >= kMaxParentTemplates) {
+      throw Exception(QStringLiteral("Too many nested parent templates"));
     } else {
       FLoadChain.append(key);
       try {

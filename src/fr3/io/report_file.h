@@ -14,6 +14,10 @@
 namespace zarvel {
 
 class TfrxComponent;
+
+// How many parent templates may nest (a template, its parent, the parent's parent...). Real
+// templates use one or two; every level copies the whole report, so a long chain is refused.
+inline constexpr int kMaxParentTemplates = 32;
 class TfrxReport;
 
 // How InheritFromTemplate treats objects of the report whose names the template uses too.
@@ -64,9 +68,15 @@ public:
   // Clears the report and loads the file. Returns whether the file existed; a missing file with
   // `exceptionIfNotFound` false is no error, with true the open error is raised.
   bool LoadFromFile(const QString& fileName, bool exceptionIfNotFound = false);
+  // Clears the report and loads a file the caller has opened (read from its position); FileName
+  // becomes `fileName`, beside which relative parent templates are looked for.
+  void LoadFromOpenFile(QIODevice& file, const QString& fileName);
   // Loads a template from the stream's position. Errors (an invalid file included) are collected
   // in Errors and shown through ReportErrorHandler; a refused password leaves an empty report.
   void LoadFromStream(QIODevice& stream);
+  // The last load (or a parent template it loaded) could not read its file whole: the file was
+  // no XML, was cut off, nested too deep, or had too many parent templates. Errors says which.
+  bool LoadFailed() const { return FLoadFailed; }
   // Writes the template to a temporary file beside `fileName` and replaces the target with it
   // only when everything was written, so a failing save leaves the previous file intact. An
   // absolute ParentReport becomes relative to the target's folder first. Raises Exception when
@@ -109,6 +119,7 @@ private:
   bool FReloading = false;
   QString FApplicationDir;
   QStringList FLoadChain;  // files being loaded, outermost first (parent templates nest)
+  bool FLoadFailed = false;
 };
 
 // Copies a whole component subtree: `source` is written with default values and read back into

@@ -19,6 +19,10 @@ class TfrxPersistent;
 class TfrxPropDataHandler;
 class TfrxXMLItem;
 
+// How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
+// are refused whole with "Nesting too deep", before any object is made.
+inline constexpr int kMaxComponentNesting = 1000;
+
 // ReadComponentStr and ReadComponent meet a class name that is not registered.
 class EClassNotFound : public Exception {
 public:
@@ -66,7 +70,8 @@ public:
                           bool Streaming = false);
   // Reads a tree into the existing Root from XMLItem, or from the document in Stream (whose load
   // errors pass to the caller). Elements naming an object of Owner update it; others create new
-  // objects under their parent element's object.
+  // objects under their parent element's object. An element tree deeper than
+  // kMaxComponentNesting raises Exception "Nesting too deep" before anything is read.
   void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
 
   // The class name followed by the object's attribute text (no name, no children).
@@ -110,8 +115,13 @@ private:
                   TfrxPersistent* ancestor);
   void ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value);
   void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value);
-  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool saveChildren, bool streaming);
-  void ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root, std::vector<TfrxComponent*>& loaded);
+  // One component into one element, without its children.
+  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
+  void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);
+  // One element into its object (found, created, or kept opaque); returns the object whose
+  // children the element's children are read into, or none when the subtree is done.
+  TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
+                          std::vector<TfrxComponent*>& loaded);
   TfrxComponent* FindInOwner(const QString& name) const;
   QString ToText(std::string_view raw) const;
 

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
+#include <vector>
 
 namespace zarvel {
 
@@ -73,6 +75,19 @@ QString AnsiCharactersAsUtf8(const QString& text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded = utf8(bytes);  // decoding runs when the result becomes a QString
   return utf8.hasError() ? text : QString::fromUtf8(bytes);
+}
+
+// Refuses an element tree deeper than kMaxComponentNesting (opaque subtrees included), so that
+// nothing built from it later nests deeper either.
+void CheckNesting(const TfrxXMLItem& root) {
+  std::vector<std::pair<const TfrxXMLItem*, int>> pending{{&root, 1}};
+  while (!pending.empty()) {
+    const auto [item, depth] = pending.back();
+    pending.pop_back();
+    if (item->Count() == 0) continue;
+    if (depth >= kMaxComponentNesting) throw Exception(QStringLiteral("Nesting too deep"));
+    for (int i = 0; i < item->Count(); ++i) pending.emplace_back(item->GetItems(i), depth + 1);
+  }
 }
 
 }  // namespace
@@ -240,9 +255,27 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     FOldFormat = document->OldVersion();
     XMLItem = document->Root();
   }
+  CheckNesting(*XMLItem);
   FPropData->BeginReferences(*this, FOwner);
   std::vector<TfrxComponent*> loaded;
-  ReadItem(*XMLItem, nullptr, *Root, loaded);
+  // Depth first with an explicit stack, children in order: the call stack does not grow with
+  // nesting, and objects are remembered in reading order.
+  struct Frame {
+    TfrxXMLItem* item;
+    TfrxComponent* obj;
+    int next;
+  };
+  std::vector<Frame> frames;
+  if (TfrxComponent* obj = ReadItem(*XMLItem, nullptr, *Root, loaded)) frames.push_back({XMLItem, obj, 0});
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (top.next == top.item->Count()) {
+      frames.pop_back();
+      continue;
+    }
+    TfrxXMLItem* child = top.item->GetItems(top.next++);
+    if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded)) frames.push_back({child, obj, 0});
+  }
   ResolveFixups();
   for (TfrxComponent* c : loaded) {
     c->SetIsLoading(false);
@@ -250,8 +283,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
 }
 
-void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
-                                 std::vector<TfrxComponent*>& loaded) {
+TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
+                                           std::vector<TfrxComponent*>& loaded) {
   const std::string_view elementName = item.NameUtf8();
   const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
@@ -267,7 +300,7 @@ void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxC
           // The name is taken or no identifier: the element keeps it in its text all the same.
         }
       }
-      return;
+      return nullptr;
     }
   }
 
@@ -287,12 +320,12 @@ void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxC
     if (hasName) obj = FindInOwner(Unescape(nameValue));
     if (!obj && !inherited) obj = parent->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
   }
-  if (!obj) return;
+  if (!obj) return nullptr;
 
   obj->SetIsLoading(true);
   loaded.push_back(obj);
   XMLToObj(text, obj);
-  for (int i = 0; i < item.Count(); ++i) ReadItem(*item.GetItems(i), obj, root, loaded);
+  return obj;
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup) {

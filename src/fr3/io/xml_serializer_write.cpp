@@ -12,6 +12,7 @@
 #include "xml/xml_item.h"
 
 #include <cmath>
+#include <vector>
 
 namespace zarvel {
 
@@ -20,7 +21,7 @@ namespace {
 bool NeedsEscape(QStringView value) {
   for (QChar c : value) {
     const char16_t u = c.unicode();
-    if (u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>') return true;
+    if (u == 0 || u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>') return true;
   }
   return false;
 }
@@ -243,12 +244,11 @@ void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildre
     document->SetAutoIndent(true);
     XMLItem = document->Root();
   }
-  WriteItem(*Root, *XMLItem, true, SaveChildren, Streaming);
+  WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
   if (document) document->SaveToStream(*FStream);
 }
 
-void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool saveChildren,
-                                  bool streaming) {
+void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming) {
   if (&c.ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
     static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
     return;
@@ -263,8 +263,30 @@ void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRo
   AppendObj(text, c, {}, nullptr);
   const QByteArray utf8 = text.toUtf8();
   item.SetTextUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming) {
+  WriteItem(root, rootItem, true, streaming);
   if (!saveChildren) return;
-  for (TfrxComponent* child : c.Objects()) WriteItem(*child, *item.Add(), false, true, streaming);
+  // Depth first with an explicit stack, in list order: the call stack does not grow with nesting.
+  struct Frame {
+    const TfrxComponent* component;
+    TfrxXMLItem* item;
+    std::size_t next;
+  };
+  std::vector<Frame> frames{{&root, &rootItem, 0}};
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (top.next == top.component->Objects().size() ||
+        &top.component->ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
+      frames.pop_back();
+      continue;
+    }
+    TfrxComponent* child = top.component->Objects()[top.next++];
+    TfrxXMLItem* childItem = top.item->Add();
+    WriteItem(*child, *childItem, false, streaming);
+    frames.push_back({child, childItem, 0});
+  }
 }
 
 QString TfrxXMLSerializer::WriteComponentStr(TfrxComponent* c) {

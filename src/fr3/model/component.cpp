@@ -109,9 +109,18 @@ TfrxComponent::TfrxComponent(const TfrxClassInfo& info) : TfrxPersistent(info) {
 TfrxComponent::~TfrxComponent() {
   if (FReferenceBox) *FReferenceBox = nullptr;
   DetachFromParent();
-  for (TfrxComponent* child : FObjects) {
-    child->FParent = nullptr;
-    delete child;
+  // The subtree goes leaves first (the last child's deepest descendant each time), so no
+  // destructor below this one has children left to destroy and the call stack does not grow with
+  // nesting.
+  TfrxComponent* c = this;
+  for (;;) {
+    while (!c->FObjects.empty()) c = c->FObjects.back();
+    if (c == this) break;
+    TfrxComponent* parent = c->FParent;
+    parent->FObjects.pop_back();
+    c->FParent = nullptr;
+    delete c;
+    c = parent;
   }
 }
 

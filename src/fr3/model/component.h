@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zarvel {
@@ -56,11 +58,20 @@ public:
   // The first object of the subtree below this one whose name equals `name` ignoring case.
   TfrxComponent* FindObject(const QString& name) const;
   // Calls `f` for every object of the subtree below this one, parents before children.
+  // Walks with an explicit stack, so the call stack does not grow with nesting; `f` must not
+  // change the tree.
   template <class F>
   void ForEachDescendant(F&& f) const {
-    for (TfrxComponent* c : FObjects) {
+    std::vector<std::pair<const TfrxComponent*, std::size_t>> path{{this, 0}};
+    while (!path.empty()) {
+      auto& [parent, next] = path.back();
+      if (next == parent->FObjects.size()) {
+        path.pop_back();
+        continue;
+      }
+      TfrxComponent* c = parent->FObjects[next++];
       f(c);
-      c->ForEachDescendant(f);
+      if (!c->FObjects.empty()) path.emplace_back(c, 0);
     }
   }
   // The class's base name followed by the smallest number from 1 that no object of the report (or

@@ -4,9 +4,42 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <utility>
 
+#include <pthread.h>
+
 namespace zarvel::script {
+
+namespace {
+
+// Stack that must stay free below the deepest nesting level: the syntax error is built and thrown
+// from there and unwinds through every level, and the levels themselves call into the lexer.
+constexpr std::uintptr_t kStackReserve = 48 * 1024;
+
+// The lowest address this thread's stack may grow down to, or 0 when it cannot be told.
+std::uintptr_t StackLowEnd() {
+  thread_local const std::uintptr_t lowEnd = [] {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return std::uintptr_t{0};
+    void* low = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    return known ? reinterpret_cast<std::uintptr_t>(low) : std::uintptr_t{0};
+  }();
+  return lowEnd;
+}
+
+// Hosts call from worker threads with small stacks (128 KB and less), where the nesting limit
+// alone would let a script exhaust the stack: nesting ends where the stack would run short.
+bool StackNearlyFull() {
+  const std::uintptr_t lowEnd = StackLowEnd();
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  return lowEnd != 0 && here < lowEnd + kStackReserve;
+}
+
+}  // namespace
 
 ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
                        bool caseSensitiveKeywords)
@@ -161,7 +194,7 @@ void ParserBase::FailExpected(const QString& what) const {
 }
 
 ParserBase::NestingGuard::NestingGuard(ParserBase& parser) : FParser(parser) {
-  if (++FParser.FDepth > MaxNestingDepth) {
+  if (++FParser.FDepth > MaxNestingDepth || StackNearlyFull()) {
     --FParser.FDepth;  // the destructor does not run when the constructor throws
     FParser.Fail(QStringLiteral("Nesting too deep"));
   }

@@ -38,7 +38,8 @@ struct ParseOptions {
 };
 
 // Nesting of statements and expressions (parentheses, arguments, blocks, prefix operators) deeper
-// than this is a syntax error, so no script can exhaust the parser's stack.
+// than this is a syntax error "Nesting too deep", so no script can exhaust the parser's stack; on a
+// thread whose stack is too small for this many levels the error comes where the stack runs short.
 inline constexpr int MaxNestingDepth = 256;
 // A tree taller than this (a very long chain of binary operators, for instance) is a syntax error,
 // so every consumer of the tree and of its XML view may recurse over it safely.

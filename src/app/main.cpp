@@ -5,6 +5,7 @@
 #include "app/entry_routine.h"
 #include "app/launch_modes.h"
 #include "app/report_host.h"
+#include "kit/draw/page_drawing.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (!zarvel::ApplyDisplayPlan(zarvel::PlanDisplay(mode, zarvel::CurrentDisplayEnvironment()))) return 0;
 
   // The toolkit sees only the program name, so no argument of ours is taken for one of its options.
+  // Exports and windows measure text with the project's fonts, so pages look alike everywhere.
+  zarvel::UseProjectFontConfig(argv[0]);
   int toolkitArgc = 1;
   QApplication application(toolkitArgc, argv);
   return zarvel::RunEntryRoutine(

@@ -2,6 +2,10 @@
 
 #include "app/batch_export.h"
 #include "app/export_types.h"
+#include "fp3/export_walk.h"
+#include "fp3/preview_pages.h"
+#include "fr3/classes/report.h"
+#include "kit/export/export_formats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +14,10 @@
 namespace zarvel {
 
 TFRImportDataModule::TFRImportDataModule() {
+  for (int index = 0; index < kExportFilterSlots; ++index)
+    frxExports[static_cast<std::size_t>(index)] = CreateExportFilter(index);
+  FReport = std::make_unique<TfrxReport>();
+  FPreviewPages = std::make_unique<TfrxPreviewPages>(*FReport);
   QString tempDir = QDir::tempPath();
   if (!tempDir.endsWith(u'/')) tempDir += u'/';
   FSettings.TempDir = tempDir;
@@ -18,7 +26,16 @@ TFRImportDataModule::TFRImportDataModule() {
   FSettings.IniFile = QStringLiteral("\\Software\\Zarvel Report Utility");
 }
 
-TFRImportDataModule::~TFRImportDataModule() = default;
+TFRImportDataModule::~TFRImportDataModule() {
+  for (auto& filter : frxExports) filter.reset();
+  FPreviewPages.reset();
+  FReport.reset();
+}
+
+TfrxCustomExportFilter* TFRImportDataModule::ExportFilter(int index) const {
+  if (index < 0 || index >= kExportFilterSlots) return nullptr;
+  return frxExports[static_cast<std::size_t>(index)].get();
+}
 
 void TFRImportDataModule::StartDesign(const QString& /*FileFR3*/) {}
 
@@ -32,21 +49,27 @@ bool TFRImportDataModule::DoAction(const QString& FileName, const QString& Outpu
   // isDir follows links, so a link to a folder is used as it is.
   if (!QFileInfo(outputDir).isDir() && !QDir().mkpath(outputDir)) return false;
   FSettings.SilentMode = true;
+  FReport->EngineOptions().SetSilentMode(true);
   if (!LoadBatchInput(FileName)) return false;
   return RunExportFilter(exportType, BatchExportFileName(FileName, outputDir, exportType));
 }
 
 bool TFRImportDataModule::LoadBatchInput(const QString& FileName) {
   const QString extension = UpperCaseExtension(FileName);
-  if (extension != u".FR3" && extension != u".FP3") return false;
-  // The template engine (data set scan, load, preparation) and the prepared-pages reader are not
-  // part of this build, so no template or prepared report can be loaded yet.
+  if (extension == u".FP3") return FPreviewPages->LoadFromFile(FileName, false);
+  // Templates need the report engine (data set scan, load, preparation), which this build lacks.
   return false;
 }
 
-bool TFRImportDataModule::RunExportFilter(int /*exportType*/, const QString& /*outputFileName*/) {
-  // No export filter is part of this build, so nothing can be written yet.
-  return false;
+bool TFRImportDataModule::RunExportFilter(int exportType, const QString& outputFileName) {
+  TfrxCustomExportFilter* filter = ExportFilter(exportType);
+  if (!filter) return false;
+  filter->SetFileName(outputFileName);
+  filter->SetShowDialog(false);
+  filter->SetShowProgress(false);
+  filter->SetOpenAfterExport(false);
+  TfrxExportWalk walk(*FPreviewPages);
+  return walk.Export(filter);
 }
 
 void TFRImportDataModule::GetFakeValue(const QString& /*VarName*/, QVariant& Value) const {

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "app/launch_modes.h"
+#include "fp3/export_filter.h"
+
+#include <array>
+#include <memory>
 
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 namespace zarvel {
+
+class TfrxPreviewPages;
+class TfrxReport;
 
 // The report settings every launch mode shares. They stand where the report object will carry
 // them (engine options, preview options, settings store); a loaded template may change them.
@@ -49,6 +56,11 @@ public:
   bool AppHelp(quint16 Command, qintptr Data, bool& CallHelp) const;
 
   const ReportSettings& Settings() const { return FSettings; }
+  // The report every mode works on, and its prepared pages.
+  TfrxReport& frxReport() { return *FReport; }
+  TfrxPreviewPages& PreviewPages() { return *FPreviewPages; }
+  // The filter of export type `index` (0..16); nullptr where this build has none.
+  TfrxCustomExportFilter* ExportFilter(int index) const;
 
 private:
   // Steps 6-7 of batch export: loads the input by its upper-cased extension.
@@ -57,6 +69,10 @@ private:
   bool RunExportFilter(int exportType, const QString& outputFileName);
 
   ReportSettings FSettings;
+  // Created first, in index order, so the process-wide filter list keeps the menus' order.
+  std::array<std::unique_ptr<TfrxCustomExportFilter>, 17> frxExports;
+  std::unique_ptr<TfrxReport> FReport;
+  std::unique_ptr<TfrxPreviewPages> FPreviewPages;
 };
 
 }  // namespace zarvel

@@ -23,6 +23,10 @@ constexpr std::array kCommands{
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
             "--password", "the template's password, when it has one"},
+    Command{"export", "IN OUT --format LIST", "write a prepared report as PDF, pictures and the other export formats ('export --help' lists them with their options)",
+            0, 1 << 20, &RunExport, {}, {}, true},
+    Command{"render", "IN OUT.png", "draw one page of a prepared report (.fp3) as a PNG picture on white paper",
+            2, 2, &RunRender, "--page --dpi", "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -55,12 +59,21 @@ void PrintHelp(std::ostream& out) {
       << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
 }
 
+QStringList ValueOptions(const Command& command) {
+  return QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()))
+      .split(u' ', Qt::SkipEmptyParts);
+}
+
 void PrintCommandUsage(const Command& command, std::ostream& out) {
+  const QStringList options = ValueOptions(command);
+  const QStringList helps = QString::fromUtf8(command.ValueOptionHelp.data(), qsizetype(command.ValueOptionHelp.size()))
+                                .split(u'|');
   out << "Usage: " << kProgram << " " << command.Name;
-  if (!command.ValueOption.empty()) out << " [" << command.ValueOption << " VALUE]";
+  for (const QString& option : options) out << " [" << option.toStdString() << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
-  if (!command.ValueOption.empty())
-    out << "  " << command.ValueOption << " VALUE   " << command.ValueOptionHelp << "\n";
+  for (qsizetype i = 0; i < options.size(); ++i)
+    out << "  " << options[i].toStdString() << " VALUE   " << (i < helps.size() ? helps[i].toStdString() : "")
+        << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -76,9 +89,16 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
-  const QString valueOption = QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()));
+  if (command.OwnOptions) operands = arguments;
+  const QStringList valueOptions = ValueOptions(command);
+  // The value option an argument names ("--page" or "--page=3"), or empty.
+  const auto namedOption = [&valueOptions](const QString& argument) {
+    for (const QString& option : valueOptions)
+      if (argument == option || argument.startsWith(option + u'=')) return option;
+    return QString();
+  };
   bool optionsEnded = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
+  for (qsizetype i = 0; !command.OwnOptions && i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
       operands.append(argument);
@@ -87,9 +107,10 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
-    } else if (!valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
+    } else if (const QString valueOption = namedOption(argument);
+               !valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
       invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
-    } else if (!valueOption.isEmpty() && argument == valueOption) {
+    } else if (!valueOption.isEmpty()) {
       if (++i == arguments.size())
         return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
                                            " needs a value");

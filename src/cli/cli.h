@@ -40,8 +40,12 @@ struct Command {
   // kExitBadInput.
   int (*Run)(const Invocation& invocation, Streams& streams);
   // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
+  // Several options are separated by blanks ("--page --dpi"), their helps by "|".
   std::string_view ValueOption = {};
   std::string_view ValueOptionHelp = {};
+  // The command reads its options itself (several, repeated): every argument after the command's
+  // name reaches it as an operand, "--help" included.
+  bool OwnOptions = false;
 };
 
 // Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
@@ -51,6 +55,8 @@ bool OpenInputFile(QFile& file, Streams& streams);
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
+int RunExport(const Invocation& invocation, Streams& streams);
+int RunRender(const Invocation& invocation, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

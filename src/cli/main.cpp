@@ -1,13 +1,36 @@
 // zarvel-cli: the command-line tool for scripts; see `zarvel-cli --help`.
 
 #include "cli/cli.h"
+#include "kit/draw/page_drawing.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  // Drawing and exporting need fonts and so a GUI application, which never opens a window here:
+  // it runs on the offscreen platform unless the caller names one (render also uses a display
+  // when there is one). The toolkit sees only the program name, so no argument of ours is taken
+  // for one of its options. Other commands stay free of the GUI.
+  std::unique_ptr<QCoreApplication> application;
+  QStringList arguments;
+  int toolkitArgc = 1;
+  const bool render = argc > 1 && std::strcmp(argv[1], "render") == 0;
+  const bool exporting = argc > 1 && std::strcmp(argv[1], "export") == 0;
+  if (render || exporting) {
+    zarvel::UseProjectFontConfig(argv[0]);
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (exporting || !display))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    application = std::make_unique<QGuiApplication>(toolkitArgc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+    arguments = QCoreApplication::arguments().mid(1);
+  }
   zarvel::cli::Streams streams{std::cout, std::cerr};
-  return zarvel::cli::RunCli(QCoreApplication::arguments().mid(1), streams);
+  return zarvel::cli::RunCli(arguments, streams);
 }

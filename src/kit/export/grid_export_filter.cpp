@@ -1,6 +1,6 @@
 #include "kit/export/grid_export_filter.h"
 
-#include "fr3/pages.h"
+#include "fr3/classes/pages.h"
 #include "kit/export/export_output.h"
 #include "kit/export/grid/object_cells.h"
 

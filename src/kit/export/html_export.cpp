@@ -3,8 +3,8 @@
 
 #include "base/exception.h"
 #include "fp3/export_filter.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 #include "kit/export/export_output.h"
 #include "kit/export/grid/object_cells.h"
 

@@ -1,11 +1,11 @@
 #include "kit/export/grid/object_cells.h"
 
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/defined_properties.h"
-#include "fr3/graphic_data.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 #include "kit/export/grid/typed_cells.h"
 
 #include <QBuffer>

@@ -1,0 +1,165 @@
+#include "kit/export/pdf_document_extras.h"
+
+#include "base/exception.h"
+
+#include <QIODevice>
+#include <QUrl>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <stdexcept>
+
+namespace zarvel {
+
+namespace {
+
+// Hands what the writer produces to a Qt device.
+class DevicePipeline final : public Pipeline {
+public:
+  explicit DevicePipeline(QIODevice& device) : Pipeline("device", nullptr), FDevice(device) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (FDevice.write(reinterpret_cast<const char*>(data), static_cast<qint64>(len)) != static_cast<qint64>(len))
+      throw std::runtime_error("cannot write the PDF file: " + FDevice.errorString().toStdString());
+  }
+  void finish() override {}
+
+private:
+  QIODevice& FDevice;
+};
+
+QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(value, 2); }
+
+double PageHeight(QPDFObjectHandle page) {
+  QPDFObjectHandle box = page.getKey("/MediaBox");
+  if (box.isArray() && box.getArrayNItems() == 4) return box.getArrayItem(3).getNumericValue();
+  return 842;
+}
+
+// A jump to a page: the page's left edge at `top` points below the page's top edge.
+QPDFObjectHandle Destination(const std::vector<QPDFObjectHandle>& pages, int page, double top) {
+  QPDFObjectHandle target = pages[static_cast<std::size_t>(page)];
+  return QPDFObjectHandle::newArray({target, QPDFObjectHandle::newName("/XYZ"), Real(0),
+                                     Real(PageHeight(target) - top), QPDFObjectHandle::newNull()});
+}
+
+// Builds the outline items of one level under `parent`; returns how many items the level holds
+// with all open descendants.
+int AddBookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages,
+                 const std::vector<PdfExtras::Bookmark>& level, QPDFObjectHandle parent) {
+  std::vector<QPDFObjectHandle> items;
+  int count = 0;
+  for (const PdfExtras::Bookmark& b : level) {
+    if (b.Page < 0 || b.Page >= static_cast<int>(pages.size())) continue;
+    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(b.Title.toStdString()));
+    item.replaceKey("/Parent", parent);
+    item.replaceKey("/Dest", Destination(pages, b.Page, b.Top));
+    const int below = AddBookmarks(pdf, pages, b.Children, item);
+    if (below > 0) item.replaceKey("/Count", QPDFObjectHandle::newInteger(below));
+    count += 1 + below;
+    items.push_back(item);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) items[i].replaceKey("/Prev", items[i - 1]);
+    if (i + 1 < items.size()) items[i].replaceKey("/Next", items[i + 1]);
+  }
+  if (!items.empty()) {
+    parent.replaceKey("/First", items.front());
+    parent.replaceKey("/Last", items.back());
+  }
+  return count;
+}
+
+void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfExtras::Link>& links,
+              QPDF& pdf) {
+  for (const PdfExtras::Link& link : links) {
+    if (link.Page < 0 || link.Page >= static_cast<int>(pages.size())) continue;
+    if (link.Uri.isEmpty() && (link.TargetPage < 0 || link.TargetPage >= static_cast<int>(pages.size())))
+      continue;
+    QPDFObjectHandle page = pages[static_cast<std::size_t>(link.Page)];
+    const double height = PageHeight(page);
+    QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+    annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+    annot.replaceKey("/Rect", QPDFObjectHandle::newArray({Real(link.Rect.left()), Real(height - link.Rect.bottom()),
+                                                          Real(link.Rect.right()), Real(height - link.Rect.top())}));
+    annot.replaceKey("/Border", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
+                                                            QPDFObjectHandle::newInteger(0),
+                                                            QPDFObjectHandle::newInteger(0)}));
+    if (!link.Uri.isEmpty()) {
+      QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
+      action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+      // URIs are 7-bit; other characters travel percent-encoded.
+      action.replaceKey("/URI", QPDFObjectHandle::newString(
+                                    QUrl::fromUserInput(link.Uri).toEncoded().toStdString()));
+      annot.replaceKey("/A", action);
+    } else {
+      annot.replaceKey("/Dest", Destination(pages, link.TargetPage, link.TargetTop));
+    }
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!annots.isArray()) {
+      annots = QPDFObjectHandle::newArray();
+      page.replaceKey("/Annots", annots);
+    }
+    annots.appendItem(annot);
+  }
+}
+
+}  // namespace
+
+void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target) {
+  try {
+    QPDF pdf;
+    pdf.processFile(source.toLocal8Bit().constData());
+    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
+    QPDFObjectHandle root = pdf.getRoot();
+
+    if (!extras.Bookmarks.empty()) {
+      QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+      const int count = AddBookmarks(pdf, pages, extras.Bookmarks, outlines);
+      outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+      root.replaceKey("/Outlines", outlines);
+      root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+    }
+    AddLinks(pages, extras.Links, pdf);
+    if (extras.NoPrintScaling) {
+      QPDFObjectHandle preferences = QPDFObjectHandle::newDictionary();
+      preferences.replaceKey("/PrintScaling", QPDFObjectHandle::newName("/None"));
+      root.replaceKey("/ViewerPreferences", preferences);
+    }
+
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+      info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    const std::pair<const char*, const QString*> fields[] = {
+        {"/Author", &extras.Author}, {"/Subject", &extras.Subject}, {"/Keywords", &extras.Keywords}};
+    for (const auto& [key, value] : fields)
+      if (!value->isEmpty()) info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value->toStdString()));
+
+    QPDFWriter writer(pdf);
+    DevicePipeline output(target);
+    writer.setOutputPipeline(&output);
+    if (extras.Protect) {
+      const PdfExtras::Protection& p = extras.Permissions;
+      const std::string user = p.UserPassword.toStdString();
+      const std::string owner = p.OwnerPassword.toStdString();
+      writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, p.AllowCopy, p.AllowModify,
+                                       p.AllowAnnotate, p.AllowAnnotate, p.AllowModify,
+                                       p.AllowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
+    }
+    writer.write();
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Exception(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace zarvel

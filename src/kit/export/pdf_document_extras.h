@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+namespace zarvel {
+
+// What the PDF export adds to a file the painter wrote: the parts a painter cannot express.
+struct PdfExtras {
+  // One bookmark; children nest. Page is the 0-based page of the written file, Top the vertical
+  // position in PDF points from the page's top edge.
+  struct Bookmark {
+    QString Title;
+    int Page = 0;
+    double Top = 0;
+    std::vector<Bookmark> Children;
+  };
+  // A clickable area: either an address opened by the viewer (web, mail) or a jump to a page of
+  // the file. Rect is in PDF points from the page's top-left corner.
+  struct Link {
+    int Page = 0;
+    QRectF Rect;
+    QString Uri;          // non-empty: URI action
+    int TargetPage = -1;  // otherwise: 0-based page of the file to jump to
+    double TargetTop = 0;
+  };
+  struct Protection {
+    QString UserPassword;   // needed to open the file; empty = opens without one
+    QString OwnerPassword;  // needed to change the permissions
+    bool AllowPrint = true;
+    bool AllowModify = true;
+    bool AllowCopy = true;
+    bool AllowAnnotate = true;
+  };
+
+  std::vector<Bookmark> Bookmarks;
+  std::vector<Link> Links;
+  QString Author, Subject, Keywords;
+  bool NoPrintScaling = false;  // viewers print at 100% instead of fitting to the paper
+  bool Protect = false;
+  Protection Permissions;
+
+  bool Empty() const {
+    return Bookmarks.empty() && Links.empty() && Author.isEmpty() && Subject.isEmpty() &&
+           Keywords.isEmpty() && !NoPrintScaling && !Protect;
+  }
+};
+
+// Reads the PDF file `source`, adds `extras` and writes the result to `target` (open for
+// writing). Raises Exception with the reader's message when the file cannot be processed.
+void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target);
+
+}  // namespace zarvel

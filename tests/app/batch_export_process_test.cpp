@@ -1,0 +1,82 @@
+// Batch export end to end: `zarvel IN OUTDIR TYPE` on a prepared report, through the real
+// executable without a display, checked by independent readers.
+
+#include "../kit/export/export_sample.h"
+#include "../kit/export/export_tool.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zarvel {
+namespace {
+
+class BatchExportProcess : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FWork.isValid());
+    test::WriteSampleFile(FWork.filePath("sales.fp3"), 2);
+  }
+
+  int Zarvel(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(FWork.path());
+    process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel"), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    FErr = QString::fromUtf8(process.readAllStandardError());
+    return process.exitCode();
+  }
+  QStringList Out() const { return QDir(FWork.filePath("out")).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir FWork;
+  QString FErr;
+};
+
+// Type 3 writes a sound PDF named after the input; a second run never overwrites it but takes the
+// first free copy name.
+TEST_F(BatchExportProcess, PdfAndCopyNames) {
+  ASSERT_EQ(Zarvel({"sales.fp3", "out", "3"}), 0) << FErr.toStdString();
+  ASSERT_EQ(Zarvel({"sales.fp3", FWork.filePath("out"), "3"}), 0) << FErr.toStdString();
+  EXPECT_EQ(Out(), (QStringList{"sales - копия (1).pdf", "sales.pdf"}));
+  for (const QString& name : Out()) {
+    const QString path = FWork.filePath("out/" + name);
+    EXPECT_EQ(test::RunTool("qpdf", {"--check", path}).ExitCode, 0) << name.toStdString();
+    const test::ToolRun text = test::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    EXPECT_EQ(text.Out.count(QStringLiteral("Привет, мир")), 2) << name.toStdString();
+  }
+}
+
+// The picture types write their formats; TIFF holds both pages in one file.
+TEST_F(BatchExportProcess, PictureTypes) {
+  for (const char* type : {"9", "10", "11", "12"}) EXPECT_EQ(Zarvel({"sales.fp3", "out", type}), 0) << type;
+  EXPECT_EQ(Out(), (QStringList{"sales.bmp", "sales.gif", "sales.jpg", "sales.tif"}));
+  const test::ToolRun tiff = test::RunTool("identify", {"-format", "%m %w %h\n", FWork.filePath("out/sales.tif")});
+  EXPECT_EQ(tiff.Out, "TIFF 794 1123\nTIFF 1123 794\n");
+}
+
+// Types outside 0..15 write nothing; a prepared report that is no XML ends with the loader's
+// error after the folder was made.
+TEST_F(BatchExportProcess, InvalidTypesAndBrokenInput) {
+  for (const char* type : {"16", "-1", "abc"}) {
+    EXPECT_EQ(Zarvel({"sales.fp3", "out", type}), 0) << type;
+    EXPECT_FALSE(QFileInfo::exists(FWork.filePath("out"))) << type;
+  }
+  QFile broken(FWork.filePath("broken.fp3"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("<preparedreport><previewpages>");
+  broken.close();
+  EXPECT_EQ(Zarvel({"broken.fp3", "out", "3"}), 1);
+  EXPECT_TRUE(FErr.contains("Invalid file format")) << FErr.toStdString();
+  EXPECT_TRUE(Out().isEmpty());
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -1,0 +1,197 @@
+// PDF exports read back by independent tools: qpdf for structure, bookmarks, links and protection,
+// poppler for pages, sizes, document information, fonts and text.
+
+#include "export_sample.h"
+#include "export_tool.h"
+
+#include "fp3/export_walk.h"
+#include "kit/export/export_formats.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zarvel {
+namespace {
+
+constexpr int kPdf = 3;
+
+class PdfExport : public testing::Test {
+protected:
+  // Exports the sample with the options into "out.pdf"; returns the walk's result.
+  bool Export(test::ExportSample& sample, const std::vector<std::pair<QString, QString>>& options = {},
+              const QString& pages = QString()) {
+    std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(kPdf);
+    EXPECT_NE(filter, nullptr);
+    if (!filter) return false;
+    for (const auto& [key, value] : options) EXPECT_TRUE(filter->SetOption(key, value)) << key.toStdString();
+    filter->SetShowDialog(false);
+    filter->SetFileName(Path());
+    filter->SetPageNumbers(pages);
+    TfrxExportWalk walk(*sample.Pages);
+    return walk.Export(filter.get());
+  }
+  QString Path() const { return FDir.filePath(QStringLiteral("out.pdf")); }
+
+  // The objects of the file as qpdf's JSON shows them.
+  QJsonObject Objects(const QStringList& extra = {}) {
+    const test::ToolRun run = test::RunTool(QStringLiteral("qpdf"), QStringList{"--json=2", "--json-key=objects"} + extra + QStringList{Path()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return QJsonDocument::fromJson(run.Out.toUtf8()).object()["qpdf"].toArray()[1].toObject();
+  }
+
+  QTemporaryDir FDir;
+};
+
+// Pages at their own paper size, the document information, every font embedded, the texts
+// (Cyrillic included) extractable, and a file qpdf finds sound.
+TEST_F(PdfExport, PagesInfoFontsAndText) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample));
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+
+  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "3", Path()});
+  ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Title:\\s+Продажи 2026\\n"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Author:\\s+Отдел продаж\\n"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Creator:\\s+Zarvel\\n"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    1 size:\\s+595\\.\\d+ x 841\\.\\d+ pts"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    2 size:\\s+841\\.\\d+ x 595\\.\\d+ pts"))) << info.Out.toStdString();
+
+  const test::ToolRun fonts = test::RunTool(QStringLiteral("pdffonts"), {Path()});
+  ASSERT_EQ(fonts.ExitCode, 0);
+  const QStringList fontLines = fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+  ASSERT_FALSE(fontLines.isEmpty()) << fonts.Out.toStdString();
+  for (const QString& line : fontLines) {
+    // Columns: name type encoding emb sub uni object ID; "emb" and "sub" must both say yes.
+    EXPECT_TRUE(line.contains(QRegularExpression("\\s+yes\\s+yes\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+        << line.toStdString();
+  }
+
+  const test::ToolRun text = test::RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", Path(), "-"});
+  ASSERT_EQ(text.ExitCode, 0);
+  EXPECT_EQ(text.Out.count(QStringLiteral("Привет, мир")), 3) << text.Out.toStdString();
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Отчёт о продажах")));
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Страница 3")));
+}
+
+// The outline becomes nested bookmarks pointing at the right pages; URL texts become links:
+// addresses as URI actions, "@2" and "#Total" as jumps inside the file.
+TEST_F(PdfExport, BookmarksAndLinks) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample));
+  const QJsonObject objects = Objects();
+  QStringList pageRefs;  // page objects in order, from the page tree
+  QStringList titles;
+  QStringList uris;
+  QStringList jumps;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject value = it.value().toObject()["value"].toObject();
+    if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
+    if (value.contains("/Title") && value.contains("/Dest")) titles.append(value["/Title"].toString());
+    if (value["/Subtype"].toString() == "/Link") {
+      if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
+      if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
+    }
+  }
+  EXPECT_EQ(pageRefs.size(), 3);
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{"u:Итоги", "u:Раздел 1", "u:Раздел 2", "u:Раздел 3"}));
+  EXPECT_EQ(uris, (QStringList(3, "u:https://example.com/")));
+  // Every page jumps to page 2 and to the last page (the anchor).
+  EXPECT_EQ(jumps.size(), 6);
+
+  // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
+  const test::ToolRun outline = test::RunTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", Path()});
+  const QJsonArray items = QJsonDocument::fromJson(outline.Out.toUtf8()).object()["outlines"].toArray();
+  ASSERT_EQ(items.size(), 3) << outline.Out.toStdString();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(items[i].toObject()["title"].toString(), QStringLiteral("Раздел %1").arg(i + 1));
+    EXPECT_EQ(items[i].toObject()["destpageposfrom1"].toInt(), i + 1);
+  }
+  const QJsonArray kids = items[2].toObject()["kids"].toArray();
+  ASSERT_EQ(kids.size(), 1);
+  EXPECT_EQ(kids[0].toObject()["title"].toString(), "Итоги");
+}
+
+// Passwords protect the file: without the user password it cannot be read, with it it can, and
+// the permissions chosen are those in the file.
+TEST_F(PdfExport, Protection) {
+  test::ExportSample sample(1);
+  ASSERT_TRUE(Export(sample, {{"UserPassword", "читатель"}, {"OwnerPassword", "owner"}, {"AllowCopy", "false"},
+                              {"AllowPrint", "false"}}));
+  EXPECT_NE(test::RunTool(QStringLiteral("pdftotext"), {Path(), "-"}).ExitCode, 0);
+  const test::ToolRun text = test::RunTool(QStringLiteral("pdftotext"), {"-upw", "читатель", "-enc", "UTF-8", Path(), "-"});
+  EXPECT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Привет, мир")));
+  const test::ToolRun encryption =
+      test::RunTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=owner", Path()});
+  EXPECT_TRUE(encryption.Out.contains("R = 6")) << encryption.Out.toStdString();
+  EXPECT_TRUE(encryption.Out.contains("extract for any purpose: not allowed")) << encryption.Out.toStdString();
+  EXPECT_TRUE(encryption.Out.contains("print high resolution: not allowed")) << encryption.Out.toStdString();
+  EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", "--password=owner", Path()}).ExitCode, 0);
+}
+
+// Options that change what is written: PDF/A, print scaling, no outline, a page range, and a page
+// list that selects nothing still gives a valid one-page file.
+TEST_F(PdfExport, OptionsAndRanges) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample, {{"PdfA", "true"}, {"PrintScaling", "false"}, {"Outline", "false"}}, "2-3"));
+  EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", Path()}).ExitCode, 0);
+  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {"-meta", Path()});
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains("pdfaid:part")) << info.Out.toStdString();
+  const QJsonObject objects = Objects();
+  bool noScaling = false;
+  bool outline = false;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject value = it.value().toObject()["value"].toObject();
+    if (value["/ViewerPreferences"].toObject()["/PrintScaling"].toString() == "/None") noScaling = true;
+    if (value.contains("/Outlines")) outline = true;
+  }
+  EXPECT_TRUE(noScaling);
+  EXPECT_FALSE(outline);
+
+  ASSERT_TRUE(Export(sample, {}, "9"));
+  EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", Path()}).ExitCode, 0);
+  EXPECT_TRUE(test::RunTool(QStringLiteral("pdfinfo"), {Path()}).Out.contains(QRegularExpression("Pages:\\s+1\\n")));
+
+  // PDF/A files cannot be encrypted: the export fails and writes nothing.
+  QFile::remove(Path());
+  EXPECT_FALSE(Export(sample, {{"PdfA", "true"}, {"UserPassword", "x"}}));
+  EXPECT_FALSE(QFile::exists(Path()));
+}
+
+// A stream target receives the file; a target that cannot be written fails the export and leaves
+// what was there untouched.
+TEST_F(PdfExport, StreamAndUnwritableTarget) {
+  test::ExportSample sample(1);
+  std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(kPdf);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  filter->SetShowDialog(false);
+  filter->SetStream(&buffer);
+  TfrxExportWalk walk(*sample.Pages);
+  ASSERT_TRUE(walk.Export(filter.get()));
+  EXPECT_TRUE(buffer.data().startsWith("%PDF-"));
+  EXPECT_TRUE(buffer.data().trimmed().endsWith("%%EOF"));
+
+  filter->SetStream(nullptr);
+  ASSERT_TRUE(QDir(FDir.path()).mkdir("folder"));
+  filter->SetFileName(FDir.filePath("folder"));
+  EXPECT_FALSE(walk.Export(filter.get()));
+  ASSERT_EQ(walk.Errors().size(), 1);
+  EXPECT_TRUE(walk.Errors()[0].contains("folder")) << walk.Errors()[0].toStdString();
+  EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isDir());
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "fp3/export_filter.h"
+#include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
 #include "kit/export/export_output.h"
@@ -126,8 +127,9 @@ public:
     }
     QString body = Escaped(o.text);
     if (s.vAlign != grid::VAlign::Top && !body.isEmpty()) body = u"<span>" + body + u"</span>";
-    if (!o.url.isEmpty() && IsSafeLink(o.url))
-      FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n").arg(o.url.toHtmlEscaped(), style, body);
+    const QString href = LinkTarget(o.url);
+    if (!href.isEmpty())
+      FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n").arg(href.toHtmlEscaped(), style, body);
     else
       FPageBody += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, body);
   }
@@ -160,10 +162,23 @@ private:
       throw Exception(QStringLiteral("Cannot write the file: %1").arg(device.errorString()));
   }
 
-  // Links open pages and mail only: script and data links are not followed from a report.
-  static bool IsSafeLink(const QString& url) {
-    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
-    return scheme.isEmpty() || scheme == u"http" || scheme == u"https" || scheme == u"mailto" || scheme == u"ftp";
+  // Where a link leads in the file: "@N" to page N, "#name" to the page of the report's anchor,
+  // web and mail addresses as they are; empty for no link. Script and data links are not made
+  // followable from a report.
+  QString LinkTarget(const QString& url) const {
+    const QString u = url.trimmed();
+    if (u.isEmpty()) return {};
+    if (u.startsWith(QLatin1Char('@'))) {
+      bool ok = false;
+      const int page = u.mid(1).toInt(&ok);
+      return ok && page > 0 ? QStringLiteral("#page%1").arg(page) : QString();
+    }
+    if (u.startsWith(QLatin1Char('#')))
+      return PreviewPages() ? QStringLiteral("#page%1").arg(PreviewPages()->GetAnchorPage(u.mid(1))) : QString();
+    const QString scheme = QUrl(u).scheme().toLower();
+    const bool safe = scheme.isEmpty() || scheme == u"http" || scheme == u"https" || scheme == u"mailto" ||
+                      scheme == u"ftp";
+    return safe ? u : QString();
   }
 
   // The picture as data, or saved in the pictures folder and referred to by its relative path.

@@ -97,6 +97,7 @@ public:
     FMergedUntil.assign(widths.size(), -1);
     FMergedSpan.assign(widths.size(), 1);
     FMergedStyle.assign(widths.size(), nullptr);
+    FStyleCopies.clear();
   }
 
   void Row(int row, double height, std::span<const grid::GridCell> cells) override {
@@ -114,7 +115,6 @@ public:
         if (c.rowSpan > 1) {
           FMergedUntil[col] = row + c.rowSpan - 1;
           FMergedSpan[col] = last - col + 1;
-          FMergedStyle[col] = &c.object->style;
           FStyleCopies.push_back(c.object->style);  // cells of later rows outlive this one
           FMergedStyle[col] = &FStyleCopies.back();
         }

@@ -294,7 +294,7 @@ public:
           Put(Record(0x0201, blank.Data()));
         }
         FMerges.push_back({row, row + c.rowSpan - 1, c.col, lastCol});
-        FPendingBlanks.push_back({row + 1, row + c.rowSpan - 1, c.col, lastCol, xf});
+        if (c.rowSpan > 1) FPendingBlanks.push_back({row + 1, row + c.rowSpan - 1, c.col, lastCol, xf});
       }
     }
   }

@@ -81,12 +81,13 @@ TEST(XlsExport, SheetModes) {
     QStringList options;
     int sheets;
     int breaksOnFirst;
+    int maxRows;
   } cases[] = {
-      {{}, 1, 0},
-      {{"PageBreaks=true"}, 1, 24},
-      {{"SingleSheet=false", "PagesPerSheet=10", "PageBreaks=true"}, 3, 9},
-      {{"ChunkSize=0"}, 25, 0},
-      {{"ChunkSize=30"}, 5, 0},  // whole pages of 4 rows (6 for the last) under 30 rows
+      {{}, 1, 0, 103},  // 24 pages of 4 rows, the last with 3 more for the total
+      {{"PageBreaks=true"}, 1, 24, 103},
+      {{"SingleSheet=false", "PagesPerSheet=10", "PageBreaks=true"}, 3, 9, 43},
+      {{"ChunkSize=0"}, 25, 0, 7},
+      {{"ChunkSize=30"}, 4, 0, 30},  // cuts between whole pages: 7 + 7 + 7 + 4 pages
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -95,7 +96,7 @@ TEST(XlsExport, SheetModes) {
     const QJsonObject b = ReadXls(file);
     EXPECT_EQ(b["sheets"].toArray().size(), c.sheets) << c.options.join(' ').toStdString();
     EXPECT_EQ(b["breaks"].toArray().size(), c.breaksOnFirst) << c.options.join(' ').toStdString();
-    for (const QJsonValue& rows : b["rows"].toArray()) EXPECT_LE(rows.toInt(), 30);
+    for (const QJsonValue& rows : b["rows"].toArray()) EXPECT_LE(rows.toInt(), c.maxRows);
   }
 }
 

@@ -32,13 +32,15 @@ public:
   }
   void StartPage(TfrxReportPage& page, int index) override {
     Calls.push_back("StartPage " + std::to_string(index));
-    PageOrigins.push_back({page.Left(), page.Top()});
   }
   void ExportObject(TfrxComponent& obj) override {
     Calls.push_back(obj.Name().toStdString() + ' ' + QString::number(obj.Top()).toStdString());
     if (OnObject) OnObject(obj);
   }
-  void FinishPage(TfrxReportPage&, int index) override { Calls.push_back("FinishPage " + std::to_string(index)); }
+  void FinishPage(TfrxReportPage& page, int index) override {
+    Calls.push_back("FinishPage " + std::to_string(index));
+    PageOrigins.push_back({page.Left(), page.Top()});
+  }
   void Finish() override { Calls.push_back("Finish"); }
 
   // Only the calls that start with `prefix`.
@@ -105,7 +107,8 @@ TEST(ExportWalk, BadPageListRaisesBeforeStart) {
 }
 
 // One page: the background picture at the printable origin, then each band followed by its
-// children; the page is moved to its margins while exported and the cache emptied afterwards.
+// children; the page is moved to its margins after StartPage until FinishPage, and the cache is
+// emptied afterwards.
 TEST(ExportWalk, CallOrderOfOnePage) {
   Walked w(2, 2);
   RecordingFilter filter;

@@ -15,10 +15,10 @@ ExportOutput::ExportOutput(TfrxCustomExportFilter& filter) : FStream(filter.Stre
 }
 
 ExportOutput::ExportOutput(const QString& fileName) {
-  // Writing through a link or onto a device would replace the link or fail half-way; only
-  // regular files (or new names) are targets.
+  // Writing onto a folder or a device would fail half-way or never end: only regular files (or
+  // new names) are targets; a link is followed to the file it names.
   const QFileInfo info(fileName);
-  if (fileName.isEmpty() || (info.exists() && !info.isFile()) || info.isSymLink())
+  if (fileName.isEmpty() || (info.exists() && !info.isFile()))
     throw Exception(QStringLiteral("Cannot write the file %1: not a regular file").arg(fileName));
   FFile = std::make_unique<QSaveFile>(fileName);
   if (!FFile->open(QIODevice::WriteOnly))

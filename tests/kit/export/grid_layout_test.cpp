@@ -80,7 +80,8 @@ TEST(GridLayout, ToleranceDecidesWhetherCloseEdgesMerge) {
 // Gaps between objects and the left margin give no columns: a gap column joins its left
 // neighbour, so texts keep their left edges.
 TEST(GridLayout, EmptyGapsAndMarginsFold) {
-  std::vector<GridObject> page = {Obj(38, 0, 100, 20), Obj(130, 0, 200, 20), Obj(38, 20, 200, 40)};
+  std::vector<GridObject> page = {Obj(38, 0, 100, 20), Obj(130, 0, 200, 20), Obj(38, 20, 100, 40),
+                                  Obj(130, 20, 200, 40)};
   std::vector<double> edges = PageColumnEdges(page, 2);
   EXPECT_EQ(edges, (std::vector<double>{38, 130, 200}));
 }
@@ -101,7 +102,8 @@ TEST(GridLayout, EmptyRowsKeptFoldedOrDeleted) {
 // An object lying over an earlier one must not produce overlapping merges, which spreadsheet
 // programs refuse to open.
 TEST(GridLayout, OverlappingObjectsNeverShareCells) {
-  std::vector<GridObject> page = {Obj(0, 0, 200, 40), Obj(100, 20, 300, 60), Obj(0, 0, 200, 40)};
+  // The second starts above the first (its top left cell is free) and reaches into it.
+  std::vector<GridObject> page = {Obj(0, 0, 200, 40), Obj(100, -20, 300, 20), Obj(0, 0, 200, 40)};
   PageGrid g = LayoutPage(page, PageColumnEdges(page, 2), GridOptions{});
   std::set<std::pair<int, int>> used;
   for (const PlacedCell& c : g.cells)

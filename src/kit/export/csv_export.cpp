@@ -91,7 +91,7 @@ protected:
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
     const exports::TextEncoding encoding = exports::ParseTextEncoding(FEncoding).value_or(exports::TextEncoding::Utf8);
     CsvSink sink(device, FSeparator, encoding);
-    if (encoding == exports::TextEncoding::Utf8 && FBom) sink.Write(u"\uFEFF");
+    if (encoding == exports::TextEncoding::Utf8 && FBom) sink.Write(QStringLiteral("\uFEFF"));
     grid.Finish(sink);
   }
 

@@ -26,7 +26,7 @@ constexpr double kPixelsPerMm = 3.77953;
 
 QString Css(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
 
-QString Px(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + u"px"; }
+QString Px(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QStringLiteral("px"); }
 
 QString BorderCss(const char* side, const grid::BorderLine& b) {
   if (b.style == grid::LineStyle::None) return {};
@@ -92,9 +92,9 @@ public:
   }
 
   void ExportObject(TfrxComponent& obj) override {
-    if (obj.Name() == u"_pagebackground") {
+    if (obj.Name() == QStringLiteral("_pagebackground")) {
       if (auto* view = dynamic_cast<TfrxView*>(&obj))
-        if (std::optional<QRgb> c = grid::ColorToRgb(view->Color())) FPageBackground = u"background:" + Css(*c) + u";";
+        if (std::optional<QRgb> c = grid::ColorToRgb(view->Color())) FPageBackground = QStringLiteral("background:") + Css(*c) + QStringLiteral(";");
       return;
     }
     std::optional<grid::GridObject> cell = grid::CellOfObject(obj);
@@ -108,13 +108,13 @@ public:
       FPageBody += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n").arg(PictureSource(o.picture).toHtmlEscaped(), style);
       return;
     }
-    if (s.fill) style += u"background:" + Css(*s.fill) + u";";
+    if (s.fill) style += QStringLiteral("background:") + Css(*s.fill) + QStringLiteral(";");
     style += BorderCss("left", s.left) + BorderCss("top", s.top) + BorderCss("right", s.right) +
              BorderCss("bottom", s.bottom);
     if (!o.text.isEmpty()) {
       style += QStringLiteral("font:%1%2%3 \"%4\";color:%5;")
                    .arg(QLatin1String(s.italic ? "italic " : ""), QLatin1String(s.bold ? "bold " : ""),
-                        QString::number(s.fontSize) + u"pt", s.fontName.toHtmlEscaped(), Css(s.fontColor));
+                        QString::number(s.fontSize) + QStringLiteral("pt"), s.fontName.toHtmlEscaped(), Css(s.fontColor));
       if (s.underline || s.strikeOut)
         style += QStringLiteral("text-decoration:%1%2;")
                      .arg(QLatin1String(s.underline ? "underline " : ""), QLatin1String(s.strikeOut ? "line-through" : ""));
@@ -126,7 +126,7 @@ public:
                      .arg(QLatin1String(s.vAlign == grid::VAlign::Bottom ? "flex-end" : "center"));
     }
     QString body = Escaped(o.text);
-    if (s.vAlign != grid::VAlign::Top && !body.isEmpty()) body = u"<span>" + body + u"</span>";
+    if (s.vAlign != grid::VAlign::Top && !body.isEmpty()) body = QStringLiteral("<span>") + body + QStringLiteral("</span>");
     const QString href = LinkTarget(o.url);
     if (!href.isEmpty())
       FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n").arg(href.toHtmlEscaped(), style, body);
@@ -137,7 +137,7 @@ public:
   void FinishPage(TfrxReportPage& page, int index) override {
     TfrxCustomExportFilter::FinishPage(page, index);
     if (!FOutput) return;
-    Write(FPageOpen.arg(FPageBackground) + FPageBody + u"</div>\n");
+    Write(FPageOpen.arg(FPageBackground) + FPageBody + QStringLiteral("</div>\n"));
     FPageBody.clear();
   }
 
@@ -176,8 +176,8 @@ private:
     if (u.startsWith(QLatin1Char('#')))
       return PreviewPages() ? QStringLiteral("#page%1").arg(PreviewPages()->GetAnchorPage(u.mid(1))) : QString();
     const QString scheme = QUrl(u).scheme().toLower();
-    const bool safe = scheme.isEmpty() || scheme == u"http" || scheme == u"https" || scheme == u"mailto" ||
-                      scheme == u"ftp";
+    const bool safe = scheme.isEmpty() || scheme == QStringLiteral("http") || scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto") ||
+                      scheme == QStringLiteral("ftp");
     return safe ? u : QString();
   }
 
@@ -190,7 +190,7 @@ private:
     QSaveFile file(QDir(FPictureFolder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
       throw Exception(QStringLiteral("Cannot write the picture %1").arg(file.fileName()));
-    return QString::fromUtf8(QUrl::toPercentEncoding(FPictureFolderName)) + u"/" + name;
+    return QString::fromUtf8(QUrl::toPercentEncoding(FPictureFolderName)) + QStringLiteral("/") + name;
   }
 
   bool FEmbed = false;

@@ -29,7 +29,7 @@ namespace {
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 QString Color(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
-QString Pt(double px) { return QString::number(px * 0.75, 'f', 2) + u"pt"; }
+QString Pt(double px) { return QString::number(px * 0.75, 'f', 2) + QStringLiteral("pt"); }
 
 QString Border(const grid::BorderLine& b) {
   if (b.style == grid::LineStyle::None) return QStringLiteral("none");
@@ -79,18 +79,18 @@ QString NumberStyleXml(const QString& name, const QString& code, bool date) {
     while (j < code.size() && code[j].toLower() == c) ++j;
     const int n = static_cast<int>(j - i);
     const QString longShort = n >= 2 ? QStringLiteral(" number:style=\"long\"") : QString();
-    if (c == QLatin1Char('d')) body += u"<number:day" + longShort + u"/>";
-    else if (c == QLatin1Char('y')) body += u"<number:year" + (n >= 4 ? QStringLiteral(" number:style=\"long\"") : QString()) + u"/>";
-    else if (c == QLatin1Char('m')) body += (afterHour ? u"<number:minutes" : u"<number:month") + longShort + u"/>";
-    else if (c == QLatin1Char('h')) body += u"<number:hours" + longShort + u"/>";
-    else if (c == QLatin1Char('s')) body += u"<number:seconds" + longShort + u"/>";
+    if (c == QLatin1Char('d')) body += QStringLiteral("<number:day") + longShort + QStringLiteral("/>");
+    else if (c == QLatin1Char('y')) body += QStringLiteral("<number:year") + (n >= 4 ? QStringLiteral(" number:style=\"long\"") : QString()) + QStringLiteral("/>");
+    else if (c == QLatin1Char('m')) body += (afterHour ? QStringLiteral("<number:minutes") : QStringLiteral("<number:month")) + longShort + QStringLiteral("/>");
+    else if (c == QLatin1Char('h')) body += QStringLiteral("<number:hours") + longShort + QStringLiteral("/>");
+    else if (c == QLatin1Char('s')) body += QStringLiteral("<number:seconds") + longShort + QStringLiteral("/>");
     else if (c == QLatin1Char('"')) {
       j = code.indexOf(QLatin1Char('"'), i + 1);
       if (j < 0) j = code.size() - 1;
-      body += u"<number:text>" + Esc(code.mid(i + 1, j - i - 1)) + u"</number:text>";
+      body += QStringLiteral("<number:text>") + Esc(code.mid(i + 1, j - i - 1)) + QStringLiteral("</number:text>");
       ++j;
     } else {
-      body += u"<number:text>" + Esc(code.mid(i, n)) + u"</number:text>";
+      body += QStringLiteral("<number:text>") + Esc(code.mid(i, n)) + QStringLiteral("</number:text>");
     }
     if (c == QLatin1Char('h')) afterHour = true;
     else if (c != QLatin1Char(':') && c != QLatin1Char('m')) afterHour = afterHour && c == QLatin1Char(' ');
@@ -192,7 +192,7 @@ QString OdfStyles::AutomaticStyles() const {
                        "fo:break-before=\"page\"/></style:style>\n"
                        "<style:style style:name=\"Grid\" style:family=\"table\"><style:table-properties "
                        "table:align=\"left\"/></style:style>\n");
-  for (const QString& s : FXml) x += s + u"\n";
+  for (const QString& s : FXml) x += s + QStringLiteral("\n");
   return x + QLatin1String("</office:automatic-styles>\n");
 }
 
@@ -270,7 +270,7 @@ void OdfTableWriter::Row(int row, double height, std::span<const grid::GridCell>
       for (const QString& line : lines) {
         QString body = Esc(line).replace(QLatin1String("  "), QLatin1String(" <text:s/>"));
         if (link) body = QStringLiteral("<text:a xlink:type=\"simple\" xlink:href=\"%1\">%2</text:a>").arg(Esc(o.url), body);
-        x += para + body + u"</text:p>";
+        x += para + body + QStringLiteral("</text:p>");
       }
       x += QLatin1String("</table:table-cell>");
       for (int k = 1; k < c.colSpan; ++k) x += QLatin1String("<table:covered-table-cell/>");

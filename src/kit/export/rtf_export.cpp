@@ -134,7 +134,7 @@ public:
         col = last + 1;
       }
     }
-    Write(defs + u"\n" + body + u"\\row\n");
+    Write(defs + QStringLiteral("\n") + body + QStringLiteral("\\row\n"));
   }
 
   void Write(const QString& text) {

@@ -539,7 +539,8 @@ private:
     put(GSF_META_NAME_CATEGORY, FCategory);
     put(GSF_META_NAME_COMPANY, FCompany);
     put(GSF_META_NAME_MANAGER, FManager);
-    for (auto [name, docInfo] : {std::pair{"\005SummaryInformation", FALSE}, std::pair{"\005DocumentSummaryInformation", TRUE}}) {
+    for (auto [name, docInfo] : {std::pair<const char*, gboolean>{"\005SummaryInformation", FALSE},
+                                 std::pair<const char*, gboolean>{"\005DocumentSummaryInformation", TRUE}}) {
       GsfOutput* out = gsf_outfile_new_child(outfile, name, FALSE);
       gsf_doc_meta_data_write_to_msole(meta, out, docInfo);
       gsf_output_close(out);

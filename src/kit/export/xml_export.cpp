@@ -56,7 +56,7 @@ QString StyleXml(const grid::GridObject& o) {
                                   : QString());
   const QString borders = BorderXml("Left", s.left) + BorderXml("Top", s.top) + BorderXml("Right", s.right) +
                           BorderXml("Bottom", s.bottom);
-  if (!borders.isEmpty()) x += u"<Borders>" + borders + u"</Borders>";
+  if (!borders.isEmpty()) x += QStringLiteral("<Borders>") + borders + QStringLiteral("</Borders>");
   x += QStringLiteral("<Font ss:FontName=\"%1\" ss:Size=\"%2\" ss:Color=\"%3\"%4%5%6%7/>")
            .arg(Attr(s.fontName), Num(s.fontSize), Color(s.fontColor),
                 s.bold ? QStringLiteral(" ss:Bold=\"1\"") : QString(),

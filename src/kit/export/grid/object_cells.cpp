@@ -88,7 +88,7 @@ QRectF PageRect(const TfrxComponent& obj) {
 std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
   auto& obj = const_cast<TfrxComponent&>(constObj);  // the accessors of sub-objects are not const
   auto* view = dynamic_cast<TfrxView*>(&obj);
-  if (!view || !obj.Visible() || obj.Name() == u"_pagebackground") return std::nullopt;
+  if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground")) return std::nullopt;
   if (dynamic_cast<TfrxCustomLineView*>(view)) return std::nullopt;
   GridObject cell;
   cell.rect = PageRect(obj);

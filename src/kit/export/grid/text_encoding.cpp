@@ -51,9 +51,9 @@ const ByteTable& TableOf(TextEncoding encoding) {
 
 std::optional<TextEncoding> ParseTextEncoding(const QString& name) {
   const QString n = name.trimmed().toLower();
-  if (n == u"utf-8" || n == u"utf8") return TextEncoding::Utf8;
-  if (n == u"cp1251" || n == u"windows-1251" || n == u"ansi") return TextEncoding::Cp1251;
-  if (n == u"cp866" || n == u"ibm866" || n == u"oem") return TextEncoding::Cp866;
+  if (n == QStringLiteral("utf-8") || n == QStringLiteral("utf8")) return TextEncoding::Utf8;
+  if (n == QStringLiteral("cp1251") || n == QStringLiteral("windows-1251") || n == QStringLiteral("ansi")) return TextEncoding::Cp1251;
+  if (n == QStringLiteral("cp866") || n == QStringLiteral("ibm866") || n == QStringLiteral("oem")) return TextEncoding::Cp866;
   return std::nullopt;
 }
 

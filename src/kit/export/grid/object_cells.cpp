@@ -120,7 +120,8 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
     cell.style.rotation = static_cast<int>(OrdProp(obj, "Rotation", 0));
     TypeCell(cell, FormatOf(*memo));
   } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view)) {
-    const QImage& image = PictureGraphic(picture->Picture()).Image();
+    const TfrxGraphic graphic = PictureGraphic(picture->Picture());
+    const QImage& image = graphic.Image();
     if (!image.isNull()) {
       QBuffer buffer(&cell.picture);
       buffer.open(QIODevice::WriteOnly);

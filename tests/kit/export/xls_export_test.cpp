@@ -23,8 +23,9 @@ cells = []
 for r in range(s.nrows):
     for c in range(s.ncols):
         v = s.cell(r, c)
-        if v.ctype in (xlrd.XL_CELL_TEXT, xlrd.XL_CELL_NUMBER):
-            cells.append([r, c, 'n' if v.ctype == xlrd.XL_CELL_NUMBER else 't', v.value, fmt(r, c)])
+        kinds = {xlrd.XL_CELL_TEXT: 't', xlrd.XL_CELL_NUMBER: 'n', xlrd.XL_CELL_DATE: 'd'}
+        if v.ctype in kinds:
+            cells.append([r, c, kinds[v.ctype], v.value, fmt(r, c)])
 title_xf = book.xf_list[s.cell_xf_index(0, 0)]
 print(json.dumps({'sheets': book.sheet_names(), 'rows': [book.sheet_by_index(i).nrows for i in range(book.nsheets)],
                   'ncols': s.ncols, 'merged': sorted(s.merged_cells), 'cells': cells,
@@ -44,7 +45,7 @@ QJsonObject ReadXls(const QString& file) {
 QJsonArray CellWithValue(const QJsonObject& book, const QJsonValue& value) {
   for (const QJsonValue& c : book["cells"].toArray())
     if (c.toArray()[3] == value) return c.toArray();
-  return {};
+  return QJsonArray{"missing", "missing", "missing", "missing", "missing"};
 }
 
 // The invoice on one sheet: numbers as numbers with their format, merged title and total label,
@@ -66,8 +67,10 @@ TEST(XlsExport, InvoiceReadsBackWithFormatting) {
   EXPECT_EQ(CellWithValue(b, 1000.5), (QJsonArray{3, 3, "n", 1000.5, "#,##0.00"}));
   EXPECT_EQ(CellWithValue(b, "Товар 899")[2].toString(), "t");
   EXPECT_EQ(CellWithValue(b, sample.Total)[4].toString(), "#,##0.00");
-  EXPECT_EQ(CellWithValue(b, 46387.0)[4].toString(), "dd.mm.yyyy");
-  EXPECT_EQ(b["title_bold"].toInt(), 1);
+  const QJsonArray date = CellWithValue(b, 46387.0);
+  EXPECT_EQ(date[2].toString(), "d") << "a date cell";
+  EXPECT_EQ(date[4].toString(), "dd.mm.yyyy");
+  EXPECT_TRUE(b["title_bold"].toBool());
   EXPECT_EQ(b["title_fill"].toArray(), (QJsonArray{255, 255, 0}));
   EXPECT_EQ(b["header_border"].toInt(), 1) << "thin";
   for (const QJsonValue& w : b["widths"].toArray()) EXPECT_GT(w.toInt(), 1000);

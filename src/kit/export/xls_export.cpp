@@ -134,7 +134,7 @@ public:
                             .arg(s.underline).arg(s.strikeOut).arg(s.fontColor & 0xffffff);
     if (auto it = FFontIndex.find(key); it != FFontIndex.end()) return *it;
     Bytes b;
-    b.U16(int(std::lround(s.fontSize * 20))).U16((s.italic ? 0x02 : 0) | (s.strikeOut ? 0x08 : 0))
+    b.U16(int(std::lround(s.fontSize * 20))).U16((s.bold ? 0x01 : 0) | (s.italic ? 0x02 : 0) | (s.strikeOut ? 0x08 : 0))
         .U16(palette.Index(s.fontColor)).U16(s.bold ? 700 : 400).U16(0).U8(s.underline ? 1 : 0).U8(0).U8(204).U8(0)
         .Text(s.fontName.left(255), false);
     fonts.push_back(Record(0x0031, b.Data()));

@@ -221,7 +221,8 @@ void TfrxPreviewPages::PasteObjects(double x, double y) {
       page->AddItem(record);
     }
   }
-  delete cutted;
+  TfrxXMLItem* root = cutted->Parent();
+  root->DeleteItem(root->IndexOf(cutted));
 }
 
 double TfrxPreviewPages::GetLastY(double columnPosition) {

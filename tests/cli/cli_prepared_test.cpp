@@ -1,9 +1,9 @@
 // zarvel-cli info and resave on prepared reports, through the real executable.
 #include "fp3/fp3_test_util.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,11 +18,8 @@ struct CliRun {
 };
 
 CliRun Cli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+  const test::ProcessRun run = test::RunProcess(test::BinPath("zarvel-cli"), arguments);
+  return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 // Two pages, a nested outline, an anchor and one logical page group, written to `fileName`.

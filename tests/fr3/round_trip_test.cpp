@@ -18,7 +18,7 @@ namespace {
 // default; references point at the first other object of the right class in `tree`.
 void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
   for (const TfrxPropInfo& prop : obj.ClassInfo().Props()) {
-    if (prop.Stored == TfrxStoredRule::Never) continue;
+    if (prop.Stored == StoredRule::Never) continue;
     switch (prop.Kind) {
       case TfrxPropKind::Enumeration: {
         const int count = prop.EnumType->Count();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
 #include "scan/fake_data_sets.h"

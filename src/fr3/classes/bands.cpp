@@ -3,6 +3,8 @@
 #include "fr3/model/class_builder.h"
 #include "fr3/model/class_registry.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxBand::StaticClass() {
@@ -128,4 +130,5 @@ void RegisterBandClasses(TfrxClassRegistry& registry) {
   registry.Add(TfrxClassBuilder<TfrxBand>("TfrxNullBand", band).Build());
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "fr3/model/class_builder.h"
 #include "fr3/classes/data_set_registry.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxDialogComponent::StaticClass() {
@@ -80,4 +82,5 @@ const TfrxClassInfo& TfrxDBDataset::StaticClass() {
   return info;
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "fr3/model/class_builder.h"
 #include "xml/xml_item.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxOpaqueComponent::StaticClass() {
@@ -29,4 +31,5 @@ void CopyXmlItem(const TfrxXMLItem& source, TfrxXMLItem& target) {
   for (int i = 0; i < source.Count(); ++i) CopyXmlItem(*source.GetItems(i), *target.Add());
 }
 
+// clang-format on
 }  // namespace zarvel

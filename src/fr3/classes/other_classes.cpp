@@ -15,6 +15,8 @@
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/views.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 namespace {
@@ -455,4 +457,5 @@ void RegisterOtherClasses(TfrxClassRegistry& registry) {
   RegisterDialogControls(registry);
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "fr3/model/class_builder.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxPage::StaticClass() {
@@ -90,4 +92,5 @@ const TfrxClassInfo& TfrxDialogPage::StaticClass() {
   return info;
 }
 
+// clang-format on
 }  // namespace zarvel

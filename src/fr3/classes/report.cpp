@@ -2,6 +2,8 @@
 
 #include "fr3/model/class_builder.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxDataSetItem::StaticClass() {
@@ -77,4 +79,5 @@ TfrxReport::~TfrxReport() {
   ClearObjects();
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "fr3/model/class_builder.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxReportComponent::StaticClass() {
@@ -18,4 +20,5 @@ const TfrxClassInfo& TfrxReportComponent::StaticClass() {
   return info;
 }
 
+// clang-format on
 }  // namespace zarvel

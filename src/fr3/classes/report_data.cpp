@@ -3,6 +3,8 @@
 #include "fr3/model/class_builder.h"
 #include "fr3/classes/report.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxVariable::StaticClass() {
@@ -79,4 +81,5 @@ TfrxVariables& ReportVariables(const TfrxReport& report) { return const_cast<Tfr
 
 TfrxStyleItems& ReportStyles(const TfrxReport& report) { return const_cast<TfrxReport&>(report).Styles(); }
 
+// clang-format on
 }  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 double CurrentDateTimeNumber() {
@@ -92,4 +94,5 @@ const TfrxClassInfo& TfrxPrintOptions::StaticClass() {
   return info;
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "fr3/model/class_builder.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxStrings::StaticClass() {
@@ -39,4 +41,5 @@ void TfrxStrings::SetText(const QString& text) {
   if (start < n) FLines.append(text.mid(start));
 }
 
+// clang-format on
 }  // namespace zarvel

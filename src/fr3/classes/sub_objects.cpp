@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 // ---- TfrxFont
@@ -170,4 +172,5 @@ const TfrxClassInfo& TfrxPicture::StaticClass() {
   return info;
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "fr3/model/class_registry.h"
 #include "fr3/classes/pages.h"
 
+// Class tables read as the file lists them: one builder call per line, kept as written.
+// clang-format off
 namespace zarvel {
 
 const TfrxClassInfo& TfrxView::StaticClass() {
@@ -180,4 +182,5 @@ void RegisterViewClasses(TfrxClassRegistry& registry) {
     registry.Register(*info);
 }
 
+// clang-format on
 }  // namespace zarvel

@@ -6,6 +6,7 @@
 #include "fr3/classes/data_set_registry.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/io/defined_properties.h"
+#include "fr3/io/template_paths.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
@@ -19,15 +20,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
-#include <QSet>
 
 #include <algorithm>
 #include <initializer_list>
 #include <mutex>
-#include <optional>
-#include <unordered_map>
 
 namespace zarvel {
 
@@ -95,21 +92,10 @@ void ClearExceptInherited(TfrxComponent& parent) {
   }
 }
 
-void MarkInherited(TfrxComponent& root, bool value) {
-  root.SetIsAncestor(value);
-  root.ForEachDescendant([value](TfrxComponent* c) { c->SetIsAncestor(value); });
-}
-
 bool DerivesFrom(const TfrxClassInfo& info, std::string_view className) {
   for (const TfrxClassInfo* c = &info; c; c = c->Parent())
     if (c->ClassNameUtf8() == className) return true;
   return false;
-}
-
-QString CanonicalOrAbsolute(const QString& fileName) {
-  const QFileInfo info(fileName);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 }  // namespace
@@ -342,10 +328,10 @@ void TfrxReportFile::SetParentReport(const QString& value) {
     FCallbacks.OnLoadTemplate(FReport, value);
   } else {
     const QString path = ResolveParentTemplatePath(value, FFileName, FApplicationDir);
-    const QString key = CanonicalOrAbsolute(path);
+    const QString key = TemplateFileKey(path);
     // A template that is, directly or through others, its own parent would load forever; the
     // repeated parent is treated like a missing file.
-    if (FLoadChain.contains(key) || (!FFileName.isEmpty() && CanonicalOrAbsolute(FFileName) == key)) {
+    if (FLoadChain.contains(key) || (!FFileName.isEmpty() && TemplateFileKey(FFileName) == key)) {
       Clear();
     } else {
       FLoadChain.append(key);
@@ -368,151 +354,6 @@ void TfrxReportFile::SetParentReport(const QString& value) {
   FReport.SetXMLSerializer(savedSerializer);
 }
 
-namespace {
-
-bool IsPage(const TfrxComponent& c) { return c.InheritsFrom(TfrxPage::StaticClass()); }
-
-TfrxComponent* FindPage(const TfrxReport& report, const QString& name) {
-  for (TfrxComponent* page : report.Objects())
-    if (IsPage(*page) && page->Name().compare(name, Qt::CaseInsensitive) == 0) return page;
-  return nullptr;
-}
-
-// What InheritFromTemplate restores when it is cancelled, beside the copy of the report's objects
-// and published properties.
-struct TfrxReportState {
-  QStringList Errors;
-  QString ParentReport;
-  std::unique_ptr<TfrxReport> ParentObject;
-  QStringList InheritedNames;  // objects marked as inherited, by name
-  QString Password, PrevPassword;
-};
-
-}  // namespace
-
-bool TfrxReportFile::InheritFromTemplate(const QString& templName, TfrxInheriteMode mode) {
-  const QString own = ExpandTemplatePath(NormalizeTemplatePath(FFileName));
-  const QString templ = ExpandTemplatePath(NormalizeTemplatePath(templName));
-  if (templ.isEmpty()) return false;
-  if (own == templ || (!own.isEmpty() && CanonicalOrAbsolute(own) == CanonicalOrAbsolute(templ))) return false;
-  const QString parentValue = FFileName.isEmpty() ? templ : RelativeParentTemplatePath(templ, FFileName);
-  // A template that is not there would leave an empty report behind: nothing to inherit from.
-  if (!FCallbacks.OnLoadTemplate && !QFileInfo(ResolveParentTemplatePath(parentValue, FFileName, FApplicationDir)).isFile())
-    return false;
-
-  // The copy: the report's objects and published properties, and what lives beside them.
-  TfrxReport copy;
-  AssignAll(copy, FReport, true);
-  TfrxReportState saved;
-  saved.Errors = FErrors;
-  saved.ParentReport = FReport.ParentReport();
-  saved.ParentObject = std::move(FParentReport);
-  FReport.ForEachDescendant([&saved](TfrxComponent* c) {
-    if (c->IsAncestor()) saved.InheritedNames.append(c->Name());
-  });
-  saved.Password = FReport.ReportOptions().Password;
-  saved.PrevPassword = FReport.ReportOptions().PrevPassword;
-  std::vector<std::pair<QString, TfrxRef<TfrxDataSet>>> enabled;
-  for (int i = 0; i < FReport.EnabledDataSets().Count(); ++i) {
-    const TfrxDataSetItem& item = FReport.EnabledDataSets().Items(i);
-    enabled.emplace_back(item.DataSetName(), TfrxRef<TfrxDataSet>(item.DataSet()));
-  }
-  const QStringList formerScript = copy.ScriptText().Lines();
-
-  // The template replaces the report's content; a previous parent's objects go with the rest.
-  MarkInherited(FReport, false);
-  SetParentReport(parentValue);
-
-  // Objects of the copy (pages aside) whose names the template uses.
-  std::vector<TfrxComponent*> copied;
-  copy.ForEachDescendant([&copied](TfrxComponent* c) { copied.push_back(c); });
-  QSet<TfrxComponent*> colliding;
-  for (TfrxComponent* c : copied)
-    if (!IsPage(*c) && !c->Name().isEmpty() && FReport.FindObject(c->Name())) colliding.insert(c);
-
-  if (!colliding.isEmpty() && mode == TfrxInheriteMode::imDefault)
-    mode = FCallbacks.AskDuplicates ? FCallbacks.AskDuplicates() : TfrxInheriteMode::imDefault;
-  if (!colliding.isEmpty() && mode == TfrxInheriteMode::imDefault) {  // cancelled: back to the copy
-    FParentReport.reset();
-    AssignAll(FReport, copy, true);
-    FReport.SetParentReport(saved.ParentReport);
-    FParentReport = std::move(saved.ParentObject);
-    for (const QString& name : saved.InheritedNames)
-      if (TfrxComponent* c = FReport.FindObject(name)) c->SetIsAncestor(true);
-    FReport.SetIsAncestor(FParentReport != nullptr);
-    FReport.ReportOptions().Password = saved.Password;
-    FReport.ReportOptions().PrevPassword = saved.PrevPassword;
-    FErrors = saved.Errors;
-    return false;
-  }
-
-  // The copy's objects, written attribute by attribute and applied to their counterparts.
-  TfrxXMLSerializer writer;
-  writer.SetOwner(&copy);
-  TfrxXMLSerializer reader;
-  reader.SetOwner(&FReport);
-  std::unordered_map<TfrxComponent*, TfrxComponent*> counterpart{{&copy, &FReport}};
-  QHash<QString, QString> renamed;  // old name (case-folded) -> new name
-  for (TfrxComponent* source : copied) {
-    const auto parent = counterpart.find(source->Parent());
-    if (parent == counterpart.end()) continue;  // inside a dropped object
-    TfrxComponent* target = nullptr;
-    if (IsPage(*source) && source->Parent() == &copy) target = FindPage(FReport, source->Name());
-    if (!target) {
-      if (colliding.contains(source) && mode == TfrxInheriteMode::imDelete) continue;
-      auto created = source->ClassInfo().Create();
-      if (!created) continue;
-      target = parent->second->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(created.release())));
-      if (colliding.contains(source)) {
-        target->CreateUniqueName();
-        renamed.insert(source->Name().toCaseFolded(), target->Name());
-        if (target->InheritsFrom(TfrxDataSet::StaticClass()))
-          FReport.EnabledDataSets().Add(static_cast<TfrxDataSet*>(target));
-      } else {
-        target->SetName(source->Name());
-      }
-    }
-    reader.XMLToObj(writer.ObjToXML(source), target);
-    counterpart.emplace(source, target);
-  }
-
-  FReport.ScriptText().SetLines(MergeInheritedScript(FReport.ScriptText().Lines(), FReport.ScriptLanguage(), formerScript));
-
-  // The report's data set list keeps the data sets it had, each linked to the data set of its name.
-  for (const auto& [name, dataSet] : enabled)
-    if (!FReport.EnabledDataSets().Find(name)) FReport.EnabledDataSets().Add().SetDataSetName(name);
-  for (int i = 0; i < FReport.EnabledDataSets().Count(); ++i) {
-    TfrxDataSetItem& item = FReport.EnabledDataSets().Items(i);
-    const QString name = item.DataSetName();
-    TfrxDataSet* found = nullptr;
-    FReport.ForEachDescendant([&](TfrxComponent* c) {
-      if (!found && c->InheritsFrom(TfrxDataSet::StaticClass()) &&
-          static_cast<TfrxDataSet*>(c)->UserName().compare(name, Qt::CaseInsensitive) == 0)
-        found = static_cast<TfrxDataSet*>(c);
-    });
-    for (const auto& [enabledName, dataSet] : enabled)
-      if (!found && dataSet.Get() && enabledName.compare(name, Qt::CaseInsensitive) == 0) found = dataSet.Get();
-    if (!found) found = TfrxDataSetRegistry::Instance().Find(name, &FReport);
-    if (found) item.SetDataSet(found);
-  }
-
-  // Pending references, those to renamed objects under their new names.
-  std::vector<TfrxFixupItem> fixups;
-  reader.CopyFixupList(fixups);
-  reader.ClearFixups();
-  for (TfrxFixupItem& fixup : fixups) {
-    if (const auto it = renamed.constFind(fixup.Value.toCaseFolded()); it != renamed.constEnd()) fixup.Value = *it;
-    if (fixup.Value == QLatin1StringView("nil")) {
-      fixup.PropInfo->SetRef(*fixup.Obj, nullptr);
-      continue;
-    }
-    TfrxComponent* found = FReport.FindObject(fixup.Value);
-    if (found && found->InheritsFrom(fixup.PropInfo->PropClass())) fixup.PropInfo->SetRef(*fixup.Obj, found);
-  }
-  reader.ResolveFixups();
-  return true;
-}
-
 void AssignAll(TfrxComponent& target, TfrxComponent& source, bool streaming) {
   QBuffer buffer;
   buffer.open(QIODevice::ReadWrite);
@@ -527,6 +368,21 @@ void AssignAll(TfrxComponent& target, TfrxComponent& source, bool streaming) {
   TfrxXMLSerializer reader(&buffer);
   reader.SetOwner(&target);
   reader.ReadRootComponent(&target);
+}
+
+void MarkInherited(TfrxComponent& root, bool value) {
+  root.SetIsAncestor(value);
+  root.ForEachDescendant([value](TfrxComponent* c) { c->SetIsAncestor(value); });
+}
+
+QString LoadErrorsText(const QStringList& errors) {
+  return QStringLiteral("Были обнаружены следующие ошибки:") + QStringLiteral("\r\n") +
+         errors.join(QStringLiteral("\r\n"));
+}
+
+std::mutex& TemplateLoadLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 }  // namespace zarvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fr3/io/report_file_rules.h"
+#include "fr3/io/template_password.h"
 
 #include <QIODevice>
 #include <QString>
@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace zarvel {
 
@@ -89,8 +91,15 @@ public:
   void ReportErrorHandler(const QString& text);
 
 private:
+  struct InheritUndo;
+
   void LoadComponent(QIODevice& stream);
   void DropParentReport();
+  // InheritFromTemplate's steps: the ParentReport value for `templName` (none when the template
+  // is the report's own file or missing), what a cancel restores, and the restoring itself.
+  std::optional<QString> InheritedParentValue(const QString& templName) const;
+  InheritUndo TakeInheritUndo();
+  void UndoInherit(TfrxReport& copy, InheritUndo& undo);
 
   TfrxReport& FReport;
   TfrxReportFileCallbacks FCallbacks;
@@ -105,5 +114,16 @@ private:
 // Copies a whole component subtree: `source` is written with default values and read back into
 // `target`, which is cleared first. With `streaming` inherited objects are copied like any other.
 void AssignAll(TfrxComponent& target, TfrxComponent& source, bool streaming = false);
+
+// Marks `root` and everything below it as inherited from a parent template, or unmarks them.
+void MarkInherited(TfrxComponent& root, bool value);
+
+// The text shown for errors met while loading: "Были обнаружены следующие ошибки:", CR LF, and the
+// error lines joined by CR LF.
+QString LoadErrorsText(const QStringList& errors);
+
+// The one process-wide lock under which whole template reads run for reports that ask for
+// thread safety.
+std::mutex& TemplateLoadLock();
 
 }  // namespace zarvel

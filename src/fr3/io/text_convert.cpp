@@ -12,8 +12,6 @@ namespace zarvel {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 [[noreturn]] void ThrowNotInteger(std::string_view text) {
   throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
                           .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
@@ -66,14 +64,6 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, bool wide) {
 }
 
 }  // namespace
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;  // files spell names as the tables do
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 QChar LocaleDecimalSeparator() {
   static const QChar separator = [] {

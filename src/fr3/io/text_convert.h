@@ -13,9 +13,6 @@ namespace zarvel {
 // Conversions between property values and attribute texts, shared by the serializer and the
 // classes that read their own numbers. Error messages are the platform's.
 
-// Equality ignoring the case of ASCII letters only.
-bool SameTextAscii(std::string_view a, std::string_view b);
-
 // The decimal separator of the user's locale settings (QLocale::system()), read once per process:
 // floats are written with it. Tests run a child process under another LC_ALL to change it.
 QChar LocaleDecimalSeparator();

@@ -2,6 +2,7 @@
 #include "fr3/io/xml_serializer.h"
 
 #include "base/ansi_codepage.h"
+#include "base/ascii_text.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
 #include "fr3/classes/opaque_component.h"
@@ -13,6 +14,7 @@
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cassert>
@@ -63,8 +65,15 @@ QString Unescape(std::string_view raw) {
 }
 
 // Old-format files hold some texts as UTF-8 bytes that were read as ANSI characters: turn the
-// characters back into bytes of the system ANSI code page and decode those as UTF-8.
-QString AnsiCharactersAsUtf8(const QString& text) { return QString::fromUtf8(UnicodeToAnsi(text)); }
+// characters back into bytes of the system ANSI code page and decode those as UTF-8. Bytes that
+// are no valid UTF-8 were real ANSI text (typed into the file by hand, say): that reading stays,
+// as decoding them would turn every such letter into a replacement character.
+QString AnsiCharactersAsUtf8(const QString& text) {
+  const QByteArray bytes = UnicodeToAnsi(text);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8(bytes);  // decoding runs when the result becomes a QString
+  return utf8.hasError() ? text : QString::fromUtf8(bytes);
+}
 
 }  // namespace
 
@@ -144,7 +153,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
     FPropData->ReadPropData(*this, *obj, value);
     return;
   }
-  if (cls.HasFlag(frxReportClass) && SameTextAscii(name, "Name")) return;
+  if (cls.HasFlag(frxReportClass) && EqualsAsciiIgnoringCase(name, "Name")) return;
   ApplyGeneral(*obj, name, value);
 }
 
@@ -244,7 +253,7 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
 void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                                  std::vector<TfrxComponent*>& loaded) {
   const std::string_view elementName = item.NameUtf8();
-  const bool inherited = SameTextAscii(elementName, "inherited");
+  const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
   if (!inherited) {
     cls = TfrxClassRegistry::Instance().Find(elementName);
@@ -270,7 +279,7 @@ void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxC
     std::string_view nameValue;
     bool hasName = false;
     ScanAttributes(text, [&](const RawAttribute& a) {
-      if (!hasName && SameTextAscii(a.Name, "Name")) {
+      if (!hasName && EqualsAsciiIgnoringCase(a.Name, "Name")) {
         nameValue = a.Value;
         hasName = true;
       }

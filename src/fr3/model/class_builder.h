@@ -71,7 +71,7 @@ public:
   void HideLast();
   // Declared default of the last ordinal property; values equal to it are not written.
   void SetDefault(std::int32_t value);
-  void SetStored(TfrxStoredRule rule, std::function<bool(const TfrxPersistent&)> predicate);
+  void SetStored(StoredRule rule, std::function<bool(const TfrxPersistent&)> predicate);
   void AddFlags(std::uint32_t flags) { FInfo.FFlags |= flags; }
   void SetBaseName(const QString& name) { FInfo.FBaseName = name; }
   void SetFactory(TfrxClassInfo::Factory factory) { FInfo.FFactory = std::move(factory); }
@@ -212,24 +212,24 @@ public:
     return *this;
   }
   TfrxClassBuilder& Never() {
-    SetStored(TfrxStoredRule::Never, {});
+    SetStored(StoredRule::Never, {});
     return *this;
   }
   // Stored only while `pred(object)` holds (a flag field or any condition of the object).
   template <class F>
   TfrxClassBuilder& StoredIf(F pred) {
-    SetStored(TfrxStoredRule::Predicate, [pred](const TfrxPersistent& o) { return pred(static_cast<const T&>(o)); });
+    SetStored(StoredRule::Predicate, [pred](const TfrxPersistent& o) { return pred(static_cast<const T&>(o)); });
     return *this;
   }
   // Stored only while the float or string value differs from `value` ("GapX when not 2").
   TfrxClassBuilder& StoredUnless(double value) {
     auto get = Last().GetFloat;
-    SetStored(TfrxStoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
+    SetStored(StoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
     return *this;
   }
   TfrxClassBuilder& StoredUnless(const QString& value) {
     auto get = Last().GetStr;
-    SetStored(TfrxStoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
+    SetStored(StoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
     return *this;
   }
   // Keeps the last property for subclasses to publish.

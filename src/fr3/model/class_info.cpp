@@ -1,6 +1,6 @@
 #include "fr3/model/class_builder.h"
 #include "fr3/model/class_info.h"
-#include "fr3/io/text_convert.h"
+#include "base/ascii_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -45,7 +45,7 @@ const TfrxPropInfo* TfrxClassInfo::FindProp(std::string_view name) const {
                              [](const auto& entry, std::uint32_t key) { return entry.first < key; });
   for (; it != FIndex.end() && it->first == hash; ++it) {
     const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(it->second)];
-    if (SameTextAscii(prop.Name, name)) return &prop;
+    if (EqualsAsciiIgnoringCase(prop.Name, name)) return &prop;
   }
   return nullptr;
 }
@@ -142,7 +142,7 @@ void TfrxClassInfoBuilderBase::SetDefault(std::int32_t value) {
   prop.Default = value;
 }
 
-void TfrxClassInfoBuilderBase::SetStored(TfrxStoredRule rule, std::function<bool(const TfrxPersistent&)> predicate) {
+void TfrxClassInfoBuilderBase::SetStored(StoredRule rule, std::function<bool(const TfrxPersistent&)> predicate) {
   TfrxPropInfo& prop = Last();
   prop.Stored = rule;
   prop.StoredFn = std::move(predicate);

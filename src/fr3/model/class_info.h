@@ -33,7 +33,7 @@ enum class TfrxPropKind : std::uint8_t {
 };
 
 // When a property is stored at all (before the default and ancestor comparisons).
-enum class TfrxStoredRule : std::uint8_t { Always, Never, Predicate };
+enum class StoredRule : std::uint8_t { Always, Never, Predicate };
 
 // One entry of a class's published-property table. Accessors are set for the kind only
 // (ordinal kinds use GetOrd/SetOrd, and so on); a missing setter makes the property read-only.
@@ -46,7 +46,7 @@ struct TfrxPropInfo {
   const TfrxClassInfo& (*PropClass)() = nullptr;
   bool HasDefault = false;  // ordinal kinds only; no default never equals a value
   std::int32_t Default = 0;
-  TfrxStoredRule Stored = TfrxStoredRule::Always;
+  StoredRule Stored = StoredRule::Always;
   std::function<bool(const TfrxPersistent&)> StoredFn;
   int SlotIndex = -1;  // >= 0 when the value lives in the object's slots
 
@@ -64,7 +64,7 @@ struct TfrxPropInfo {
 
   bool IsOrdinal() const { return Kind <= TfrxPropKind::Int64; }
   bool IsStored(const TfrxPersistent& obj) const {
-    return Stored == TfrxStoredRule::Always || (Stored == TfrxStoredRule::Predicate && StoredFn(obj));
+    return Stored == StoredRule::Always || (Stored == StoredRule::Predicate && StoredFn(obj));
   }
   bool HasSetter() const;
 };

@@ -15,12 +15,12 @@ namespace zarvel {
 // Names of a report's objects for unique-name checks and lookups in constant time. Keys are the
 // names as set; hashing and comparing fold case (as QString::compare with Qt::CaseInsensitive
 // does, code point by code point) without making folded copies.
-struct TfrxFoldedName {
+struct FoldedName {
   QString Name;
-  friend bool operator==(const TfrxFoldedName& a, const TfrxFoldedName& b) noexcept {
+  friend bool operator==(const FoldedName& a, const FoldedName& b) noexcept {
     return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
   }
-  friend std::size_t qHash(const TfrxFoldedName& key, std::size_t seed = 0) noexcept {
+  friend std::size_t qHash(const FoldedName& key, std::size_t seed = 0) noexcept {
     std::size_t h = seed ^ 1469598103934665603ull;
     const QString& s = key.Name;
     const qsizetype n = s.size();
@@ -39,21 +39,21 @@ struct TfrxFoldedName {
   }
 };
 
-class TfrxNameIndex {
+class ComponentNameIndex {
 public:
-  TfrxComponent* Find(const QString& name) const { return FNames.value(TfrxFoldedName{name}, nullptr); }
+  TfrxComponent* Find(const QString& name) const { return FNames.value(FoldedName{name}, nullptr); }
   // Enters `c` under `name` unless another object holds that name; returns that other object.
   TfrxComponent* TryInsert(const QString& name, TfrxComponent* c) {
-    TfrxComponent*& holder = FNames[TfrxFoldedName{name}];
+    TfrxComponent*& holder = FNames[FoldedName{name}];
     if (!holder) holder = c;
     return holder == c ? nullptr : holder;
   }
   void Insert(TfrxComponent* c) {
-    if (!c->Name().isEmpty()) FNames.insert(TfrxFoldedName{c->Name()}, c);
+    if (!c->Name().isEmpty()) FNames.insert(FoldedName{c->Name()}, c);
   }
   void Remove(TfrxComponent* c) {
     if (c->Name().isEmpty()) return;
-    const auto it = FNames.find(TfrxFoldedName{c->Name()});
+    const auto it = FNames.find(FoldedName{c->Name()});
     if (it != FNames.end() && it.value() == c) FNames.erase(it);
   }
   void InsertTree(TfrxComponent* c) {
@@ -66,7 +66,7 @@ public:
   }
 
 private:
-  QHash<TfrxFoldedName, TfrxComponent*> FNames;
+  QHash<FoldedName, TfrxComponent*> FNames;
 };
 
 namespace {
@@ -103,7 +103,7 @@ const TfrxClassInfo& TfrxComponent::StaticClass() {
 
 TfrxComponent::TfrxComponent(const TfrxClassInfo& info) : TfrxPersistent(info) {
   FFont.SetOwnerComponent(this);
-  if (info.HasFlag(frxReportClass)) FNameIndex = std::make_unique<TfrxNameIndex>();
+  if (info.HasFlag(frxReportClass)) FNameIndex = std::make_unique<ComponentNameIndex>();
 }
 
 TfrxComponent::~TfrxComponent() {
@@ -120,7 +120,7 @@ const std::shared_ptr<TfrxComponent*>& TfrxComponent::ReferenceBox() {
   return FReferenceBox;
 }
 
-TfrxNameIndex* TfrxComponent::NameIndex() const {
+ComponentNameIndex* TfrxComponent::NameIndex() const {
   const TfrxComponent* c = this;
   while (c->FParent) c = c->FParent;
   return c->FNameIndex.get();
@@ -141,7 +141,7 @@ void TfrxComponent::SetName(const QString& name) {
   if (name == FName) return;
   if (!name.isEmpty() && !IsIdentifier(name))
     throw Exception(QStringLiteral("'%1' is not a valid component name").arg(name));
-  TfrxNameIndex* index = FParent ? NameIndex() : nullptr;
+  ComponentNameIndex* index = FParent ? NameIndex() : nullptr;
   if (index && !name.isEmpty() && index->TryInsert(name, this)) ThrowDuplicate(name);
   // Entered under the new name (when it differs in more than case); the old entry goes.
   if (index && name.compare(FName, Qt::CaseInsensitive) != 0) index->Remove(this);
@@ -150,7 +150,7 @@ void TfrxComponent::SetName(const QString& name) {
 
 void TfrxComponent::DetachFromParent() {
   if (!FParent) return;
-  if (TfrxNameIndex* index = NameIndex()) index->RemoveTree(this);
+  if (ComponentNameIndex* index = NameIndex()) index->RemoveTree(this);
   RemoveFromSiblings();
   FParent = nullptr;
 }
@@ -165,8 +165,8 @@ void TfrxComponent::SetParent(TfrxComponent* parent) {
   if (parent == FParent) return;
   for (const TfrxComponent* p = parent; p; p = p->FParent)
     if (p == this) throw Exception(QStringLiteral("A component cannot be placed inside itself"));
-  TfrxNameIndex* oldIndex = FParent ? NameIndex() : nullptr;
-  TfrxNameIndex* newIndex = parent ? parent->NameIndex() : nullptr;
+  ComponentNameIndex* oldIndex = FParent ? NameIndex() : nullptr;
+  ComponentNameIndex* newIndex = parent ? parent->NameIndex() : nullptr;
   if (newIndex && newIndex != oldIndex) {
     const auto check = [newIndex](const TfrxComponent* c) {
       if (!c->FName.isEmpty() && newIndex->Find(c->FName)) ThrowDuplicate(c->FName);
@@ -199,7 +199,7 @@ void TfrxComponent::DropNameIndex() { FNameIndex.reset(); }
 
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  if (TfrxNameIndex* index = NameIndex()) {
+  if (ComponentNameIndex* index = NameIndex()) {
     TfrxComponent* found = index->Find(name);
     for (const TfrxComponent* p = found ? found->FParent : nullptr; p; p = p->FParent)
       if (p == this) return found;
@@ -214,7 +214,7 @@ TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
 
 QString TfrxComponent::UniqueName() const {
   const QString& base = ClassInfo().BaseName();
-  TfrxNameIndex* index = NameIndex();
+  ComponentNameIndex* index = NameIndex();
   QSet<QString> used;
   if (!index) {
     const TfrxComponent* root = const_cast<TfrxComponent*>(this)->Root();

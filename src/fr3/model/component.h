@@ -11,7 +11,7 @@
 namespace zarvel {
 
 class TfrxReport;
-class TfrxNameIndex;
+class ComponentNameIndex;
 
 // Base of every stored object of a report: name, parent and ordered children, font, position and
 // size, and the loading state flags.
@@ -123,12 +123,12 @@ private:
   void AdoptChild(std::unique_ptr<TfrxComponent> child);
   void DetachFromParent();
   void RemoveFromSiblings();
-  TfrxNameIndex* NameIndex() const;
+  ComponentNameIndex* NameIndex() const;
 
   QString FName;
   TfrxComponent* FParent = nullptr;
   std::vector<TfrxComponent*> FObjects;
-  std::unique_ptr<TfrxNameIndex> FNameIndex;  // only at the root report
+  std::unique_ptr<ComponentNameIndex> FNameIndex;  // only at the root report
   std::shared_ptr<TfrxComponent*> FReferenceBox;
   bool FIsLoading = false;
   bool FIsWriting = false;

@@ -1,6 +1,6 @@
 #include "fr3/model/enum_type.h"
 
-#include "fr3/io/text_convert.h"
+#include "base/ascii_text.h"
 
 namespace zarvel {
 
@@ -19,7 +19,7 @@ TfrxEnumType::TfrxEnumType(const char* name, const char* identifiers) : FName(na
 
 int TfrxEnumType::Find(std::string_view identifier) const {
   for (std::size_t i = 0; i < FIdentifiers.size(); ++i)
-    if (SameTextAscii(FIdentifiers[i], identifier)) return static_cast<int>(i);
+    if (EqualsAsciiIgnoringCase(FIdentifiers[i], identifier)) return static_cast<int>(i);
   return -1;
 }
 

@@ -1,13 +1,13 @@
 #include "base/file_naming.h"
 #include "base/log/log_session.h"
 #include "log_test_support.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zarvel {
@@ -31,12 +31,10 @@ QByteArray ReadAll(const QString& path) {
 
 ProbeRun RunProbe() {
   QTemporaryDir dir;
-  QProcess probe;
-  probe.start(QStringLiteral(ZARVEL_BIN_DIR "/log_start_probe"),
-              {dir.filePath(QStringLiteral("start")), dir.filePath(QStringLiteral("restart"))});
-  EXPECT_TRUE(probe.waitForFinished(60000));
-  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  const test::ProcessRun probe = test::RunProcess(
+      test::BinPath("log_start_probe"),
+      {dir.filePath(QStringLiteral("start")), dir.filePath(QStringLiteral("restart"))});
+  EXPECT_EQ(probe.ExitCode, 0) << probe.Err.toStdString();
   return {ReadAll(dir.filePath(QStringLiteral("start"))),
           ReadAll(dir.filePath(QStringLiteral("restart")))};
 }

@@ -1,6 +1,7 @@
 #include "fr3/io/binary_coding.h"
 #include "fr3/io/binary_collection.h"
 #include "fr3/io/binary_value_stream.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 namespace zarvel {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray bytes;
-  for (int v : values) bytes.append(static_cast<char>(v));
-  return bytes;
-}
+using test::Bytes;
 
 QByteArray WrittenInteger(std::int64_t value) {
   QByteArray out;

@@ -1,4 +1,7 @@
-#include "fr3/io/report_file_rules.h"
+#include "fr3/io/inherited_script.h"
+#include "fr3/io/report_file.h"
+#include "fr3/io/template_password.h"
+#include "fr3/io/template_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "fr3/classes/views.h"
 #include "fr3/fr3_test_util.h"
 #include "xml/xml_document.h"
+#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using test::WriteTemplate;
 
 // An inline template: the declaration followed by the elements.
 QByteArray Doc(const char* elements) {
-  return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>") + elements;
+  return test::kXmlDeclaration + elements;
 }
 
 // Enumerations read from identifiers (any case) or ordinals; anything else is an error and never
@@ -123,7 +124,7 @@ TEST(SerializerRead, StringsSurviveWriteAndRead) {
 // property as it was without an error, "nil" unsets, and objects of the wrong class are refused.
 TEST(SerializerRead, ReferencesResolveAfterTheWholeTree) {
   const QByteArray file =
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+      test::kXmlDeclaration +
       "<TfrxReport><TfrxReportPage Name=\"Page1\">"
       "<TfrxMasterData Name=\"MasterData1\" DataSet=\"Users\" Child=\"Memo1\" RowCount=\"3\">"
       "<TfrxMemoView Name=\"Memo1\" DataSet=\"USERS\" FlowTo=\"Memo2\"/>"
@@ -149,7 +150,8 @@ TEST(SerializerRead, ReferencesResolveAfterTheWholeTree) {
 // the file loads, and writing again gives the element back unchanged.
 TEST(SerializerRead, UnknownClassesAreReportedAndKept) {
   const QByteArray file =
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+      test::kXmlDeclaration +
+      "\r\n"
       "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\">\r\n"
       "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\">\r\n"
       "    <TfrxFancyView Name=\"Fancy1\" Weird=\"&#60;x&#62;\" Left=\"1\">\r\n"
@@ -269,6 +271,36 @@ TEST(SerializerRead, OldFormatTexts) {
   s.SetOldFormat(false);
   s.XMLToObj(QStringLiteral("u=\"Мир\""), &memo);
   EXPECT_EQ(memo.Text(), QStringLiteral("Мир"));
+}
+
+// An old-format text whose ANSI bytes are no valid UTF-8 (Cyrillic typed into the file in the ANSI
+// code page) keeps its ANSI reading, through a whole template load and a resave.
+TEST(SerializerRead, OldFormatAnsiTextsStayWhenTheyAreNoUtf8) {
+  TfrxMemoView memo;
+  TfrxXMLSerializer s;
+  s.SetOldFormat(true);
+  for (const char* attribute : {"u", "Text"}) {
+    s.XMLToObj(QStringLiteral("%1=\"Итого: 5 шт.\"").arg(QLatin1String(attribute)), &memo);
+    EXPECT_EQ(memo.Text(), QStringLiteral("Итого: 5 шт.")) << attribute;
+  }
+  // ASCII alone is valid UTF-8 and reads the same either way.
+  s.XMLToObj(QStringLiteral("Text=\"plain ASCII\""), &memo);
+  EXPECT_EQ(memo.Text(), QStringLiteral("plain ASCII"));
+
+  // The file as a hand edit leaves it: old declaration, text in Windows-1251.
+  const QByteArray file = "<?xml version=\"1.0\"?>\r\n<TfrxReport><TfrxReportPage Name=\"Page1\">"
+                          "<TfrxMemoView Name=\"Memo1\" Text=\"\xC8\xF2\xEE\xE3\xEE\"/>"
+                          "</TfrxReportPage></TfrxReport>";
+  TfrxReport report;
+  EXPECT_TRUE(ReadTemplate(report, file).isEmpty());
+  auto* loaded = static_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("Memo1")));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Text(), QStringLiteral("Итого"));
+  TfrxReport again;
+  EXPECT_TRUE(ReadTemplate(again, WriteTemplate(report)).isEmpty());
+  auto* reread = static_cast<TfrxMemoView*>(again.FindObject(QStringLiteral("Memo1")));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->Text(), QStringLiteral("Итого"));
 }
 
 // Single components: text form, stream form, unknown classes, deferred references.

@@ -5,6 +5,7 @@
 #include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
 #include "fr3/fr3_test_util.h"
+#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST(SerializerWrite, WholeTemplateLayout) {
   keep.SetPropDataHandler(frxKeepPropDataHandler());
   const QString text = QString::fromUtf8(test::WriteTemplate(*r.Report, &keep));
   const QString expected =
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+      QString::fromUtf8(test::kXmlDeclaration) + QStringLiteral("\r\n"
                      "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Report Kit\" "
                      "PreviewOptions.Buttons=\"4095\" PreviewOptions.Zoom=\"1\" PrintOptions.PrintOnSheet=\"0\" "
                      "ReportOptions.CreateDate=\"%1\" ReportOptions.Description.Text=\"\" "

@@ -10,6 +10,7 @@
 #include "fr3/classes/views.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
+#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(TemplateFile, EmptyReportSavesTheFixedFrame) {
   TfrxReport report;
   TfrxReportFile file(report);
   const QByteArray saved = SaveToBytes(file);
-  EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"));
+  EXPECT_TRUE(saved.startsWith(test::kXmlDeclaration));
   auto document = Parse(saved);
   TfrxXMLItem* root = document->Root();
   EXPECT_EQ(root->Name(), QStringLiteral("TfrxReport"));
@@ -269,7 +270,7 @@ TEST(TemplateFile, UnknownPropDataEntryStopsOnlyThatAttribute) {
   writer.WriteString(QStringLiteral(" Name=\"v\" Value=\"1\""));
   writer.WriteListEnd();
   writer.WriteListEnd();
-  const QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+  const QByteArray text = test::kXmlDeclaration + "\r\n"
                           "<TfrxReport Version=\"1.0\" PropData=\"" + StreamToHex(stream).toLatin1() +
                           "\">\r\n  <TfrxReportPage Name=\"Page1\"/>\r\n</TfrxReport>\r\n";
   TfrxReport report;
@@ -294,7 +295,7 @@ TEST(TemplateFile, OlderCollectionFormIsRead) {
   writer.WriteString(QStringLiteral("'x'"));
   stream.append(char(0));                    // item end
   stream.append(char(0));                    // collection end
-  const QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport PropData=\"" +
+  const QByteArray text = test::kXmlDeclaration + "\r\n<TfrxReport PropData=\"" +
                           StreamToHex(stream).toLatin1() + "\"/>\r\n";
   TfrxReport report;
   TfrxReportFile file(report);
@@ -306,7 +307,7 @@ TEST(TemplateFile, OlderCollectionFormIsRead) {
 
 // Options a template must not change are restored after a load; the four engine and five preview ones are taken.
 TEST(TemplateFile, LoadKeepsTheOptionsATemplateMustNotChange) {
-  const QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+  const QByteArray text = test::kXmlDeclaration + "\r\n"
                           "<TfrxReport EngineOptions.DoublePass=\"True\" EngineOptions.MaxMemSize=\"99\" "
                           "PreviewOptions.OutlineWidth=\"200\" PreviewOptions.Modal=\"False\" IniFile=\"x.ini\"/>\r\n";
   TfrxReport report;
@@ -451,7 +452,7 @@ TEST(TemplateFile, SelfParentDoesNotRecurse) {
   const QString path = dir.path() + "/self.fr3";
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
+  f.write(test::kXmlDeclaration + "\r\n"
           "<inherited ParentReport=\"self.fr3\">\r\n  <TfrxReportPage Name=\"Page1\"/>\r\n</inherited>\r\n");
   f.close();
   TfrxReport report;

@@ -87,20 +87,20 @@ TEST(PropertyTables, KindsDefaultsAndStoredRules) {
     TfrxPropKind kind;
     bool hasDefault;
     std::int32_t def;
-    TfrxStoredRule stored;
+    StoredRule stored;
   } cases[] = {
-      {"Tag", TfrxPropKind::Integer, true, 0, TfrxStoredRule::Always},
-      {"Name", TfrxPropKind::String, false, 0, TfrxStoredRule::Never},
-      {"ShowHint", TfrxPropKind::Enumeration, false, 0, TfrxStoredRule::Always},
-      {"Visible", TfrxPropKind::Enumeration, true, 1, TfrxStoredRule::Always},
-      {"HAlign", TfrxPropKind::Enumeration, true, 0, TfrxStoredRule::Always},
-      {"Restrictions", TfrxPropKind::Set, true, 0, TfrxStoredRule::Always},
-      {"Color", TfrxPropKind::Integer, true, clNone, TfrxStoredRule::Always},
-      {"Left", TfrxPropKind::Float, false, 0, TfrxStoredRule::Always},
-      {"GapX", TfrxPropKind::Float, false, 0, TfrxStoredRule::Predicate},
-      {"Font", TfrxPropKind::SubObject, false, 0, TfrxStoredRule::Predicate},
-      {"DataSet", TfrxPropKind::Reference, false, 0, TfrxStoredRule::Always},
-      {"TagStr", TfrxPropKind::String, false, 0, TfrxStoredRule::Always},
+      {"Tag", TfrxPropKind::Integer, true, 0, StoredRule::Always},
+      {"Name", TfrxPropKind::String, false, 0, StoredRule::Never},
+      {"ShowHint", TfrxPropKind::Enumeration, false, 0, StoredRule::Always},
+      {"Visible", TfrxPropKind::Enumeration, true, 1, StoredRule::Always},
+      {"HAlign", TfrxPropKind::Enumeration, true, 0, StoredRule::Always},
+      {"Restrictions", TfrxPropKind::Set, true, 0, StoredRule::Always},
+      {"Color", TfrxPropKind::Integer, true, clNone, StoredRule::Always},
+      {"Left", TfrxPropKind::Float, false, 0, StoredRule::Always},
+      {"GapX", TfrxPropKind::Float, false, 0, StoredRule::Predicate},
+      {"Font", TfrxPropKind::SubObject, false, 0, StoredRule::Predicate},
+      {"DataSet", TfrxPropKind::Reference, false, 0, StoredRule::Always},
+      {"TagStr", TfrxPropKind::String, false, 0, StoredRule::Always},
   };
   for (const auto& c : cases) {
     const TfrxPropInfo* p = memo.FindProp(c.name);

@@ -1,0 +1,108 @@
+// Comma-separated values: the rows of the grid, one line each.
+
+#include "base/exception.h"
+#include "kit/export/grid/text_encoding.h"
+#include "kit/export/grid_export_filter.h"
+
+#include <QIODevice>
+
+namespace zarvel {
+
+namespace {
+
+// Writes rows as they come; a merged cell's value stands in its first cell, the others stay
+// empty. Rows without any text are left out.
+class CsvSink final : public grid::GridSink {
+public:
+  CsvSink(QIODevice& device, QString separator, exports::TextEncoding encoding)
+      : FDevice(device), FSeparator(std::move(separator)), FEncoding(encoding) {
+    FDecimalComma = FSeparator != QLatin1String(",");
+  }
+
+  void BeginSheet(int, std::span<const double> widths) override { FColumns = static_cast<int>(widths.size()); }
+
+  void Row(int, double, std::span<const grid::GridCell> cells) override {
+    if (cells.empty()) return;
+    QString line;
+    int col = 0;
+    bool any = false;
+    for (const grid::GridCell& cell : cells) {
+      for (; col < cell.col; ++col) line += FSeparator;
+      QString value = Value(*cell.object);
+      any = any || !value.isEmpty();
+      line += Quoted(value);
+    }
+    if (!any) return;
+    for (; col < FColumns - 1; ++col) line += FSeparator;
+    line += QLatin1String("\r\n");
+    Write(line);
+  }
+
+  void Write(QStringView text) {
+    const QByteArray bytes = exports::EncodeText(text, FEncoding);
+    if (FDevice.write(bytes) != bytes.size())
+      throw Exception(QStringLiteral("Cannot write the file: %1").arg(FDevice.errorString()));
+  }
+
+private:
+  // Numbers without thousand separators, with a decimal comma unless "," separates the fields;
+  // everything else as the page shows it.
+  QString Value(const grid::GridObject& o) const {
+    if (o.kind != grid::CellKind::Number) return o.text;
+    QString s = QString::number(o.number, 'g', 15);
+    if (FDecimalComma) s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+  }
+  // Quoted when the value holds the separator, a quote, a line break or edge blanks; quotes doubled.
+  QString Quoted(const QString& v) const {
+    bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')) ||
+                 v.contains(QLatin1Char('\r')) ||
+                 (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+    if (!quote) return v;
+    QString q = v;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+  }
+
+  QIODevice& FDevice;
+  QString FSeparator;
+  exports::TextEncoding FEncoding;
+  bool FDecimalComma = true;
+  int FColumns = 0;
+};
+
+class TfrxCSVExport final : public GridExportFilter {
+public:
+  TfrxCSVExport() {
+    AddOption(QStringLiteral("Separator"), QStringLiteral("text between fields (default \";\")"), FSeparator);
+    AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default) or cp1251"), FEncoding,
+              {QStringLiteral("utf-8"), QStringLiteral("cp1251")});
+    AddOption(QStringLiteral("BOM"), QStringLiteral("start UTF-8 files with a byte-order mark (default on)"), FBom);
+  }
+  QString ClassName() const override { return QStringLiteral("TfrxCSVExport"); }
+  QString DefaultExt() const override { return QStringLiteral(".csv"); }
+  QString Description() const override { return QStringLiteral("Файл CSV"); }
+
+protected:
+  void CheckOptions() const override {
+    if (FSeparator.isEmpty() || FSeparator.contains(QLatin1Char('"')) || FSeparator.contains(QLatin1Char('\n')))
+      throw Exception(QStringLiteral("The CSV separator must be a text without quotes or line breaks"));
+  }
+  void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
+    const exports::TextEncoding encoding = exports::ParseTextEncoding(FEncoding).value_or(exports::TextEncoding::Utf8);
+    CsvSink sink(device, FSeparator, encoding);
+    if (encoding == exports::TextEncoding::Utf8 && FBom) sink.Write(QStringLiteral("\uFEFF"));
+    grid.Finish(sink);
+  }
+
+private:
+  QString FSeparator = QStringLiteral(";");
+  QString FEncoding = QStringLiteral("utf-8");
+  bool FBom = true;
+};
+
+}  // namespace
+
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxCSVExport() { return std::make_unique<TfrxCSVExport>(); }
+
+}  // namespace zarvel

@@ -1,0 +1,160 @@
+#include "kit/export/grid/grid_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvel::grid {
+
+namespace {
+
+// Rows without any object thinner than this are folded into the row above (pixels, about half a
+// line of 10-point text).
+constexpr double kThinSpacingRow = 8;
+
+// Edges of a page clustered: sorted, and an edge within the tolerance of the previous kept one is
+// dropped.
+std::vector<double> Clustered(std::vector<double> xs, double tolerance) {
+  std::sort(xs.begin(), xs.end());
+  std::vector<double> out;
+  for (double x : xs)
+    if (out.empty() || x - out.back() > tolerance) out.push_back(x);
+  return out;
+}
+
+int NearestIndex(const std::vector<double>& edges, double x) {
+  if (edges.empty()) return -1;
+  auto it = std::lower_bound(edges.begin(), edges.end(), x);
+  if (it == edges.end()) return static_cast<int>(edges.size()) - 1;
+  int i = static_cast<int>(it - edges.begin());
+  if (i > 0 && x - edges[i - 1] <= edges[i] - x) return i - 1;
+  return i;
+}
+
+// Covered intervals [first, last) of indexes on one axis.
+struct Span {
+  int first;
+  int last;
+};
+
+Span Snap(const std::vector<double>& edges, double from, double to) {
+  int a = NearestIndex(edges, from);
+  int b = NearestIndex(edges, to);
+  if (b <= a) b = a + 1;  // a thin object still takes one cell
+  return {a, std::min<int>(b, static_cast<int>(edges.size()) - 1)};
+}
+
+// Drops the edges in front of intervals that nothing covers; the interval joins its left
+// neighbour (a leading one is dropped with its edge). `covered[i]` tells about [e[i], e[i+1]).
+std::vector<double> FoldUncovered(const std::vector<double>& edges, const std::vector<bool>& covered) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    if (i + 1 == edges.size() || covered[i]) out.push_back(edges[i]);
+  return out;
+}
+
+}  // namespace
+
+void EdgeSet::Add(double x) {
+  int i = Nearest(x);
+  if (i >= 0 && std::abs(FEdges[i] - x) <= FTolerance) return;
+  FEdges.insert(std::upper_bound(FEdges.begin(), FEdges.end(), x), x);
+}
+
+int EdgeSet::Nearest(double x) const { return NearestIndex(FEdges, x); }
+
+bool HasArea(const GridObject& object) {
+  return object.rect.width() > 0 && object.rect.height() > 0;
+}
+
+std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double tolerance) {
+  std::vector<double> xs;
+  for (const GridObject& o : objects) {
+    if (!HasArea(o)) continue;
+    xs.push_back(o.rect.left());
+    xs.push_back(o.rect.right());
+  }
+  std::vector<double> edges = Clustered(std::move(xs), tolerance);
+  if (edges.size() < 2) return edges;
+  std::vector<bool> covered(edges.size() - 1, false);
+  for (const GridObject& o : objects) {
+    if (!HasArea(o)) continue;
+    Span s = Snap(edges, o.rect.left(), o.rect.right());
+    for (int c = s.first; c < s.last; ++c) covered[c] = true;
+  }
+  return FoldUncovered(edges, covered);
+}
+
+PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
+                    const GridOptions& options) {
+  PageGrid grid;
+  const int columns = static_cast<int>(columnEdges.size()) - 1;
+  std::vector<double> ys;
+  for (const GridObject& o : objects) {
+    if (!HasArea(o)) continue;
+    ys.push_back(o.rect.top());
+    ys.push_back(o.rect.bottom());
+  }
+  std::vector<double> rowEdges = Clustered(std::move(ys), options.inaccuracy);
+  if (columns < 1 || rowEdges.size() < 2) return grid;
+
+  // Rows: fold or drop those nothing covers.
+  std::vector<bool> covered(rowEdges.size() - 1, false);
+  for (const GridObject& o : objects) {
+    if (!HasArea(o)) continue;
+    Span s = Snap(rowEdges, o.rect.top(), o.rect.bottom());
+    for (int r = s.first; r < s.last; ++r) covered[r] = true;
+  }
+  // Each kept row has its top edge in `rowTops`; objects snap to kept edges.
+  std::vector<double> rowTops;
+  std::vector<double> heights;
+  for (std::size_t r = 0; r + 1 < rowEdges.size(); ++r) {
+    double h = rowEdges[r + 1] - rowEdges[r];
+    if (!covered[r]) {
+      if (options.deleteEmptyRows) continue;
+      if (h < kThinSpacingRow && !heights.empty()) {
+        heights.back() += h;
+        continue;
+      }
+    }
+    rowTops.push_back(rowEdges[r]);
+    heights.push_back(h);
+  }
+  grid.top = rowTops.front();
+  grid.rowHeights = heights;
+  const int rows = static_cast<int>(rowTops.size());
+
+  // The row whose top is nearest to y, and the row range an object covers.
+  auto rowOf = [&](double y) { return NearestIndex(rowTops, y); };
+  std::vector<double> rowBottoms(rows);
+  for (int r = 0; r < rows; ++r) rowBottoms[r] = rowTops[r] + heights[r];
+
+  std::vector<unsigned char> taken(static_cast<std::size_t>(rows) * columns, 0);
+  auto isTaken = [&](int r, int c) { return taken[static_cast<std::size_t>(r) * columns + c] != 0; };
+  for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
+    const GridObject& o = objects[i];
+    if (!HasArea(o)) continue;
+    Span cs = Snap(columnEdges, o.rect.left(), o.rect.right());
+    int r0 = rowOf(o.rect.top());
+    int r1 = NearestIndex(rowBottoms, o.rect.bottom());
+    if (r1 < r0) r1 = r0;
+    if (cs.first >= columns) continue;
+    PlacedCell cell{r0, cs.first, r1 - r0 + 1, cs.last - cs.first, i};
+    bool free = true;
+    for (int r = r0; r <= r1 && free; ++r)
+      for (int c = cs.first; c < cs.last && free; ++c) free = !isTaken(r, c);
+    if (!free) {
+      if (isTaken(r0, cs.first)) continue;
+      cell.rowSpan = cell.colSpan = 1;
+    }
+    for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+      for (int c = cell.col; c < cell.col + cell.colSpan; ++c)
+        taken[static_cast<std::size_t>(r) * columns + c] = 1;
+    grid.cells.push_back(cell);
+  }
+  std::sort(grid.cells.begin(), grid.cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  return grid;
+}
+
+}  // namespace zarvel::grid

@@ -1,0 +1,134 @@
+#include "kit/export/grid/object_cells.h"
+
+#include "fp3/property_access.h"
+#include "fr3/classes/bands.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
+#include "kit/export/grid/typed_cells.h"
+
+#include <QBuffer>
+
+namespace zarvel::grid {
+
+namespace {
+
+BorderLine LineOf(TfrxFrameLine& line, bool drawn) {
+  BorderLine b;
+  if (!drawn) return b;
+  switch (line.Style()) {
+    case TfrxFrameStyle::fsDash: b.style = LineStyle::Dash; break;
+    case TfrxFrameStyle::fsDot:
+    case TfrxFrameStyle::fsAltDot:
+    case TfrxFrameStyle::fsSquare: b.style = LineStyle::Dot; break;
+    case TfrxFrameStyle::fsDashDot: b.style = LineStyle::DashDot; break;
+    case TfrxFrameStyle::fsDashDotDot: b.style = LineStyle::DashDotDot; break;
+    case TfrxFrameStyle::fsDouble: b.style = LineStyle::Double; break;
+    default: b.style = LineStyle::Solid; break;
+  }
+  b.width = line.Width();
+  b.color = ColorToRgb(line.Color()).value_or(qRgb(0, 0, 0));
+  return b;
+}
+
+void FillStyle(const TfrxComponent& obj, CellStyle& style) {
+  const TfrxFont& font = obj.Font();
+  style.fontName = font.Name();
+  style.fontSize = -font.Height() * 72.0 / 96.0;
+  if (style.fontSize <= 0) style.fontSize = font.Height() > 0 ? font.Height() * 72.0 / 96.0 : 10;
+  style.bold = font.Style().Contains(TFontStyle::fsBold);
+  style.italic = font.Style().Contains(TFontStyle::fsItalic);
+  style.underline = font.Style().Contains(TFontStyle::fsUnderline);
+  style.strikeOut = font.Style().Contains(TFontStyle::fsStrikeOut);
+  style.fontColor = ColorToRgb(font.Color()).value_or(qRgb(0, 0, 0));
+}
+
+DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
+  DisplayFormat f;
+  TfrxFormat& d = memo.DisplayFormat();
+  switch (d.Kind()) {
+    case TfrxFormatKind::fkNumeric: f.kind = DisplayFormat::Kind::Numeric; break;
+    case TfrxFormatKind::fkDateTime: f.kind = DisplayFormat::Kind::DateTime; break;
+    case TfrxFormatKind::fkBoolean: f.kind = DisplayFormat::Kind::Boolean; break;
+    default: f.kind = DisplayFormat::Kind::Text; break;
+  }
+  f.formatStr = d.FormatStr();
+  f.decimalSeparator = d.DecimalSeparator();
+  f.thousandSeparator = d.ThousandSeparator();
+  return f;
+}
+
+}  // namespace
+
+std::optional<QRgb> ColorToRgb(int color) {
+  if (color == clNone) return std::nullopt;
+  if (color < 0) {
+    // System colours by their index in the low byte: window text and the like are black, window
+    // and button faces light.
+    switch (color & 0xff) {
+      case 5: return qRgb(255, 255, 255);   // window
+      case 15: return qRgb(240, 240, 240);  // button face
+      case 16: return qRgb(160, 160, 160);  // button shadow
+      default: return qRgb(0, 0, 0);
+    }
+  }
+  return qRgb(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
+}
+
+QRectF PageRect(const TfrxComponent& obj) {
+  double x = obj.Left(), y = obj.Top();
+  for (const TfrxComponent* p = obj.Parent(); p && !dynamic_cast<const TfrxPage*>(p); p = p->Parent()) {
+    x += p->Left();
+    y += p->Top();
+  }
+  return QRectF(x, y, obj.Width(), obj.Height());
+}
+
+std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
+  auto& obj = const_cast<TfrxComponent&>(constObj);  // the accessors of sub-objects are not const
+  auto* view = dynamic_cast<TfrxView*>(&obj);
+  if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground")) return std::nullopt;
+  if (dynamic_cast<TfrxCustomLineView*>(view)) return std::nullopt;
+  GridObject cell;
+  cell.rect = PageRect(obj);
+  FillStyle(obj, cell.style);
+  if (OrdProp(obj, "BrushStyle", 0) == 0) cell.style.fill = ColorToRgb(view->Color());
+  TfrxFrame& frame = view->Frame();
+  const TfrxFrameTypes typ = frame.Typ();
+  cell.style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
+  cell.style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));
+  cell.style.top = LineOf(frame.TopLine(), typ.Contains(TfrxFrameType::ftTop));
+  cell.style.bottom = LineOf(frame.BottomLine(), typ.Contains(TfrxFrameType::ftBottom));
+  cell.url = StrProp(obj, "URL");
+
+  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
+    cell.text = memo->Text();
+    cell.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    switch (memo->HAlign()) {
+      case TfrxHAlign::haRight: cell.style.hAlign = HAlign::Right; break;
+      case TfrxHAlign::haCenter: cell.style.hAlign = HAlign::Center; break;
+      case TfrxHAlign::haBlock: cell.style.hAlign = HAlign::Justify; break;
+      default: cell.style.hAlign = HAlign::Left; break;
+    }
+    switch (OrdProp(obj, "VAlign", 0)) {
+      case 1: cell.style.vAlign = VAlign::Bottom; break;
+      case 2: cell.style.vAlign = VAlign::Center; break;
+      default: cell.style.vAlign = VAlign::Top; break;
+    }
+    cell.style.wrap = OrdProp(obj, "WordWrap", 1) != 0;
+    cell.style.rotation = static_cast<int>(OrdProp(obj, "Rotation", 0));
+    TypeCell(cell, FormatOf(*memo));
+  } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view)) {
+    const TfrxGraphic graphic = PictureGraphic(picture->Picture());
+    const QImage& image = graphic.Image();
+    if (!image.isNull()) {
+      QBuffer buffer(&cell.picture);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+    }
+  }
+  return cell;
+}
+
+}  // namespace zarvel::grid

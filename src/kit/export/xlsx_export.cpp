@@ -1,0 +1,257 @@
+// Office Open XML workbooks: typed cells, merges, fonts, borders, fills, number formats, links and
+// pictures, one sheet per group of pages.
+
+#include "base/exception.h"
+#include "kit/export/grid_export_filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <vector>
+
+namespace zarvel {
+
+namespace {
+
+lxw_color_t Rgb(QRgb c) { return static_cast<lxw_color_t>(c & 0xffffff); }
+
+uint8_t BorderOf(const grid::BorderLine& b) {
+  using grid::LineStyle;
+  const bool thick = b.width >= 2.5, medium = b.width >= 1.5;
+  switch (b.style) {
+    case LineStyle::None: return LXW_BORDER_NONE;
+    case LineStyle::Dash: return medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case LineStyle::Dot: return LXW_BORDER_DOTTED;
+    case LineStyle::DashDot: return medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case LineStyle::DashDotDot: return medium ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+    case LineStyle::Double: return LXW_BORDER_DOUBLE;
+    case LineStyle::Solid: return thick ? LXW_BORDER_THICK : medium ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+  }
+  return LXW_BORDER_THIN;
+}
+
+QString StyleKey(const grid::CellStyle& s, const QString& numberFormat) {
+  auto line = [](const grid::BorderLine& b) {
+    return QStringLiteral("%1/%2/%3").arg(int(b.style)).arg(b.width).arg(b.color, 0, 16);
+  };
+  return QStringList{s.fontName, QString::number(s.fontSize), QString::number(s.bold), QString::number(s.italic),
+                     QString::number(s.underline), QString::number(s.strikeOut), QString::number(s.fontColor, 16),
+                     s.fill ? QString::number(*s.fill, 16) : QString(), line(s.left), line(s.top), line(s.right),
+                     line(s.bottom), QString::number(int(s.hAlign)), QString::number(int(s.vAlign)),
+                     QString::number(s.wrap), QString::number(s.rotation), numberFormat}
+      .join(QChar(0x1f));
+}
+
+void Check(lxw_error e, const char* what) {
+  if (e != LXW_NO_ERROR)
+    throw Exception(QStringLiteral("Cannot write the workbook (%1): %2")
+                        .arg(QLatin1String(what), QString::fromUtf8(lxw_strerror(e))));
+}
+
+class XlsxSink final : public grid::GridSink {
+public:
+  XlsxSink(lxw_workbook* workbook, bool pageBreaks, bool gridLines, bool pictures, QString sheetWord)
+      : FBook(workbook), FPageBreaks(pageBreaks), FGridLines(gridLines), FPictures(pictures),
+        FSheetWord(std::move(sheetWord)) {}
+
+  void BeginSheet(int sheet, std::span<const double> widths) override {
+    const QByteArray name = QStringLiteral("%1%2").arg(FSheetWord).arg(sheet + 1).toUtf8();
+    FSheet = workbook_add_worksheet(FBook, name.constData());
+    if (!FSheet) throw Exception(QStringLiteral("Cannot add a worksheet to the workbook"));
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      worksheet_set_column_pixels(FSheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                  static_cast<uint32_t>(std::lround(widths[c])), nullptr);
+    if (!FGridLines) worksheet_gridlines(FSheet, LXW_HIDE_ALL_GRIDLINES);
+    FBreaks.clear();
+  }
+
+  void BeginPage(int, int firstRow) override {
+    if (FPageBreaks && firstRow > 0 && FBreaks.size() < 1023) FBreaks.push_back(static_cast<lxw_row_t>(firstRow));
+  }
+
+  void Row(int row, double height, std::span<const grid::GridCell> cells) override {
+    const auto r = static_cast<lxw_row_t>(row);
+    worksheet_set_row_pixels(FSheet, r, static_cast<uint32_t>(std::lround(height)), nullptr);
+    for (const grid::GridCell& cell : cells) WriteCell(r, cell);
+  }
+
+  void EndSheet() override {
+    if (!FBreaks.empty()) {
+      FBreaks.push_back(0);
+      Check(worksheet_set_h_pagebreaks(FSheet, FBreaks.data()), "page breaks");
+    }
+  }
+
+private:
+  void WriteCell(lxw_row_t r, const grid::GridCell& cell) {
+    const grid::GridObject& o = *cell.object;
+    const auto c = static_cast<lxw_col_t>(cell.col);
+    lxw_format* format = Format(o);
+    if (cell.rowSpan > 1 || cell.colSpan > 1)
+      Check(worksheet_merge_range(FSheet, r, c, r + cell.rowSpan - 1, c + cell.colSpan - 1, "", format), "merge");
+    const QByteArray text = o.text.toUtf8();
+    if (!o.picture.isEmpty() && FPictures) {
+      InsertPicture(r, c, o);
+    } else if (o.kind != grid::CellKind::Text) {
+      Check(worksheet_write_number(FSheet, r, c, o.number, format), "number");
+    } else if (!o.url.isEmpty() && o.url.size() <= 255) {
+      const QByteArray url = o.url.toUtf8();
+      if (worksheet_write_url_opt(FSheet, r, c, url.constData(), format, text.isEmpty() ? nullptr : text.constData(),
+                                  nullptr) != LXW_NO_ERROR)
+        Check(worksheet_write_string(FSheet, r, c, text.constData(), format), "text");
+    } else if (!text.isEmpty()) {
+      Check(worksheet_write_string(FSheet, r, c, text.constData(), format), "text");
+    } else if (cell.rowSpan == 1 && cell.colSpan == 1) {
+      Check(worksheet_write_blank(FSheet, r, c, format), "cell");
+    }
+  }
+
+  void InsertPicture(lxw_row_t r, lxw_col_t c, const grid::GridObject& o) {
+    QImage image;
+    if (!image.loadFromData(o.picture, "PNG") || image.width() == 0 || image.height() == 0) return;
+    lxw_image_options options{};
+    options.x_scale = o.rect.width() / image.width();
+    options.y_scale = o.rect.height() / image.height();
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    Check(worksheet_insert_image_buffer_opt(FSheet, r, c, reinterpret_cast<const unsigned char*>(o.picture.constData()),
+                                            static_cast<size_t>(o.picture.size()), &options),
+          "picture");
+  }
+
+  lxw_format* Format(const grid::GridObject& o) {
+    const grid::CellStyle& s = o.style;
+    const QString key = StyleKey(s, o.numberFormat + QString::number(int(o.kind)));
+    if (lxw_format* f = FFormats.value(key)) return f;
+    lxw_format* f = workbook_add_format(FBook);
+    const QByteArray font = s.fontName.toUtf8();
+    format_set_font_name(f, font.constData());
+    format_set_font_size(f, s.fontSize);
+    if (s.bold) format_set_bold(f);
+    if (s.italic) format_set_italic(f);
+    if (s.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (s.strikeOut) format_set_font_strikeout(f);
+    if ((s.fontColor & 0xffffff) != 0) format_set_font_color(f, Rgb(s.fontColor));
+    if (s.fill) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, Rgb(*s.fill));
+    }
+    const std::pair<const grid::BorderLine*, void (*)(lxw_format*, uint8_t)> lines[] = {
+        {&s.left, format_set_left}, {&s.top, format_set_top}, {&s.right, format_set_right},
+        {&s.bottom, format_set_bottom}};
+    const std::pair<const grid::BorderLine*, void (*)(lxw_format*, lxw_color_t)> colors[] = {
+        {&s.left, format_set_left_color}, {&s.top, format_set_top_color}, {&s.right, format_set_right_color},
+        {&s.bottom, format_set_bottom_color}};
+    for (int i = 0; i < 4; ++i) {
+      if (lines[i].first->style == grid::LineStyle::None) continue;
+      lines[i].second(f, BorderOf(*lines[i].first));
+      if ((lines[i].first->color & 0xffffff) != 0) colors[i].second(f, Rgb(lines[i].first->color));
+    }
+    switch (s.hAlign) {
+      case grid::HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+      case grid::HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+      case grid::HAlign::Justify: format_set_align(f, LXW_ALIGN_JUSTIFY); break;
+      default: format_set_align(f, LXW_ALIGN_LEFT); break;
+    }
+    switch (s.vAlign) {
+      case grid::VAlign::Bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+      case grid::VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+      default: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+    }
+    if (s.wrap || o.text.contains(QLatin1Char('\n'))) format_set_text_wrap(f);
+    if (s.rotation != 0) {
+      // Cells turn text by -90 to 90 degrees; other angles take the nearest end.
+      const int angle = ((s.rotation % 360) + 360) % 360;
+      const int cellAngle = angle <= 90 ? angle : angle >= 270 ? angle - 360 : angle < 180 ? 90 : -90;
+      format_set_rotation(f, static_cast<int16_t>(cellAngle));
+    }
+    if (!o.numberFormat.isEmpty()) {
+      const QByteArray code = o.numberFormat.toUtf8();
+      format_set_num_format(f, code.constData());
+    }
+    FFormats.insert(key, f);
+    return f;
+  }
+
+  lxw_workbook* FBook;
+  lxw_worksheet* FSheet = nullptr;
+  bool FPageBreaks;
+  bool FGridLines;
+  bool FPictures;
+  QString FSheetWord;
+  std::vector<lxw_row_t> FBreaks;
+  QHash<QString, lxw_format*> FFormats;
+};
+
+class TfrxXLSXExport final : public GridExportFilter {
+public:
+  TfrxXLSXExport() {
+    AddOption(QStringLiteral("PagesPerSheet"),
+              QStringLiteral("report pages per worksheet; 0 = all on one sheet (default)"), FPagesPerSheet);
+    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("page breaks between report pages (default on)"),
+              FPageBreaks);
+    AddOption(QStringLiteral("GridLines"), QStringLiteral("show the sheet's grid lines"), FGridLines);
+    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"), FPictures);
+    AddOption(QStringLiteral("Title"), QStringLiteral("document title"), FTitle);
+    AddOption(QStringLiteral("Author"), QStringLiteral("document author"), FAuthor);
+  }
+  QString ClassName() const override { return QStringLiteral("TfrxXLSXExport"); }
+  QString DefaultExt() const override { return QStringLiteral(".xlsx"); }
+  QString Description() const override { return QStringLiteral("Книга Excel 2007 (XLSX)"); }
+
+protected:
+  grid::SheetRules Rules() const override { return {FPagesPerSheet, 1048576}; }
+
+  void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray pathBytes = QFile::encodeName(path);
+    const QByteArray tmp = QFile::encodeName(dir.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    lxw_workbook* book = workbook_new_opt(pathBytes.constData(), &options);
+    if (!book) throw Exception(QStringLiteral("Cannot create the workbook"));
+    const QByteArray title = FTitle.toUtf8(), author = FAuthor.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(title.constData());
+    properties.author = const_cast<char*>(author.constData());
+    workbook_set_properties(book, &properties);
+    try {
+      XlsxSink sink(book, FPageBreaks, FGridLines, FPictures, QStringLiteral("Лист"));
+      grid.Finish(sink);
+    } catch (...) {
+      workbook_close(book);
+      throw;
+    }
+    // A workbook needs a sheet even when no page was exported.
+    if (!workbook_get_worksheet_by_name(book, "Лист1")) workbook_add_worksheet(book, "Лист1");
+    Check(workbook_close(book), "close");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read the written workbook back"));
+    while (!file.atEnd()) {
+      const QByteArray chunk = file.read(1 << 20);
+      if (device.write(chunk) != chunk.size())
+        throw Exception(QStringLiteral("Cannot write the file: %1").arg(device.errorString()));
+    }
+  }
+
+private:
+  int FPagesPerSheet = 0;
+  bool FPageBreaks = true;
+  bool FGridLines = false;
+  bool FPictures = true;
+  QString FTitle;
+  QString FAuthor;
+};
+
+}  // namespace
+
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxXLSXExport() { return std::make_unique<TfrxXLSXExport>(); }
+
+}  // namespace zarvel

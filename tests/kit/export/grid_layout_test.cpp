@@ -1,0 +1,178 @@
+#include "kit/export/grid/grid_layout.h"
+#include "kit/export/grid/paged_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace zarvel::grid {
+namespace {
+
+GridObject Obj(double l, double t, double r, double b, QString text = QStringLiteral("x")) {
+  GridObject o;
+  o.rect = QRectF(QPointF(l, t), QPointF(r, b));
+  o.text = std::move(text);
+  return o;
+}
+
+const PlacedCell* CellOf(const PageGrid& g, int object) {
+  for (const PlacedCell& c : g.cells)
+    if (c.object == object) return &c;
+  return nullptr;
+}
+
+// A typical invoice page: a title across the page, a four-column table whose edges jitter by a
+// pixel between rows (as positions computed by the engine do), and a total whose label spans the
+// first three columns. It must become a 4-column grid with the title and label merged, not the
+// dozens of thin columns the jitter would give without the tolerance.
+TEST(GridLayout, InvoicePageBecomesSmallGridWithMerges) {
+  std::vector<GridObject> page = {
+      Obj(0, 0, 700, 30, QStringLiteral("Счёт № 17")),  // 0 title
+      Obj(0, 40, 50, 60), Obj(50, 40, 400, 60), Obj(400, 40, 500, 60), Obj(500, 40, 700, 60),  // 1-4
+  };
+  for (int row = 0; row < 3; ++row) {
+    double t = 60 + row * 20, j = row % 2 ? 1.0 : -0.5;
+    page.push_back(Obj(0 + j, t, 50 + j, t + 20));
+    page.push_back(Obj(50 + j, t, 400 - j, t + 20));
+    page.push_back(Obj(400 - j, t, 500 + j, t + 20));
+    page.push_back(Obj(500 + j, t, 700, t + 20));
+  }
+  page.push_back(Obj(0, 150, 500, 170, QStringLiteral("Итого")));  // 17
+  page.push_back(Obj(500, 150, 700, 170, QStringLiteral("42")));   // 18
+
+  GridOptions options;
+  std::vector<double> columns = PageColumnEdges(page, options.inaccuracy);
+  ASSERT_EQ(columns.size(), 5u);
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i) EXPECT_GE(columns[i + 1] - columns[i], 50 - 2);
+
+  PageGrid grid = LayoutPage(page, columns, options);
+  EXPECT_EQ(grid.cells.size(), page.size()) << "no object may be lost";
+  for (double h : grid.rowHeights) EXPECT_GT(h, options.inaccuracy);
+  // Title row, a spacing row of 10 px, header, three rows, spacing of 10 px, total.
+  EXPECT_EQ(grid.rowHeights.size(), 8u);
+
+  const PlacedCell* title = CellOf(grid, 0);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->col, 0);
+  EXPECT_EQ(title->colSpan, 4);
+  const PlacedCell* label = CellOf(grid, 17);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->colSpan, 3);
+  EXPECT_EQ(CellOf(grid, 18)->col, 3);
+  // Every data cell sits in its header's column.
+  for (int i = 5; i < 17; ++i) EXPECT_EQ(CellOf(grid, i)->col, CellOf(grid, 1 + (i - 5) % 4)->col) << i;
+}
+
+// Edges closer than the tolerance are one edge; farther ones make a column of their own.
+TEST(GridLayout, ToleranceDecidesWhetherCloseEdgesMerge) {
+  struct Case {
+    double inaccuracy;
+    std::size_t columns;
+  } cases[] = {{2, 2}, {0.5, 3}};
+  std::vector<GridObject> page = {Obj(0, 0, 101.5, 20), Obj(100, 20, 200, 40)};
+  for (const Case& c : cases) {
+    std::vector<double> edges = PageColumnEdges(page, c.inaccuracy);
+    EXPECT_EQ(edges.size() - 1, c.columns) << "inaccuracy " << c.inaccuracy;
+  }
+}
+
+// Gaps between objects and the left margin give no columns: a gap column joins its left
+// neighbour, so texts keep their left edges.
+TEST(GridLayout, EmptyGapsAndMarginsFold) {
+  std::vector<GridObject> page = {Obj(38, 0, 100, 20), Obj(130, 0, 200, 20), Obj(38, 20, 100, 40),
+                                  Obj(130, 20, 200, 40)};
+  std::vector<double> edges = PageColumnEdges(page, 2);
+  EXPECT_EQ(edges, (std::vector<double>{38, 130, 200}));
+}
+
+TEST(GridLayout, EmptyRowsKeptFoldedOrDeleted) {
+  // Rows 0-20 and 50-70 with a 30 px gap; 70-73 a 3 px gap before the last row.
+  std::vector<GridObject> page = {Obj(0, 0, 100, 20), Obj(0, 50, 100, 70), Obj(0, 73, 100, 90)};
+  GridOptions keep;
+  PageGrid g = LayoutPage(page, PageColumnEdges(page, 2), keep);
+  EXPECT_EQ(g.rowHeights, (std::vector<double>{20, 30, 23, 17}));
+  GridOptions drop;
+  drop.deleteEmptyRows = true;
+  g = LayoutPage(page, PageColumnEdges(page, 2), drop);
+  EXPECT_EQ(g.rowHeights, (std::vector<double>{20, 20, 17}));
+  EXPECT_EQ(CellOf(g, 2)->row, 2);
+}
+
+// An object lying over an earlier one must not produce overlapping merges, which spreadsheet
+// programs refuse to open.
+TEST(GridLayout, OverlappingObjectsNeverShareCells) {
+  // The second starts above the first (its top left cell is free) and reaches into it.
+  std::vector<GridObject> page = {Obj(0, 0, 200, 40), Obj(100, -20, 300, 20), Obj(0, 0, 200, 40)};
+  PageGrid g = LayoutPage(page, PageColumnEdges(page, 2), GridOptions{});
+  std::set<std::pair<int, int>> used;
+  for (const PlacedCell& c : g.cells)
+    for (int r = c.row; r < c.row + c.rowSpan; ++r)
+      for (int k = c.col; k < c.col + c.colSpan; ++k) EXPECT_TRUE(used.insert({r, k}).second);
+  EXPECT_EQ(CellOf(g, 2), nullptr) << "an exact duplicate has no free cell";
+  ASSERT_TRUE(CellOf(g, 1));
+  EXPECT_EQ(CellOf(g, 1)->rowSpan * CellOf(g, 1)->colSpan, 1);
+}
+
+// Collects what a writer would receive.
+struct RecordingSink : GridSink {
+  struct Sheet {
+    std::vector<double> widths;
+    std::vector<std::pair<int, int>> pageStarts;  // page, first row
+    int rows = 0;
+    std::vector<QString> texts;  // "row:col:text"
+  };
+  std::vector<Sheet> sheets;
+  void BeginSheet(int, std::span<const double> widths) override {
+    sheets.push_back({{widths.begin(), widths.end()}, {}, 0, {}});
+  }
+  void BeginPage(int page, int firstRow) override { sheets.back().pageStarts.push_back({page, firstRow}); }
+  void Row(int row, double, std::span<const GridCell> cells) override {
+    EXPECT_EQ(row, sheets.back().rows) << "rows arrive in order";
+    ++sheets.back().rows;
+    for (const GridCell& c : cells)
+      sheets.back().texts.push_back(QStringLiteral("%1:%2:%3").arg(c.row).arg(c.col).arg(c.object->text));
+  }
+};
+
+// Pages with different column layouts stacked on one sheet share the union of their columns; the
+// first page's wide cell then spans the second page's columns.
+TEST(PagedGrid, PagesShareColumnsAndSplitIntoSheets) {
+  PagedGrid grid(GridOptions{}, SheetRules{});
+  grid.AddPage(0, {Obj(0, 0, 300, 20, QStringLiteral("a"))});
+  grid.AddPage(1, {Obj(0, 0, 100, 20, QStringLiteral("b")), Obj(100, 0, 300, 20, QStringLiteral("c"))});
+  RecordingSink sink;
+  grid.Finish(sink);
+  ASSERT_EQ(sink.sheets.size(), 1u);
+  EXPECT_EQ(sink.sheets[0].widths, (std::vector<double>{100, 200}));
+  EXPECT_EQ(sink.sheets[0].pageStarts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}));
+  EXPECT_EQ(sink.sheets[0].texts, (std::vector<QString>{"0:0:a", "1:0:b", "1:1:c"}));
+}
+
+TEST(PagedGrid, SheetLimits) {
+  struct Case {
+    SheetRules rules;
+    std::vector<int> rowsPerSheet;
+  } cases[] = {
+      {{0, 1048576}, {25}},  // five pages of five rows on one sheet
+      {{2, 1048576}, {10, 10, 5}},
+      {{0, 12}, {10, 10, 5}},  // cut on the last page boundary inside the limit
+      {{0, 3}, {3, 2, 3, 2, 3, 2, 3, 2, 3, 2}},  // pages taller than the limit are cut at it
+  };
+  for (const Case& c : cases) {
+    PagedGrid grid(GridOptions{}, c.rules);
+    for (int p = 0; p < 5; ++p) {
+      std::vector<GridObject> objects;
+      for (int r = 0; r < 5; ++r) objects.push_back(Obj(0, r * 20, 100, r * 20 + 20));
+      grid.AddPage(p, objects);
+    }
+    RecordingSink sink;
+    grid.Finish(sink);
+    std::vector<int> rows;
+    for (auto& s : sink.sheets) rows.push_back(s.rows);
+    EXPECT_EQ(rows, c.rowsPerSheet) << c.rules.pagesPerSheet << " " << c.rules.maxRows;
+  }
+}
+
+}  // namespace
+}  // namespace zarvel::grid

@@ -1,0 +1,90 @@
+// XLSX: the invoice read back by openpyxl.
+
+#include "table_sample.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zarvel {
+namespace {
+
+const char* kReadXlsx = R"(
+import json, sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {'sheets': wb.sheetnames}
+ws = wb.worksheets[0]
+out['max_column'] = ws.max_column
+out['merged'] = sorted(str(r) for r in ws.merged_cells.ranges)
+amounts = [c.value for c in ws['D'] if isinstance(c.value, (int, float))]
+out['amounts'] = amounts
+out['amount_format'] = [c.number_format for c in ws['D'] if isinstance(c.value, (int, float))][0]
+dates = [c for c in ws['D'] if isinstance(c.value, datetime.datetime)]
+out['date'] = dates[0].value.strftime('%Y-%m-%d') if dates else None
+out['date_format'] = dates[0].number_format if dates else None
+out['quantities'] = [c.value for c in ws['C'] if isinstance(c.value, (int, float))]
+out['a1'] = ws['A1'].value
+out['a1_bold'] = ws['A1'].font.b
+out['a1_fill'] = ws['A1'].fill.fgColor.rgb
+out['a1_align'] = ws['A1'].alignment.horizontal
+out['b4'] = ws['B4'].value
+out['b3_border'] = ws['B3'].border.left.style
+out['breaks'] = [b.id for b in ws.row_breaks.brk]
+out['widths'] = [ws.column_dimensions[c].width for c in 'ABCD']
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+QJsonObject ReadXlsx(const QString& file) {
+  const QString out = test::RunPython(QString::fromUtf8(kReadXlsx), {file});
+  EXPECT_FALSE(out.startsWith(QStringLiteral("FAILED"))) << out.toStdString();
+  return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+// Numbers stay numbers (so totals work), the equivalent number format comes along, wide objects
+// become merged cells, and the page layout (four columns, page breaks, fonts, fills, frames)
+// survives.
+TEST(XlsxExport, InvoiceReadsBackTypedAndMerged) {
+  test::TableSample sample(2, 3);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("invoice.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file));
+  const QJsonObject x = ReadXlsx(file);
+  EXPECT_EQ(x["sheets"].toArray().size(), 1);
+  EXPECT_EQ(x["max_column"].toInt(), 4);
+  // Title on both pages across A:D, the total's label across A:C. Rows: title, spacing, header,
+  // three rows per page; then spacing, total, date.
+  const QStringList merged = x["merged"].toVariant().toStringList();
+  EXPECT_EQ(merged, (QStringList{"A14:C14", "A1:D1", "A7:D7"}));
+  QJsonArray amounts = x["amounts"].toArray();
+  ASSERT_EQ(amounts.size(), 7);
+  double sum = 0;
+  for (int i = 0; i < 6; ++i) sum += amounts[i].toDouble();
+  EXPECT_DOUBLE_EQ(sum, sample.Total);
+  EXPECT_DOUBLE_EQ(amounts[6].toDouble(), sample.Total);
+  EXPECT_EQ(x["amount_format"].toString(), "#,##0.00");
+  EXPECT_EQ(x["quantities"].toArray().size(), 6) << "plain numbers become numbers too";
+  EXPECT_EQ(x["date"].toString(), "2026-12-31");
+  EXPECT_EQ(x["date_format"].toString(), "dd.mm.yyyy");
+  EXPECT_EQ(x["a1"].toString(), "Счёт № 17");
+  EXPECT_TRUE(x["a1_bold"].toBool());
+  EXPECT_EQ(x["a1_fill"].toString(), "FFFFFF00");
+  EXPECT_EQ(x["a1_align"].toString(), "center");
+  EXPECT_EQ(x["b4"].toString(), "Чай; \"Слон\"");
+  EXPECT_EQ(x["b3_border"].toString(), "thin");
+  EXPECT_EQ(x["breaks"].toArray(), (QJsonArray{6})) << "a break above page 2's first row";
+  for (const QJsonValue& w : x["widths"].toArray()) EXPECT_GT(w.toDouble(), 3) << "no thin columns";
+}
+
+TEST(XlsxExport, PagesPerSheetMakesNamedSheets) {
+  test::TableSample sample(5, 2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("invoice.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file, {"PagesPerSheet=2"}));
+  EXPECT_EQ(ReadXlsx(file)["sheets"].toVariant().toStringList(), (QStringList{"Лист1", "Лист2", "Лист3"}));
+}
+
+}  // namespace
+}  // namespace zarvel

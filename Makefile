@@ -3,20 +3,22 @@
 # build-bench/ (Release, benchmarks).
 
 JOBS        ?= $(shell nproc)
-CMAKE_FLAGS := -G Ninja $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The compiler cache is looked for by the configure recipes, which run after setup has installed
+# it, so the very first build on a fresh machine already goes through it.
+CMAKE_FLAGS := -G Ninja $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 FUZZ_SECONDS ?= 60
 ARGS        ?=
 # Paths relative to the checkout in ccache's keys, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all setup build run test test-asan bench fuzz clean
+.PHONY: all setup build run test test-asan bench fuzz format clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-build/build.ninja:
+build/build.ninja: | setup
 	cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: setup build/build.ninja
@@ -29,7 +31,7 @@ run: build
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-build-asan/build.ninja:
+build-asan/build.ninja: | setup
 	CC=clang CXX=clang++ cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 	  -DZARVEL_SANITIZE=ON -DZARVEL_FUZZ=ON
 
@@ -40,7 +42,7 @@ test-asan: setup build-asan/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-build-bench/build.ninja:
+build-bench/build.ninja: | setup
 	cmake -S . -B build-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZARVEL_BENCH=ON -DZARVEL_TESTS=OFF
 
 bench: setup build-bench/build.ninja
@@ -51,6 +53,10 @@ bench: setup build-bench/build.ninja
 fuzz: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 	ZARVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build-asan -L fuzz --output-on-failure -j $(JOBS)
+
+# Formats every C++ file of the project with .clang-format.
+format:
+	find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
 	rm -rf build build-asan build-bench

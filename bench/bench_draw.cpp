@@ -4,10 +4,10 @@
 //
 // Goal: within 1.5 times the bare loop (stretch 1.2); drawing only the visible quarter of the page
 // (a clip on the painter) costs about a quarter of the whole page. The ratios are printed at the end.
-#include "fr3/class_registry.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 #include "fp3/property_access.h"
 #include "kit/draw/page_drawing.h"
 

@@ -4,7 +4,7 @@
 // finding. Seeds: the drawing test fixtures (fuzz/corpus/draw_page_fuzzer).
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "kit/draw/page_drawing.h"
 
 #include <QBuffer>

@@ -1,19 +1,15 @@
 #include "app/launch_modes.h"
 
+#include "base/ascii_text.h"
+
 #include <QFileInfo>
 
 namespace zarvel {
 
-QString FileExtension(const QString& path) {
-  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-  const qsizetype dot = path.lastIndexOf(u'.');
-  return dot >= nameStart ? path.mid(dot) : QString();
-}
-
 QString UpperCaseExtension(const QString& path) {
   QString extension = FileExtension(path);
   for (QChar& c : extension)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    if (c.unicode() < 0x80) c = QChar(AsciiUpper(static_cast<char>(c.unicode())));
   return extension;
 }
 

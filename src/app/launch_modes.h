@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_naming.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +29,7 @@ enum class LaunchMode {
   Idle,         // anything else: the process ends at once with exit code 0
 };
 
-// The extension of a path: the text from the last dot of its file-name part (after the last "/")
-// to the end, empty when that part has no dot.
-QString FileExtension(const QString& path);
-// FileExtension upper-cased by ASCII rules: only a..z change, so non-Latin letters keep their case.
+// FileExtension (base/file_naming.h) upper-cased by ASCII rules: only a..z change, so non-Latin letters keep their case.
 QString UpperCaseExtension(const QString& path);
 
 // The arguments after the program name, decoded as the toolkit decodes them (local 8-bit, which

@@ -51,9 +51,10 @@ public:
   const ReportSettings& Settings() const { return FSettings; }
 
 private:
-  // Steps 6-7 of batch export: loads the input by its upper-cased extension.
+  // Batch export's load: a template (.FR3) or a prepared report (.FP3), chosen by the upper-cased
+  // extension; false for any other extension or an input that cannot be loaded.
   bool LoadBatchInput(const QString& FileName);
-  // Steps 10-11 of batch export: runs the filter into the output file.
+  // Batch export's output: runs the export filter of `exportType` into the output file.
   bool RunExportFilter(int exportType, const QString& outputFileName);
 
   ReportSettings FSettings;

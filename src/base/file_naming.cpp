@@ -16,25 +16,23 @@ bool IsNameTaken(const QString& path) {
   return info.exists() && !info.isDir();
 }
 
-// Offset of the extension's dot in a path, or -1 when the name part has no dot.
-qsizetype ExtensionStart(const QString& path) {
-  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-  const qsizetype dot = path.lastIndexOf(u'.');
-  return dot >= nameStart ? dot : -1;
-}
-
 // 100-ns intervals between 1601-01-01 and 1970-01-01, both UTC.
 constexpr qint64 kFileTimeUnixEpoch = 116444736000000000;
 constexpr qint64 kFileTimeTicksPerMs = 10000;
 
 }  // namespace
 
+QString FileExtension(const QString& path) {
+  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return dot >= nameStart ? path.mid(dot) : QString();
+}
+
 QString MakeUniqueCopyName(const QString& fileName) {
   if (!IsNameTaken(fileName))
     return fileName;
-  const qsizetype extensionStart = ExtensionStart(fileName);
-  const QString base = extensionStart < 0 ? fileName : fileName.left(extensionStart);
-  const QString extension = extensionStart < 0 ? QString() : fileName.mid(extensionStart);
+  const QString extension = FileExtension(fileName);
+  const QString base = fileName.chopped(extension.size());
   for (quint64 n = 1;; ++n) {
     const QString candidate = base + u" - копия ("_s + QString::number(n) + u')' + extension;
     if (!IsNameTaken(candidate))

@@ -12,6 +12,10 @@ namespace zarvel {
 // nothing: another process may still take the returned name before the caller uses it.
 QString MakeUniqueCopyName(const QString& fileName);
 
+// The extension of the path's last part, from its last dot on (".fr3" of "a.b/report.fr3"); empty
+// when that part has no dot. Only "/" separates parts.
+QString FileExtension(const QString& path);
+
 // The text without the characters \ / : * ? " < > | ; every other character, blanks and trailing
 // dots included, is kept.
 QString RemoveInvalidFileNameChars(const QString& text);

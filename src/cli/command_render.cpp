@@ -5,8 +5,8 @@
 #include "cli/command_prepared.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
 #include "kit/draw/page_drawing.h"
 
 #include <QImage>

@@ -31,11 +31,29 @@ TfrxXMLItem* TfrxOutline::Root() const {
 TfrxXMLItem* TfrxOutline::CurItem() const { return FCurItem ? FCurItem : Root(); }
 
 void TfrxOutline::AddItem(const QString& text, int top) {
+  AddItemOnPage(text, FPreviewPages.CurPage(), top);
+}
+
+void TfrxOutline::AddItemOnPage(const QString& text, int page, int top) {
   TfrxXMLItem* item = CurItem()->Add(QStringLiteral("item"));
   item->SetProp(QStringLiteral("text"), text);
-  item->SetProp(QStringLiteral("page"), QString::number(FPreviewPages.CurPage()));
+  item->SetProp(QStringLiteral("page"), QString::number(page));
   item->SetProp(QStringLiteral("top"), QString::number(top));
   FCurItem = item;
+}
+
+void TfrxOutline::AppendLevelFrom(TfrxOutline& source, int pageOffset) {
+  for (int i = 0; i < source.Count(); ++i) {
+    QString text;
+    int page = 0;
+    int top = 0;
+    source.GetItem(i, text, page, top);
+    AddItemOnPage(text, pageOffset + page, top);
+    source.LevelDown(i);
+    AppendLevelFrom(source, pageOffset);
+    source.LevelUp();
+    LevelUp();
+  }
 }
 
 void TfrxOutline::LevelDown(int index) {

@@ -33,6 +33,10 @@ public:
   // siblings stay.
   void ShiftItems(TfrxXMLItem* from, int newTop);
 
+  // Copies the current level of `source` (another report's outline) with everything below it as
+  // children of this outline's current item, their pages moved by `pageOffset`.
+  void AppendLevelFrom(TfrxOutline& source, int pageOffset);
+
   // The "outline" section (created when missing).
   TfrxXMLItem* Root() const;
   TfrxXMLItem* CurItem() const;
@@ -41,6 +45,8 @@ public:
   void Reset() { FCurItem = nullptr; }
 
 private:
+  void AddItemOnPage(const QString& text, int page, int top);
+
   TfrxPreviewPages& FPreviewPages;
   TfrxXMLItem* FCurItem = nullptr;  // nullptr stands for the root
 };

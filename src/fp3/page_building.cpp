@@ -4,13 +4,13 @@
 #include "fp3/object_records.h"
 #include "fp3/property_access.h"
 #include "fp3/preview_pages.h"
-#include "fr3/bands.h"
-#include "fr3/class_registry.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/text_convert.h"
-#include "fr3/views.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/classes/bands.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -221,7 +221,8 @@ void TfrxPreviewPages::PasteObjects(double x, double y) {
       page->AddItem(record);
     }
   }
-  delete cutted;
+  TfrxXMLItem* root = cutted->Parent();
+  root->DeleteItem(root->IndexOf(cutted));
 }
 
 double TfrxPreviewPages::GetLastY(double columnPosition) {

@@ -57,7 +57,7 @@ void TfrxPreviewPages::AddEmptyPage(int index) {
 void TfrxPreviewPages::DeletePage(int index) {
   TfrxXMLItem* pages = PagesItem();
   if (pages->Count() < 2 || index < 0 || index >= pages->Count()) return;
-  delete pages->GetItems(index);
+  pages->DeleteItem(index);
   ClearPageCache();
 }
 
@@ -104,11 +104,11 @@ void TfrxPreviewPages::ClearFirstPassPages() {
     TfrxXMLItem* pages = PagesItem();
     if (FFirstPageIndex < pages->Count()) {
       TfrxXMLItem* page = LoadedPageItem(FFirstPageIndex);
-      while (page->Count() > FFirstObjectIndex) delete page->GetItems(page->Count() - 1);
+      while (page->Count() > FFirstObjectIndex) page->DeleteItem(page->Count() - 1);
     }
-    while (pages->Count() > FFirstPageIndex + 1) delete pages->GetItems(pages->Count() - 1);
+    while (pages->Count() > FFirstPageIndex + 1) pages->DeleteItem(pages->Count() - 1);
     if (TfrxXMLItem* outline = FindSection(QStringLiteral("outline")))
-      while (outline->Count() > FFirstOutlineIndex) delete outline->GetItems(outline->Count() - 1);
+      while (outline->Count() > FFirstOutlineIndex) outline->DeleteItem(outline->Count() - 1);
   }
   // The outline's current item may have been among the removed ones.
   FOutline.Reset();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fp3/logical_page_numbers.h"
 #include "fp3/outline.h"
+#include "fp3/page_anchors.h"
+#include "fp3/page_cache.h"
 #include "fp3/picture_cache.h"
 #include "fp3/preview_dictionary.h"
 #include "fp3/source_links.h"
@@ -40,6 +43,11 @@ enum class TfrxAddPageAction { apWriteOver, apAdd };
 // Page objects returned by GetPage belong to the store's page cache and stay valid only until the
 // next call that may evict or clear it (GetPage of another page, any editing operation, Clear).
 // Everything runs on one thread.
+//
+// The store owns the parts that are not its own pages: the outline (TfrxOutline), the anchors
+// (PageAnchors), the logical page numbers (LogicalPageNumbers) and the page cache (PageCache).
+// Its navigation operations below apply them at the engine's current page and position; a viewer
+// reads them through Outline(), Anchors() and LogicalNumbers().
 class TfrxPreviewPages {
 public:
   // The store of `report`, whose options it follows and whose settings it saves and loads; the
@@ -104,8 +112,8 @@ public:
   void AddObject(TfrxComponent* obj);
   // Stores the picture's graphic in the picture cache and sets its ImageIndex (0 without graphic).
   void AddPicture(TfrxPictureView* picture);
-  // Gives the picture the graphic numbered by its ImageIndex; an empty one for a number out of
-  // range or bytes that are no picture.
+  // Writes into `picture` (it returns nothing) the graphic numbered by its ImageIndex; an empty
+  // graphic for a number out of range or bytes that are no picture.
   void GetPicture(TfrxPictureView* picture);
   void BeginPass();
   // Throws away what the pass begun by BeginPass produced.
@@ -125,7 +133,7 @@ public:
   // Gives the source page of template page `page` a custom paper size (pixels).
   void UpdatePageDimensions(TfrxReportPage* page, double width, double height);
 
-  // --- navigation data ---
+  // --- navigation data (at the current page; numbers are not counted again in a final pass) ---
 
   void IncLogicalPageNumber();
   void ResetLogicalPageNumber();
@@ -134,15 +142,15 @@ public:
 
   // Records an anchor at the engine's current position on the current page.
   void AddAnchor(const QString& text);
-  // The last anchor whose text equals `text` ignoring case, or nullptr.
+  // The anchor operations of PageAnchors: Find, PageOf, CurPosition and Shift.
   TfrxXMLItem* FindAnchor(const QString& text);
-  // 1-based page of the anchor, 1 for an unknown anchor.
   int GetAnchorPage(const QString& text);
   int GetAnchorCurPosition();
-  // Moves the anchors after position `from` to the next page, the first of them to `newTop`.
   void ShiftAnchors(int from, int newTop);
 
   TfrxOutline& Outline() { return FOutline; }
+  PageAnchors& Anchors() { return FAnchors; }
+  const LogicalPageNumbers& LogicalNumbers() const { return FLogicalNumbers; }
 
   // --- state ---
 
@@ -175,8 +183,6 @@ public:
   TfrxXMLItem* FindSection(const QString& name);
 
 private:
-  struct CachedPage;
-
   TfrxXMLItem* PagesItem();
   TfrxXMLItem* CurPageItem();
   // The page item `index`, loaded back from the temporary file when it was moved there.
@@ -212,8 +218,6 @@ private:
   void EvictFromCache();
   // Writes a page into an item in the stored-whole form.
   static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);
-  // Copies the current level of another store's outline into this one's, pages shifted.
-  void CopyOutlineLevel(TfrxPreviewPages& other, int pageOffset);
 
   // Filling pages.
   void RegisterSourceObject(TfrxComponent& templateObj, TfrxComponent& sourceObj, const QString& aliasBase,
@@ -239,10 +243,12 @@ private:
   TfrxDictionary FDictionary;
   TfrxPictureCache FPictureCache;
   TfrxOutline FOutline;
+  PageAnchors FAnchors;
+  LogicalPageNumbers FLogicalNumbers;
   TfrxSourceLinks FLinks;
   std::unique_ptr<TfrxXMLSerializer> FWriter;  // for record texts, made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
-  std::vector<CachedPage> FPageCache;
+  PageCache FPageCache;
 
   TfrxAddPageAction FAddPageAction = TfrxAddPageAction::apWriteOver;
   int FCurPage = -1;
@@ -251,7 +257,6 @@ private:
   int FFirstObjectIndex = 0;
   int FFirstPageIndex = 0;
   int FFirstOutlineIndex = 0;
-  int FLogicalPageN = 0;
   std::int64_t FXMLSize = 0;
   double FLastY = 0;
 };

@@ -4,12 +4,6 @@
 
 namespace zarvel {
 
-namespace {
-
-char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
-
-}  // namespace
-
 bool IsIdentifier(QStringView text) {
   if (text.isEmpty())
     return false;
@@ -18,15 +12,6 @@ bool IsIdentifier(QStringView text) {
     return false;
   for (const QChar c : text.sliced(1))
     if (c != u'_' && !c.isLetter() && !c.isDigit())
-      return false;
-  return true;
-}
-
-bool SameTextLatinCase(QStringView a, QStringView b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (FoldLatin(a[i].unicode()) != FoldLatin(b[i].unicode()))
       return false;
   return true;
 }
@@ -42,7 +27,7 @@ bool SameTextAnyCase(QStringView a, QStringView b) {
     const char16_t y = b[i].unicode();
     if (x >= 0x80 || y >= 0x80)
       break;
-    if (FoldLatin(x) != FoldLatin(y))
+    if (AsciiLower(x) != AsciiLower(y))
       return false;
   }
   return i == a.size() || a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
@@ -57,7 +42,7 @@ std::size_t Mix(std::size_t hash, char32_t unit) { return (hash ^ unit) * 109951
 std::size_t LatinCaseHash::operator()(QStringView text) const {
   std::size_t hash = 14695981039346656037ull;
   for (const QChar c : text)
-    hash = Mix(hash, FoldLatin(c.unicode()));
+    hash = Mix(hash, AsciiLower(c.unicode()));
   return hash;
 }
 
@@ -69,7 +54,7 @@ std::size_t AnyCaseHash::operator()(QStringView text) const {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x80)  // ASCII folds to lower case
-      hash = Mix(hash, FoldLatin(u));
+      hash = Mix(hash, AsciiLower(u));
     else
       hash = Mix(hash, c.isSurrogate() ? char32_t{0xD800} : QChar::toCaseFolded(char32_t{u}));
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ascii_text.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -15,9 +17,8 @@ namespace zarvel {
 // Plane, written as a surrogate pair, is no letter here.
 bool IsIdentifier(QStringView text);
 
-// Equality that ignores the case of the Latin letters a to z only; every other character, Cyrillic
-// letters included, must match exactly ("Orders" = "ORDERS", "Заказы" != "заказы").
-bool SameTextLatinCase(QStringView a, QStringView b);
+// Equality that ignores the case of the Latin letters a to z only is EqualsAsciiIgnoringCase: every
+// other character, Cyrillic letters included, must match exactly ("Заказы" != "заказы").
 
 // Equality that ignores letter case in any alphabet, by Unicode case folding ("Сумма" = "сумма").
 bool SameTextAnyCase(QStringView a, QStringView b);
@@ -30,7 +31,7 @@ struct LatinCaseHash {
 };
 struct LatinCaseEqual {
   using is_transparent = void;
-  bool operator()(QStringView a, QStringView b) const { return SameTextLatinCase(a, b); }
+  bool operator()(QStringView a, QStringView b) const { return EqualsAsciiIgnoringCase(a, b); }
 };
 struct AnyCaseHash {
   using is_transparent = void;

@@ -1,5 +1,6 @@
 #include "xml/xml_item.h"
 
+#include "base/ascii_text.h"
 #include "xml/xml_arena.h"
 #include "xml/xml_item_layout.h"
 
@@ -22,21 +23,6 @@ thread_local void* tDestroyedArenaElement = nullptr;
 thread_local std::uint8_t tDestroyedArenaClass = 0;
 
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 40) - 1;
-
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 std::string_view Utf8View(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -105,14 +91,17 @@ void TfrxXMLItem::FreeStorage(XmlArenaReleaser& releaser) {
   FStore = nullptr;
   FFlags &= static_cast<std::uint16_t>(~kHasExtraFlag);
   SetChunkClass(kBytesField, 0);
-  if (FChildren) {
-    if (const std::uint8_t chunkClass = ChunkClass(kChildrenField))
-      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), chunkClass);
-    else
-      std::free(FChildren);
-    FChildren = nullptr;
-    SetChunkClass(kChildrenField, 0);
-  }
+  ReleaseChildList(releaser);
+}
+
+void TfrxXMLItem::ReleaseChildList(XmlArenaReleaser& releaser) {
+  if (!FChildren) return;
+  if (const std::uint8_t chunkClass = ChunkClass(kChildrenField))
+    releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), chunkClass);
+  else
+    std::free(FChildren);
+  FChildren = nullptr;
+  SetChunkClass(kChildrenField, 0);
 }
 
 void TfrxXMLItem::FreeDetached(TfrxXMLItem* item, XmlArenaReleaser& releaser) {
@@ -131,12 +120,7 @@ void TfrxXMLItem::Clear() {
   if (FChildren) {
     XmlArenaReleaser releaser;
     DestroyDescendants(releaser);
-    if (const std::uint8_t chunkClass = ChunkClass(kChildrenField))
-      releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), chunkClass);
-    else
-      std::free(FChildren);
-    FChildren = nullptr;
-    SetChunkClass(kChildrenField, 0);
+    ReleaseChildList(releaser);
   }
   if (Unloadable()) SetLoaded(false);
 }
@@ -171,6 +155,11 @@ void TfrxXMLItem::AppendChild(TfrxXMLItem* item) {
     FChildren = list;
   }
   FChildren->Items()[FChildren->count++] = item;
+}
+
+void TfrxXMLItem::DeleteItem(int index) {
+  // The destructor takes the element out of this list.
+  delete GetItems(index);
 }
 
 void TfrxXMLItem::RemoveChildAt(int index) {

@@ -35,7 +35,8 @@ public:
 
   // Number of children; 0 while the element never had any.
   int Count() const;
-  // Child at a 0-based index; an index outside 0..Count()-1 is the caller's error (asserted).
+  // One child: the one at a 0-based index (the plural is the stored model's name). An index
+  // outside 0..Count()-1 is the caller's error (asserted).
   TfrxXMLItem* GetItems(int index) const;
   TfrxXMLItem* operator[](int index) const { return GetItems(index); }
 
@@ -47,10 +48,13 @@ public:
   void AddItem(TfrxXMLItem* item);
   // As AddItem, then moves the element to position `index`.
   void InsertItem(int index, TfrxXMLItem* item);
+  // Destroys child `index` with its subtree, taking it out of this list; an index outside
+  // 0..Count()-1 is the caller's error (asserted).
+  void DeleteItem(int index);
 
   // Index of the first direct child whose name equals `name` ignoring case, or -1.
   int Find(const QString& name) const;
-  // That child, or a new child with that name appended when there is none.
+  // Finds or creates: that child, or a new child with that name appended when there is none.
   TfrxXMLItem* FindItem(const QString& name);
   // Position of a direct child, or -1 (also for an element that never had children).
   int IndexOf(const TfrxXMLItem* item) const;
@@ -158,6 +162,8 @@ private:
   static void FreeDetached(TfrxXMLItem* item, detail::XmlArenaReleaser& releaser);
   // Frees the byte block, Extra and children list, leaving FStore and FChildren empty.
   void FreeStorage(detail::XmlArenaReleaser& releaser);
+  // Frees the list of children (not the children) and forgets it.
+  void ReleaseChildList(detail::XmlArenaReleaser& releaser);
   // Destroys every descendant without recursion; the children list stays, empty.
   void DestroyDescendants(detail::XmlArenaReleaser& releaser);
 

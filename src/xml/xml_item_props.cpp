@@ -3,6 +3,7 @@
 // value runs to the next double quote. The text is never parsed as a whole, so whatever else it
 // holds is kept byte for byte.
 
+#include "base/ascii_text.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 
@@ -23,14 +24,6 @@ struct PairPlace {
   std::size_t valueEnd;
   std::size_t pairEnd;
 };
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 // Generic over the text's code units: UTF-8 bytes for ASCII names (case folding of ASCII letters
 // is all that can match them), UTF-16 with per-unit upper-casing for any other name.

@@ -1,6 +1,7 @@
 #include "xml/xml_reader.h"
 
 #include "base/ansi_codepage.h"
+#include "base/ascii_text.h"
 #include "xml/xml_arena.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item_layout.h"
@@ -19,21 +20,6 @@ namespace {
 // fewer tags that run past the buffer), and it still sits in the L2 cache.
 constexpr std::int64_t kReadBufferSize = std::int64_t{64} << 10;
 constexpr std::size_t kMarkerLength = 7;  // " ld=\"0\""
-
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "xml/xml_writer.h"
 
 #include "base/ansi_codepage.h"
+#include "base/ascii_text.h"
 #include "base/exception.h"
 #include "xml/xml_arena.h"
 #include "xml/xml_item_layout.h"
@@ -13,12 +14,6 @@ namespace {
 
 // The buffer goes to the stream once it holds more than this; texts longer than this bypass it.
 constexpr std::size_t kFlushSize = std::size_t{64} << 10;
-
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 }  // namespace
 

@@ -38,17 +38,17 @@ TEST(AppBatchExport, ResolveBatchOutputDirPlacesBareNamesInTheExecutableFolder) 
 
 class AppBatchExportFileName : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   void Touch(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
   }
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // The input's file-name part with the filter's extension, joined with exactly one separator.
 TEST_F(AppBatchExportFileName, ReplacesTheExtensionAndJoinsTheFolder) {
-  const QString dir = FDir.path();
+  const QString dir = dir_.path();
   const std::tuple<const char*, int, QString> cases[] = {
       {"/home/user/reports/sales.fr3", 3, dir + "/sales.pdf"},
       {"sales.FP3", 0, dir + "/sales.xls"},
@@ -67,7 +67,7 @@ TEST_F(AppBatchExportFileName, ReplacesTheExtensionAndJoinsTheFolder) {
 
 // An existing output file is never overwritten: the first free copy name is taken instead.
 TEST_F(AppBatchExportFileName, TakesTheFirstFreeCopyName) {
-  const QString dir = FDir.path();
+  const QString dir = dir_.path();
   const QString first = BatchExportFileName("/in/sales.fr3", dir, 3);
   ASSERT_EQ(first, dir + "/sales.pdf");
   Touch(first);

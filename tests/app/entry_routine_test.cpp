@@ -1,7 +1,7 @@
 #include "app/entry_routine.h"
 
 #include "base/exception.h"
-#include "base/log_session.h"
+#include "base/log/log_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ namespace {
 class JournalHost : public LaunchHost {
 public:
   using Failure = std::function<void()>;
-  JournalHost(QStringList& journal, Failure failure) : FJournal(journal), FFailure(std::move(failure)) {
-    FJournal.append(AppLogKit() && AppLogKit()->Enabled() ? "created, logging on" : "created, logging off");
+  JournalHost(QStringList& journal, Failure failure) : journal_(journal), failure_(std::move(failure)) {
+    journal_.append(AppLogKit() && AppLogKit()->Enabled() ? "created, logging on" : "created, logging off");
   }
-  ~JournalHost() override { FJournal.append("freed"); }
+  ~JournalHost() override { journal_.append("freed"); }
   void StartDesign(const QString&) override { Run("StartDesign"); }
   void StartPreview(const QString&) override { Run("StartPreview"); }
   bool DoAction(const QString&, const QString&, const QString&) override {
@@ -28,11 +28,11 @@ public:
 
 private:
   void Run(const QString& operation) {
-    FJournal.append(operation);
-    if (FFailure) FFailure();
+    journal_.append(operation);
+    if (failure_) failure_();
   }
-  QStringList& FJournal;
-  Failure FFailure;
+  QStringList& journal_;
+  Failure failure_;
 };
 
 struct Outcome {

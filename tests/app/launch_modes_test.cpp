@@ -39,15 +39,15 @@ TEST(AppLaunchModes, UpperCaseExtensionFollowsTheFileNamePartAndAsciiRules) {
 
 class AppLaunchModeChoice : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString MakeFile(const QString& name) {
-    QFile file(FDir.filePath(name));
+    QFile file(dir_.filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     return file.fileName();
   }
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // The dispatch table: argument count, file existence (links followed) and extension pick the mode.
@@ -57,7 +57,7 @@ TEST_F(AppLaunchModeChoice, ArgumentsChooseTheMode) {
   const QString text = MakeFile("x.txt");
   ASSERT_TRUE(QFile::link(prepared, PathOf("link.fp3")));
   ASSERT_TRUE(QFile::link(PathOf("gone"), PathOf("dangling.fp3")));
-  ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.fr3"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.fr3"));
 
   const std::vector<std::pair<QStringList, LaunchMode>> cases = {
       {{}, LaunchMode::InfoReport},

@@ -1,6 +1,7 @@
 // The launch modes through the real `zarvel` executable, started without a display.
 
 #include "base/file_naming.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -25,15 +25,15 @@ struct ProcessResult {
 class AppZarvelProcess : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(FWork.isValid());
-    ASSERT_TRUE(FRuntime.isValid());
+    ASSERT_TRUE(work_.isValid());
+    ASSERT_TRUE(runtime_.isValid());
     Touch("x.fp3");
     Touch("X.FR3");
     Touch("x.txt");
   }
 
   void Touch(const QString& name) {
-    QFile file(FWork.filePath(name));
+    QFile file(work_.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
   }
 
@@ -46,48 +46,35 @@ protected:
     environment.remove("QT_QPA_PLATFORM");
     if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
     // A private runtime folder, as a desktop session has one; without it the toolkit warns.
-    environment.insert("XDG_RUNTIME_DIR", FRuntime.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime_.path());
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(FWork.path());
-    process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel"), arguments);
-    ProcessResult run;
-    if (!process.waitForFinished(60000)) {
-      process.kill();
-      process.waitForFinished();
-      ADD_FAILURE() << "zarvel did not end: " << arguments.join(' ').toStdString();
-      return run;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(' ').toStdString();
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    const zarvel::test::ProcessRun run =
+        zarvel::test::RunProcess(zarvel::test::BinPath("zarvel"), arguments, work_.path(), environment);
+    return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
   }
 
   // Every entry below the working folder other than the three inputs, sorted and joined by " ".
   std::string Written() const {
     QStringList entries;
-    QDirIterator it(FWork.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+    QDirIterator it(work_.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      const QString path = QDir(FWork.path()).relativeFilePath(it.next());
+      const QString path = QDir(work_.path()).relativeFilePath(it.next());
       if (path != "x.fp3" && path != "X.FR3" && path != "x.txt") entries.append(path);
     }
     entries.sort();
     return entries.join(' ').toStdString();
   }
 
-  QTemporaryDir FWork;
-  QTemporaryDir FRuntime;
+  QTemporaryDir work_;
+  QTemporaryDir runtime_;
 };
 
 // Without a display the interactive modes say so and end with 0; every other launch ends with 0
 // silently and writes nothing.
 TEST_F(AppZarvelProcess, ArgumentTableWithoutDisplay) {
-  ASSERT_TRUE(QFile::link(FWork.filePath("x.txt"), FWork.filePath("link.fp3")));
-  ASSERT_TRUE(QFile::link(FWork.filePath("gone"), FWork.filePath("dangling.fp3")));
+  ASSERT_TRUE(QFile::link(work_.filePath("x.txt"), work_.filePath("link.fp3")));
+  ASSERT_TRUE(QFile::link(work_.filePath("gone"), work_.filePath("dangling.fp3")));
   const std::string links = "dangling.fp3 link.fp3";
   struct Case {
     QStringList arguments;
@@ -146,9 +133,9 @@ TEST_F(AppZarvelProcess, FailedExportStillCreatesTheOutputFolder) {
     EXPECT_EQ(run.exitCode, 0) << input.toStdString();
     EXPECT_EQ(run.err, "") << input.toStdString();
     EXPECT_EQ(Written(), "sub sub/deeper sub/deeper/out") << input.toStdString();
-    ASSERT_TRUE(QDir(FWork.filePath("sub")).removeRecursively());
+    ASSERT_TRUE(QDir(work_.filePath("sub")).removeRecursively());
   }
-  const QString absolute = FWork.filePath("abs/out");
+  const QString absolute = work_.filePath("abs/out");
   EXPECT_EQ(Zarvel({"X.FR3", absolute, "15"}).exitCode, 0);
   EXPECT_TRUE(QFileInfo(absolute).isDir());
 }

@@ -31,7 +31,7 @@ struct ElfImage {
 
 class ElfImageBuilder {
 public:
-  ElfImageBuilder(bool is64, bool bigEndian) : FIs64(is64), FBigEndian(bigEndian) {}
+  ElfImageBuilder(bool is64, bool bigEndian) : is64_(is64), bigEndian_(bigEndian) {}
 
   // The descriptor of a version note: (a << 16 | b) and (c << 16 | d) in the image's byte order.
   QByteArray VersionDescriptor(quint16 a, quint16 b, quint16 c, quint16 d) const {
@@ -44,13 +44,13 @@ public:
   ElfImage Build(const std::vector<TestSection>& sections) const {
     ElfImage image;
     QByteArray& out = image.bytes;
-    out = QByteArray(FIs64 ? 64 : 52, '\0');
+    out = QByteArray(is64_ ? 64 : 52, '\0');
     out[0] = '\x7F';
     out[1] = 'E';
     out[2] = 'L';
     out[3] = 'F';
-    out[4] = FIs64 ? 2 : 1;
-    out[5] = FBigEndian ? 2 : 1;
+    out[4] = is64_ ? 2 : 1;
+    out[5] = bigEndian_ ? 2 : 1;
     out[6] = 1;
     std::vector<quint64> sizes;
     for (const TestSection& section : sections) {
@@ -70,26 +70,26 @@ public:
     }
     Pad(out, 8);
     image.sectionTableOffset = quint64(out.size());
-    const int entrySize = FIs64 ? 64 : 40;
+    const int entrySize = is64_ ? 64 : 40;
     out.append(QByteArray(entrySize, '\0'));  // entry 0
     for (std::size_t i = 0; i < sections.size(); ++i) {
       QByteArray entry(entrySize, '\0');
       Put(entry, 4, sections[i].type, 4);
-      Put(entry, FIs64 ? 0x18 : 0x10, image.sectionOffsets[i], FIs64 ? 8 : 4);
-      Put(entry, FIs64 ? 0x20 : 0x14, sizes[i], FIs64 ? 8 : 4);
-      Put(entry, FIs64 ? 0x30 : 0x20, sections[i].alignment, FIs64 ? 8 : 4);
+      Put(entry, is64_ ? 0x18 : 0x10, image.sectionOffsets[i], is64_ ? 8 : 4);
+      Put(entry, is64_ ? 0x20 : 0x14, sizes[i], is64_ ? 8 : 4);
+      Put(entry, is64_ ? 0x30 : 0x20, sections[i].alignment, is64_ ? 8 : 4);
       out.append(entry);
     }
-    Put(out, FIs64 ? 0x28 : 0x20, image.sectionTableOffset, FIs64 ? 8 : 4);
-    Put(out, FIs64 ? 0x3A : 0x2E, quint64(entrySize), 2);
-    Put(out, FIs64 ? 0x3C : 0x30, quint64(sections.size() + 1), 2);
+    Put(out, is64_ ? 0x28 : 0x20, image.sectionTableOffset, is64_ ? 8 : 4);
+    Put(out, is64_ ? 0x3A : 0x2E, quint64(entrySize), 2);
+    Put(out, is64_ ? 0x3C : 0x30, quint64(sections.size() + 1), 2);
     return image;
   }
 
   // Overwrites `size` bytes at `offset` with `value` in the image's byte order.
   void Put(QByteArray& bytes, qsizetype offset, quint64 value, int size) const {
     for (int i = 0; i < size; ++i) {
-      const int shift = 8 * (FBigEndian ? size - 1 - i : i);
+      const int shift = 8 * (bigEndian_ ? size - 1 - i : i);
       bytes[offset + i] = char((value >> shift) & 0xFF);
     }
   }
@@ -106,8 +106,8 @@ private:
       bytes.append('\0');
   }
 
-  bool FIs64;
-  bool FBigEndian;
+  bool is64_;
+  bool bigEndian_;
 };
 
 }  // namespace zarvel::test

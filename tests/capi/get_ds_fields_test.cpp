@@ -1,5 +1,6 @@
 // GetDSFields through the C interface of the shared library, as a C++ caller links it.
 #include "capi/zarvel.h"
+#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ QString Call(const QByteArray& bytes) {
 }
 
 QByteArray Template(const char* scriptLanguage, const char* script) {
-  return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport "
-                           "Version=\"4.15.4\" ScriptLanguage=\"") +
+  return zarvel::test::kXmlDeclaration + "\r\n<TfrxReport "
+                           "Version=\"4.15.4\" ScriptLanguage=\"" +
          scriptLanguage + "\" ScriptText.Text=\"" + script +
          "\"><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" DataSet=\"frxDBDataset1\" "
          "DataSetName=\"Customers\"><TfrxMemoView Name=\"Memo1\" DataField=\"Name\" DataSet=\"frxDBDataset1\" "
@@ -71,7 +72,7 @@ TEST(GetDSFields, EmptyTextCases) {
     ZarvelFree(result);
   }
 
-  EXPECT_EQ(Call("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReportPage Name=\"Page1\"/>"), u"");
+  EXPECT_EQ(Call(zarvel::test::kXmlDeclaration + "<TfrxReportPage Name=\"Page1\"/>"), u"");
   EXPECT_EQ(Text(ZarvelLastError()), u"");
 }
 

@@ -1,51 +1,37 @@
 // zarvel-cli fields FILE through the real executable.
 
+#include "support/child_process.h"
+#include "support/xml_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct CliRun {
-  int ExitCode = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
+using CliRun = zarvel::test::ProcessRun;
 
 CliRun ZarvelCliFields(const QString& file) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), {QStringLiteral("fields"), file});
-  CliRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end";
-    return run;
-  }
-  run.ExitCode = process.exitCode();
-  run.Out = process.readAllStandardOutput();
-  run.Err = process.readAllStandardError();
-  return run;
+  return zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), {QStringLiteral("fields"), file});
 }
 
 class CliFields : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString Write(const QByteArray& bytes) {
-    QFile file(FDir.filePath(QStringLiteral("report.fr3")));
+    QFile file(dir_.filePath(QStringLiteral("report.fr3")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
   }
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // The GetDSFields text in UTF-8 and one line feed; script uses come after the objects' ones.
 TEST_F(CliFields, PrintsTheFieldList) {
   const CliRun run = ZarvelCliFields(Write(
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      zarvel::test::kXmlDeclaration + "\n"
       "<TfrxReport ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin x := &lt;Orders.&#34;Total&#34;&gt; end.\">\n"
       "  <TfrxReportPage Name=\"Page1\">\n"
       "    <TfrxMemoView Name=\"Memo1\" DataField=\"Name\" DataSet=\"frxDBDataset1\" DataSetName=\"Customers\"/>\n"
@@ -59,7 +45,7 @@ TEST_F(CliFields, PrintsTheFieldList) {
 
 // A document of another kind: the empty text, so just the line feed.
 TEST_F(CliFields, OtherDocumentPrintsEmptyLine) {
-  const CliRun run = ZarvelCliFields(Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport/>"));
+  const CliRun run = ZarvelCliFields(Write(zarvel::test::kXmlDeclaration + "<preparedreport/>"));
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Out, QByteArray("\n"));
 }
@@ -72,11 +58,11 @@ TEST_F(CliFields, ErrorsExitWithTwo) {
   EXPECT_TRUE(broken.Out.isEmpty());
 
   const CliRun language = ZarvelCliFields(
-      Write("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport ScriptLanguage=\"Perl\"/>"));
+      Write(zarvel::test::kXmlDeclaration + "<TfrxReport ScriptLanguage=\"Perl\"/>"));
   EXPECT_EQ(language.ExitCode, 2);
   EXPECT_EQ(language.Err, QByteArray("Script language \"Perl\" not found\n"));
 
-  const CliRun missing = ZarvelCliFields(FDir.filePath(QStringLiteral("missing.fr3")));
+  const CliRun missing = ZarvelCliFields(dir_.filePath(QStringLiteral("missing.fr3")));
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_TRUE(missing.Err.startsWith("zarvel-cli: cannot read"));
 }

@@ -1,11 +1,12 @@
 // zarvel-cli through the real executable.
 
 #include "base/file_naming.h"
+#include "support/child_process.h"
+#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -17,39 +18,26 @@ struct ProcessResult {
 };
 
 ProcessResult ZarvelCli(const QStringList& arguments, const QString& workingDir = QString()) {
-  QProcess process;
-  if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
-  ProcessResult run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end: " << arguments.join(' ').toStdString();
-    return run;
-  }
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  const zarvel::test::ProcessRun run = zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), arguments, workingDir);
+  return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 
 class CliCheck : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(FDir.filePath(name));
+    QFile file(dir_.filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
   }
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // A template: root name, every element counted (root included), UTF-8 from its declaration.
 TEST_F(CliCheck, DescribesATemplate) {
   const QString file = Write("sales.fr3",
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      zarvel::test::kXmlDeclaration + "\n"
       "<TfrxReport Version=\"4.15.4\" ReportOptions.Name=\"Продажи\">\n"
       "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\"/>\n"
       "  <TfrxReportPage Name=\"Page1\">\n"
@@ -72,7 +60,7 @@ TEST_F(CliCheck, ReportsTheOldAnsiFormat) {
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
         "<TfrxReport><TfrxReportPage><TfrxMemoView Width=\"338,1107\" Text=\"\xCE\xF2\xF7\xE5\xF2\"/>"
         "</TfrxReportPage></TfrxReport>\n");
-  const ProcessResult run = ZarvelCli({"check", "--", "-old.fr3"}, FDir.path());
+  const ProcessResult run = ZarvelCli({"check", "--", "-old.fr3"}, dir_.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "root: TfrxReport\nelements: 3\nencoding: ansi\n");
 }
@@ -96,7 +84,7 @@ TEST_F(CliCheck, MalformedInputIsBadInput) {
 
 // A missing file or a folder is bad input with a message naming it.
 TEST_F(CliCheck, UnreadableFileIsBadInput) {
-  for (const QString& path : {FDir.filePath("missing.fr3"), FDir.path()}) {
+  for (const QString& path : {dir_.filePath("missing.fr3"), dir_.path()}) {
     const ProcessResult run = ZarvelCli({"check", path});
     EXPECT_EQ(run.exitCode, 2) << path.toStdString();
     EXPECT_TRUE(run.err.starts_with("zarvel-cli: cannot read '" + path.toStdString() + "': ")) << run.err;

@@ -1,12 +1,12 @@
 // zarvel-cli info and resave on templates, through the real executable.
 
-#include "fr3/report.h"
-#include "fr3/report_file.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zarvel {
@@ -19,51 +19,40 @@ struct CliRun {
 };
 
 CliRun ZarvelCli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
-  CliRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end";
-    return run;
-  }
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  const test::ProcessRun run = test::RunProcess(test::BinPath("zarvel-cli"), arguments);
+  return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 
 class CliTemplate : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(dir_.isValid());
     TfrxReport report;
     report.ReportOptions().Name = QStringLiteral("Продажи");
     report.ReportOptions().Password = QStringLiteral("secret");
     TfrxReportFile file(report);
-    FLocked = FDir.filePath(QStringLiteral("locked.fr3"));
-    file.SaveToFile(FLocked);
+    locked_ = dir_.filePath(QStringLiteral("locked.fr3"));
+    file.SaveToFile(locked_);
   }
-  QTemporaryDir FDir;
-  QString FLocked;
+  QTemporaryDir dir_;
+  QString locked_;
 };
 
 // A protected template opens only with its password, given in either option form.
 TEST_F(CliTemplate, PasswordOptionOpensAProtectedTemplate) {
-  const CliRun refused = ZarvelCli({QStringLiteral("info"), FLocked});
+  const CliRun refused = ZarvelCli({QStringLiteral("info"), locked_});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("Invalid password"), std::string::npos) << refused.err;
 
-  const CliRun wrong = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("guess"), FLocked});
+  const CliRun wrong = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("guess"), locked_});
   EXPECT_EQ(wrong.exitCode, 2);
 
-  const CliRun opened = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("secret"), FLocked});
+  const CliRun opened = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("secret"), locked_});
   EXPECT_EQ(opened.exitCode, 0) << opened.err;
   EXPECT_NE(opened.out.find("script language: PascalScript"), std::string::npos) << opened.out;
 
-  const QString copy = FDir.filePath(QStringLiteral("copy.fr3"));
-  const CliRun resaved = ZarvelCli({QStringLiteral("resave"), QStringLiteral("--password=secret"), FLocked, copy});
+  const QString copy = dir_.filePath(QStringLiteral("copy.fr3"));
+  const CliRun resaved = ZarvelCli({QStringLiteral("resave"), QStringLiteral("--password=secret"), locked_, copy});
   EXPECT_EQ(resaved.exitCode, 0) << resaved.err;
   // The copy keeps the protection: the same password opens it, none does not.
   EXPECT_EQ(ZarvelCli({QStringLiteral("info"), QStringLiteral("--password=secret"), copy}).exitCode, 0);
@@ -72,8 +61,8 @@ TEST_F(CliTemplate, PasswordOptionOpensAProtectedTemplate) {
 
 // A value option without its value, or on a command that has none, is a usage error.
 TEST_F(CliTemplate, ValueOptionMisuseIsAUsageError) {
-  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), FLocked, QStringLiteral("--password")}).exitCode, 64);
-  EXPECT_EQ(ZarvelCli({QStringLiteral("check"), QStringLiteral("--password=x"), FLocked}).exitCode, 64);
+  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), locked_, QStringLiteral("--password")}).exitCode, 64);
+  EXPECT_EQ(ZarvelCli({QStringLiteral("check"), QStringLiteral("--password=x"), locked_}).exitCode, 64);
 }
 
 }  // namespace

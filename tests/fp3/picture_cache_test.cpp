@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "xml/xml_item.h"
+#include "support/bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,7 @@
 namespace zarvel {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray bytes;
-  for (int v : values) bytes.append(static_cast<char>(v));
-  return bytes;
-}
+using test::Bytes;
 
 // Numbers start at 1 and every picture reads back byte for byte; numbers out of range give nothing.
 TEST(PictureCache, NumbersAndBytes) {

@@ -2,9 +2,10 @@
 
 #include "base/exception.h"
 #include "fp3/picture_file.h"
-#include "fr3/defined_properties.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_document.h"
+#include "support/xml_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,8 @@
 namespace zarvel {
 namespace {
 
-constexpr char kHeader[] = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>)";
 
-QByteArray Document(const char* body) { return QByteArray(kHeader) + body; }
+QByteArray Document(const char* body) { return test::kXmlDeclaration + body; }
 
 // One source page (100 by 50 millimetres) with a band b1 holding a memo m1.
 constexpr char kSourcePages[] =

@@ -24,11 +24,11 @@ TEST(NameRules, IdentifierRule) {
 
 // The data set lookup ignores the case of Latin letters only, so Заказы and заказы stay apart.
 TEST(NameRules, LatinCaseOnly) {
-  EXPECT_TRUE(SameTextLatinCase(u"Customers", u"CUSTOMERS"));
-  EXPECT_TRUE(SameTextLatinCase(u"orders_1", u"ORDERS_1"));
-  EXPECT_FALSE(SameTextLatinCase(u"Заказы", u"заказы"));
-  EXPECT_FALSE(SameTextLatinCase(u"Ab", u"Abc"));
-  EXPECT_FALSE(SameTextLatinCase(u"[", u"{"));  // '[' + 0x20 is '{': only A-Z fold
+  EXPECT_TRUE(EqualsAsciiIgnoringCase(u"Customers", u"CUSTOMERS"));
+  EXPECT_TRUE(EqualsAsciiIgnoringCase(u"orders_1", u"ORDERS_1"));
+  EXPECT_FALSE(EqualsAsciiIgnoringCase(u"Заказы", u"заказы"));
+  EXPECT_FALSE(EqualsAsciiIgnoringCase(u"Ab", u"Abc"));
+  EXPECT_FALSE(EqualsAsciiIgnoringCase(u"[", u"{"));  // '[' + 0x20 is '{': only A-Z fold
 }
 
 // Field names and native data set names ignore case in every alphabet.
@@ -55,7 +55,7 @@ TEST(NameRules, EqualNamesHashAlike) {
       if (SameTextAnyCase(name, otherName)) {
         EXPECT_EQ(AnyCaseHash{}(name), AnyCaseHash{}(otherName)) << static_cast<unsigned>(code);
       }
-      if (SameTextLatinCase(name, otherName)) {
+      if (EqualsAsciiIgnoringCase(name, otherName)) {
         EXPECT_EQ(LatinCaseHash{}(name), LatinCaseHash{}(otherName)) << static_cast<unsigned>(code);
       }
     }

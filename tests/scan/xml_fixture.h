@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xml/xml_document.h"
+#include "support/xml_text.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,7 +16,7 @@ namespace zarvel::testing {
 inline QByteArray TemplateXml(const QString& body) {
   QString text = body;
   text.replace(u'«', QStringLiteral("&#34;")).replace(u'»', QStringLiteral("&#34;"));
-  return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>") + text.toUtf8();
+  return test::kXmlDeclaration + text.toUtf8();
 }
 
 // Loads inline XML into a document.

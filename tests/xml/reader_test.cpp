@@ -234,6 +234,8 @@ TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
                           "</preparedreport>";
   std::mt19937 random(42);
   const char alphabet[] = "<>/!-= \"&#;ld0xa\xD0\x80";
+  int loaded[2] = {0, 0};
+  int failed[2] = {0, 0};
   for (int round = 0; round < 2000; ++round) {
     QByteArray damaged = file;
     for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
@@ -253,16 +255,25 @@ TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
         else
           LoadBytes(doc, damaged);
       } catch (const TfrxInvalidXMLException&) {
+        ++failed[partial];
         continue;
       }
+      ++loaded[partial];
       // Unloaded elements were checked while loading: reading them back cannot fail.
       std::vector<TfrxXMLItem*> all{doc.Root()};
       for (std::size_t i = 0; i < all.size(); ++i) {
         doc.LoadItem(all[i]);
         for (int k = 0; k < all[i]->Count(); ++k) all.push_back(all[i]->GetItems(k));
       }
-      test::SaveBytes(doc);
+      // What was written is a document again.
+      TfrxXMLDocument again;
+      EXPECT_NO_THROW(LoadBytes(again, test::SaveBytes(doc))) << damaged.toStdString();
     }
+  }
+  // Both outcomes occur in either mode, so neither path is skipped by accident.
+  for (bool partial : {false, true}) {
+    EXPECT_GT(loaded[partial], 0) << "partial " << partial;
+    EXPECT_GT(failed[partial], 0) << "partial " << partial;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xml/xml_document.h"
+#include "support/xml_text.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,7 +11,7 @@
 namespace zarvel::test {
 
 // The declaration our writer puts first.
-inline const QByteArray kDeclaration = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>)";
+inline const QByteArray& kDeclaration = kXmlDeclaration;
 
 // Loads bytes through the stream overload that keeps nothing (no partial loading).
 inline void LoadBytes(TfrxXMLDocument& doc, const QByteArray& bytes) {

@@ -2,7 +2,7 @@
 // stays sharp at any zoom.
 
 #include "fp3/property_access.h"
-#include "fr3/views.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/text_layout.h"
 #include "kit/draw/view_painting.h"
 

@@ -1,8 +1,8 @@
 // Colours, fills, drop shadows and frames of views, and the placeholder box.
 
 #include "fp3/property_access.h"
-#include "fr3/sub_objects.h"
-#include "fr3/views.h"
+#include "fr3/classes/sub_objects.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/view_painting.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Text objects: fill, laid-out text (rotated, aligned, clipped) and frame; their measuring.
 
 #include "fp3/property_access.h"
-#include "fr3/sub_objects.h"
-#include "fr3/views.h"
+#include "fr3/classes/sub_objects.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/text_layout.h"
 #include "kit/draw/view_painting.h"
 

@@ -5,9 +5,9 @@
 
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 #include "xml/xml_item.h"
 
 #include <QDesktopServices>

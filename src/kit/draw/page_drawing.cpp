@@ -4,9 +4,9 @@
 
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/view_painting.h"
 
 #include <QPaintDevice>

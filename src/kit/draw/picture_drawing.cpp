@@ -1,8 +1,8 @@
 // Pictures and the placeholder box of objects that have nothing of their own to draw yet.
 
 #include "fp3/property_access.h"
-#include "fr3/defined_properties.h"
-#include "fr3/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/view_painting.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Shapes, lines with arrows, gradient views and check boxes.
 
 #include "fp3/property_access.h"
-#include "fr3/sub_objects.h"
-#include "fr3/views.h"
+#include "fr3/classes/sub_objects.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/view_painting.h"
 
 #include <QLinearGradient>

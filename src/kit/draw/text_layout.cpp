@@ -3,8 +3,8 @@
 #include "kit/draw/text_layout.h"
 
 #include "fp3/property_access.h"
-#include "fr3/sub_objects.h"
-#include "fr3/views.h"
+#include "fr3/classes/sub_objects.h"
+#include "fr3/classes/views.h"
 #include "kit/draw/html_tags.h"
 #include "kit/draw/view_painting.h"
 

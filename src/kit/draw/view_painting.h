@@ -3,7 +3,7 @@
 // What the per-kind drawing files share: where a view lands on the device and the painters of
 // each view kind. Internal to the drawing library.
 
-#include "fr3/frx_enums.h"
+#include "fr3/classes/frx_enums.h"
 #include "kit/draw/page_drawing.h"
 
 #include <QColor>

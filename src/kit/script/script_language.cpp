@@ -1,5 +1,6 @@
 #include "kit/script/script_language.h"
 
+#include "base/ascii_text.h"
 #include "kit/script/parser_base.h"
 
 namespace zarvel::script {
@@ -22,17 +23,6 @@ constexpr LanguageEntry Languages[] = {
     {ScriptLanguage::JScript, u"JScript", ParseJScript, JScriptWrapping, ParseJScriptWrapped},
 };
 
-char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualIgnoringLatinCase(QStringView a, QStringView b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (FoldLatin(a[i].unicode()) != FoldLatin(b[i].unicode()))
-      return false;
-  return true;
-}
-
 const LanguageEntry& Entry(ScriptLanguage language) {
   for (const LanguageEntry& entry : Languages)
     if (entry.language == language)
@@ -44,7 +34,7 @@ const LanguageEntry& Entry(ScriptLanguage language) {
 
 std::optional<ScriptLanguage> FindScriptLanguage(QStringView name) {
   for (const LanguageEntry& entry : Languages)
-    if (EqualIgnoringLatinCase(name, entry.name))
+    if (EqualsAsciiIgnoringCase(name, entry.name))
       return entry.language;
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "draw_test_util.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 
 #include <QBuffer>
 #include <QDir>

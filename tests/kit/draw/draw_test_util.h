@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "kit/draw/page_drawing.h"
 
 #include <QImage>

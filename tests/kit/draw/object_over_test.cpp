@@ -4,7 +4,7 @@
 #include "draw_test_util.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/views.h"
+#include "fr3/classes/views.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "draw_test_util.h"
 
 #include "fp3/property_access.h"
-#include "fr3/views.h"
+#include "fr3/classes/views.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "kit/script/fs_script.h"
 #include "kit/script/script_language.h"
 #include "kit/script/syntax_tree.h"
+#include "support/qt_printers.h"
 #include "xml/xml_document.h"
 
 #include <QBuffer>
@@ -15,8 +16,6 @@
 
 #include <vector>
 
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace zarvel::script {
 // Language names in test failure messages.

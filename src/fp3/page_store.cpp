@@ -1,0 +1,252 @@
+// The prepared pages store: life cycle, building pages from their items through the page cache,
+// and the editing operations that replace whole pages.
+
+#include "base/exception.h"
+#include "fp3/engine.h"
+#include "fp3/object_records.h"
+#include "fp3/picture_file.h"
+#include "fp3/preview_pages.h"
+#include "fr3/classes/bands.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
+#include "xml/xml_item.h"
+
+#include <cmath>
+
+namespace zarvel {
+
+namespace {
+
+const QString kPreparedReport = QStringLiteral("preparedreport");
+
+bool IsWholePageName(const QString& name) {
+  return name == QLatin1StringView("TfrxReportPage") || name == QLatin1StringView("TfrxDMPPage");
+}
+
+// Pixels from millimetres, rounded to whole pixels with halves going to the even neighbour.
+int MillimetresToPixels(double millimetres) {
+  return static_cast<int>(std::nearbyint(millimetres * 3.77953));
+}
+
+}  // namespace
+
+std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
+  const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+  if (!cls || !cls->InheritsFrom(TfrxReportPage::StaticClass()) || !cls->CanCreate())
+    cls = &TfrxReportPage::StaticClass();
+  return std::unique_ptr<TfrxReportPage>(static_cast<TfrxReportPage*>(cls->Create().release()));
+}
+
+TfrxPreviewPages::TfrxPreviewPages(TfrxReport& report)
+    : FReport(report), FOutline(*this), FAnchors(*this), FLogicalNumbers(*this) {
+  FXMLDoc.Root()->SetName(kPreparedReport);
+}
+
+TfrxPreviewPages::~TfrxPreviewPages() {
+  ClearPageCache();
+  FLinks.Clear();
+}
+
+bool TfrxPreviewPages::UseFileCacheOption() const { return FReport.EngineOptions().UseFileCache; }
+int TfrxPreviewPages::MaxMemSizeOption() const { return FReport.EngineOptions().MaxMemSize; }
+int TfrxPreviewPages::PagesInCacheOption() const { return FReport.PreviewOptions().PagesInCache; }
+
+void TfrxPreviewPages::Clear() {
+  ClearPageCache();
+  FLinks.Clear();
+  FSourcePages.clear();
+  FXMLDoc.Clear();
+  FXMLDoc.Root()->SetName(kPreparedReport);
+  FXMLDoc.Root()->SetText(QString());
+  FDictionary.Clear();
+  FPictureCache.Clear();
+  FOutline.Reset();
+  FCurPage = -1;
+  FXMLSize = 0;
+  FLastY = 0;
+  FPagesItem = nullptr;
+}
+
+void TfrxPreviewPages::Initialize() {
+  FPictureCache.SetUseFileCache(FReport.PreviewOptions().PictureCacheInFile);
+  FPictureCache.SetTempDir(FReport.EngineOptions().TempDir);
+  FXMLDoc.SetTempDir(FReport.EngineOptions().TempDir);
+  if (FEngine) FEngine->ProgressStart();
+}
+
+void TfrxPreviewPages::Finish() {
+  FLastY = 0;
+  ClearPageCache();
+  for (const auto& page : FSourcePages) FLinks.Get(page.get()).Original = TfrxComponentRef();
+  if (FEngine) FEngine->ProgressStop();
+}
+
+TfrxXMLSerializer& TfrxPreviewPages::Writer() {
+  if (!FWriter) FWriter = std::make_unique<TfrxXMLSerializer>();
+  return *FWriter;
+}
+
+// --- building pages ---
+
+int TfrxPreviewPages::SourcePageIndex(const TfrxXMLItem& item) const {
+  const int index = StrToInt(item.Name().mid(4, 5));
+  if (index < 0 || index >= static_cast<int>(FSourcePages.size()))
+    throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return index;
+}
+
+std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
+  const QString name = item->Name();
+  TfrxXMLSerializer reader;
+  reader.SetOldFormat(FXMLDoc.OldVersion());
+  if (IsWholePageName(name)) {
+    auto page = NewPage(name);
+    // Repeated bands of a prepared page share their template band's name: elements are never
+    // matched to objects by name here (an empty owner finds none), or all but the first would
+    // be merged into one object and lost.
+    TfrxComponent noObjects;
+    reader.SetOwner(&noObjects);
+    reader.ReadRootComponent(page.get(), item);
+    return page;
+  }
+  TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
+  auto page = NewPage(source->ClassName());
+  CopyProperties(*source, *page);
+  page->SetName(source->Name());
+  RebuildObjects(*item, *page, reader);
+  return page;
+}
+
+void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
+                                      TfrxXMLSerializer& reader) {
+  // Walked with an explicit stack: records of a damaged file may nest deeper than the call stack.
+  struct Level {
+    const TfrxXMLItem* Records;
+    int Next;
+    TfrxComponent* Parent;
+  };
+  std::vector<Level> levels{{&item, 0, &parent}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.Next >= level.Records->Count()) {
+      levels.pop_back();
+      continue;
+    }
+    const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
+    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader);
+    if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
+  }
+}
+
+TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
+                                               TfrxXMLSerializer& reader) {
+  const QString name = record.Name();
+  TfrxComponent* source = FDictionary.GetObject(name);
+  QString text;
+  if (source) {
+    const TfrxSourceLinks::Link* link = FLinks.Find(source);
+    text = link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName();
+  } else {
+    text = name;
+  }
+  text += u' ';
+  text += record.Text();
+  TfrxComponent* obj = reader.ReadComponentStr(&parent, text, true);
+  if (!obj || !source) return obj;
+  obj->SetName(source->Name());
+  if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
+    auto* picture = static_cast<TfrxPictureView*>(obj);
+    if (PictureGraphic(picture->Picture()).IsEmpty()) GetPicture(picture);
+  }
+  if (obj->InheritsFrom(TfrxBand::StaticClass()) && source->InheritsFrom(TfrxBand::StaticClass()))
+    static_cast<TfrxBand*>(obj)->SetChild(static_cast<TfrxBand*>(source)->Child());
+  return obj;
+}
+
+void TfrxPreviewPages::GetPicture(TfrxPictureView* picture) {
+  SetPictureGraphic(picture->Picture(),
+                    GraphicFromFileBytes(FPictureCache.GetPicture(picture->ImageIndex())));
+}
+
+void TfrxPreviewPages::AddPicture(TfrxPictureView* picture) {
+  const TfrxGraphic graphic = PictureGraphic(picture->Picture());
+  if (graphic.IsEmpty()) {
+    picture->SetImageIndex(0);
+    return;
+  }
+  picture->SetImageIndex(FPictureCache.AddPicture(GraphicFileBytes(graphic)));
+}
+
+TfrxReportPage* TfrxPreviewPages::GetPage(int index) {
+  if (Count() == 0 || index < 0 || index >= Count()) return nullptr;
+  if (!EngineRunning()) {
+    if (TfrxReportPage* cached = FPageCache.Find(index)) return cached;
+  }
+  TfrxReportPage* page = FPageCache.Add(index, BuildPage(LoadedPageItem(index)));
+  if (FPageCache.Size() > 1 && FPageCache.Size() > PagesInCacheOption()) EvictFromCache();
+  return page;
+}
+
+void TfrxPreviewPages::EvictFromCache() {
+  const int index = FPageCache.DropLeastRecent();
+  if (UseFileCacheOption() && index >= 0 && index < Count()) {
+    TfrxXMLItem* item = PagesItem()->GetItems(index);
+    if (item->Unloadable()) FXMLDoc.UnloadItem(item);
+  }
+}
+
+void TfrxPreviewPages::ClearPageCache() { FPageCache.Clear(); }
+
+std::vector<int> TfrxPreviewPages::CachedPages() const { return FPageCache.Indexes(); }
+
+QPoint TfrxPreviewPages::GetPageSize(int index) {
+  if (index < 0 || index >= Count()) return {0, 0};
+  const TfrxXMLItem* item = PagesItem()->GetItems(index);
+  const TfrxReportPage* page = IsWholePageName(item->Name())
+                                   ? GetPage(index)
+                                   : FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
+  return {MillimetresToPixels(page->PaperWidth()), MillimetresToPixels(page->PaperHeight())};
+}
+
+// --- editing whole pages ---
+
+void TfrxPreviewPages::WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item) {
+  item.SetUnloadable(false);
+  item.SetLoaded(true);
+  item.Clear();
+  item.SetText(QString());
+  TfrxXMLSerializer writer;
+  writer.SetOwner(&page);
+  writer.WriteRootComponent(&page, true, &item);
+}
+
+void TfrxPreviewPages::ModifyPage(int index, TfrxReportPage* page) {
+  if (!page || index < 0 || index >= Count()) return;
+  WriteWholePage(*page, *PagesItem()->GetItems(index));
+  ClearPageCache();
+}
+
+void TfrxPreviewPages::AddFrom(TfrxPreviewPages& other) {
+  const int offset = Count();
+  for (int i = 0; i < other.Count(); ++i)
+    WriteWholePage(*other.GetPage(i), *PagesItem()->Add());
+
+  FAnchors.AppendFrom(other.FAnchors, offset);
+
+  other.Outline().LevelRoot();
+  FOutline.AppendLevelFrom(other.Outline(), offset);
+
+  if (other.Count() > 0) {
+    other.SetCurPage(other.Count() - 1);
+    FLastY = other.GetLastY(0);
+    other.SetCurPage(-1);
+  }
+  ClearPageCache();
+}
+
+}  // namespace zarvel

@@ -136,8 +136,12 @@ void PaintVectors(QPainter& p, const zint_vector& vector, double scale, const QF
   }
   for (const zint_vector_string* s = vector.strings; s; s = s->next) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);
+    // The object's own font, made smaller only where the symbol leaves less room for the text.
     QFont font = textFont;
-    font.setPixelSize(std::max(1, int(std::lround(s->fsize * scale * kLayoutScale))));
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    const double room = (s->width > 0 ? s->width : vector.width) * scale * kLayoutScale;
+    if (natural > room && natural > 0)
+      font.setPixelSize(std::max(1, int(font.pixelSize() * room / natural)));
     p.save();
     p.translate(s->x * scale, s->y * scale);
     p.scale(1 / kLayoutScale, 1 / kLayoutScale);
@@ -219,8 +223,10 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
     p.scale(1 / kLayoutScale, 1 / kLayoutScale);
     p.setFont(font);
     p.setPen(textColor);
-    p.drawText(QRectF(0, 0, symbolWidth * kLayoutScale, captionHeight * kLayoutScale), Qt::AlignHCenter | Qt::AlignTop,
-               caption);
+    // The caption is centred under the symbol and may use the object's whole width.
+    const double left = symbolWidth / 2 - boxWidth / 2;
+    p.drawText(QRectF(left * kLayoutScale, 0, boxWidth * kLayoutScale, captionHeight * kLayoutScale),
+               Qt::AlignHCenter | Qt::AlignTop, caption);
   }
   p.restore();
   PaintFrame(paint, view.Frame());

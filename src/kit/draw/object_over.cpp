@@ -3,6 +3,7 @@
 
 #include "kit/draw/page_drawing.h"
 
+#include "base/exception.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
@@ -87,7 +88,12 @@ std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int bu
                         double offsetX, double offsetY, bool click, bool doubleClick, PreviewHooks& hooks) {
   std::int32_t cursor = crDefault;
   if (index < 0 || index >= pages.Count() || hooks.EngineRunning()) return cursor;
-  TfrxReportPage* page = pages.GetPage(index);
+  TfrxReportPage* page = nullptr;
+  try {
+    page = pages.GetPage(index);
+  } catch (const Exception&) {
+    // A page that cannot be rebuilt shows nothing to point at.
+  }
   if (!page) return cursor;
 
   const bool mirrored = OrdProp(*page, "MirrorMargins", 0) != 0 && index % 2 == 1;

@@ -148,6 +148,12 @@ void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter, const DrawP
   if (index < 0 || index >= pages.Count()) return;
   TfrxReportPage* page = pages.GetPage(index);
   if (!page) return;
+  // Pictures of pages stored whole carry only their number in the picture cache.
+  page->ForEachDescendant([&pages](TfrxComponent* obj) {
+    if (!obj->InheritsFrom(TfrxPictureView::StaticClass())) return;
+    auto* picture = static_cast<TfrxPictureView*>(obj);
+    if (picture->ImageIndex() > 0 && PictureGraphic(picture->Picture()).IsEmpty()) pages.GetPicture(picture);
+  });
   DrawPageOptions opts = options;
   if (opts.TotalPages <= 0) opts.TotalPages = pages.Count();
   DrawPageObject(*page, index, painter, opts);

@@ -144,7 +144,8 @@ inline constexpr int mbMiddle = 2;
 // follows its URL on a click ("@N" page N, "#text" the last anchor named text ignoring case,
 // anything else OpenExternal), fires the preview events and toggles drill-down group headers.
 // Returns the cursor to show (crDefault when nothing asks for another). An "@" link whose rest is
-// no page number does nothing. Does nothing for an index out of range or while the engine runs.
+// no page number does nothing. Does nothing for an index out of range, while the engine runs, or
+// when the page cannot be rebuilt.
 std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int button, int shift,
                         double scale, double offsetX, double offsetY, bool click, bool doubleClick,
                         PreviewHooks& hooks);

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "fp3/preview_pages.h"
+#include "fr3/classes/report.h"
 #include "kit/draw/page_drawing.h"
 
 #include <QImage>
 #include <QString>
 
 #include <memory>
-
-namespace zarvel {
-class TfrxPreviewPages;
-class TfrxReport;
-}
 
 namespace zarvel::test {
 

@@ -195,6 +195,12 @@ TEST(ObjectOver, IgnoresTheMouseWhenItCannotAnswer) {
   EXPECT_EQ(Over(r, preview, {Px(75), Px(25), true}), crDefault);
   EXPECT_EQ(preview.Status, "unchanged");
   EXPECT_TRUE(preview.Clicked.isEmpty());
+  // A page built from a source page the file lacks cannot be rebuilt.
+  LoadedReport broken = LoadPreparedBytes(
+      R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page3/></previewpages></preparedreport>)");
+  FakePreview other;
+  EXPECT_EQ(Over(broken, other, {5, 5, true}), crDefault);
+  EXPECT_EQ(other.Status, "unchanged");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(RtfReader, Text) {
       // Unknown words and every "\*" group are skipped, their text too; fields show their result.
       {R"({\rtf1 a\unknownword42 b{\*\mystery hidden}c{\stylesheet{\s1 Normal;}}d})", "abcd"},
       {R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt shown}}})", "shown"},
-      {R"({\rtf1 {\info{\title T}}one\line two\tab three})", "one\u2028two\tthree"},
+      // A line break is no new paragraph, though plain text shows both as a new line.
+      {R"({\rtf1 {\info{\title T}}one\line two\tab three})", "one\ntwo\tthree"},
       // Text after the document's group ends is not part of it.
       {R"({\rtf1 inside}outside)", "inside"},
       // Input that ends early keeps what was read.

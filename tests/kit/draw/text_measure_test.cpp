@@ -4,6 +4,7 @@
 
 #include "draw_test_util.h"
 
+#include "fp3/property_access.h"
 #include "fr3/classes/views.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace zarvel::test {
@@ -85,10 +87,12 @@ TEST_P(MeasuredHeight, IsWhatTheDrawingNeeds) {
     const QImage free = DrawMemo(*memo, scale, canvas);
     memo->SetHeight(height);
     const QImage exact = DrawMemo(*memo, scale, canvas);
-    memo->SetHeight(height - lineHeight / 2);
+    // Less than the gap, the line spacing and half the font's height cuts into the last line.
+    const double fontHeight = lineHeight - GetParam().LineSpacing;
+    memo->SetHeight(height - GetParam().GapY - GetParam().LineSpacing - fontHeight / 2);
     const QImage short_ = DrawMemo(*memo, scale, canvas);
     EXPECT_EQ(DifferingShare(exact, free, 0), 0) << "text was cut at the measured height";
-    EXPECT_GT(DifferingShare(short_, free, 0), 0) << "half a line less should cut the last line";
+    EXPECT_GT(DifferingShare(short_, free, 0), 0) << "a shorter box should cut the last line";
     // The ink ends inside the measured height.
     EXPECT_LE(InkBounds(free).bottom(), std::ceil(height * scale));
   }

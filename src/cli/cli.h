@@ -63,6 +63,7 @@ void PrintError(Streams& streams, const QString& fileName, const QString& messag
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
+int RunEval(const Invocation& invocation, Streams& streams);
 int RunExport(const Invocation& invocation, Streams& streams);
 int RunRender(const Invocation& invocation, Streams& streams);
 

@@ -2,6 +2,7 @@
 // optional template) and prints its value as a text object shows it without a display format.
 
 #include "cli/cli.h"
+#include "cli/input_file.h"
 
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
@@ -82,9 +83,8 @@ int RunEval(const Invocation& invocation, Streams& streams) {
   QString languageName = QStringLiteral("PascalScript");
   if (invocation.Options.contains(QStringLiteral("--report"))) {
     const QString fileName = invocation.Options.value(QStringLiteral("--report"));
-    QFile probe(fileName);
-    if (!OpenInputFile(probe, streams)) return kExitBadInput;
-    probe.close();
+    InputFile probe;
+    if (!probe.Open(fileName, false, streams)) return kExitBadInput;
     report = std::make_unique<TfrxReport>();
     file = std::make_unique<TfrxReportFile>(*report);
     file->Report().EngineOptions().SetSilentMode(true);
@@ -104,9 +104,10 @@ int RunEval(const Invocation& invocation, Streams& streams) {
 
   QString scriptText;
   if (invocation.Options.contains(QStringLiteral("--script"))) {
-    QFile scriptFile(invocation.Options.value(QStringLiteral("--script")));
-    if (!OpenInputFile(scriptFile, streams)) return kExitBadInput;
-    scriptText = QString::fromUtf8(scriptFile.readAll());
+    InputFile scriptFile;
+    if (!scriptFile.Open(invocation.Options.value(QStringLiteral("--script")), false, streams))
+      return kExitBadInput;
+    scriptText = QString::fromUtf8(scriptFile.Rewound().readAll());
   } else if (file) {
     scriptText = file->Report().ScriptText().Text();
   }

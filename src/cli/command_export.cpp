@@ -5,6 +5,7 @@
 
 #include "base/exception.h"
 #include "cli/command_prepared.h"
+#include "cli/input_file.h"
 #include "base/file_naming.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
@@ -191,11 +192,9 @@ int RunExport(const Invocation& invocation, Streams& streams) {
     }
   }
 
-  if (!QFileInfo(request.Input).isFile()) {
-    streams.Err << "zarvel-cli: cannot read '" << request.Input.toStdString() << "': no such file\n";
-    return kExitBadInput;
-  }
-  if (!IsPreparedReportFile(request.Input)) {
+  InputFile inputFile;
+  if (!inputFile.Open(request.Input, false, streams)) return kExitBadInput;
+  if (!IsPreparedReport(inputFile)) {
     streams.Err << "zarvel-cli: export: '" << request.Input.toStdString()
                 << "' is a template; this build exports prepared reports (.fp3) only\n";
     return kExitBadInput;

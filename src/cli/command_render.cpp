@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/command_prepared.h"
+#include "cli/input_file.h"
 
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
@@ -52,7 +53,9 @@ int RunRender(const Invocation& invocation, Streams& streams) {
                     std::numeric_limits<int>::max(), pageNo, streams) ||
       !NumberOption(invocation, QStringLiteral("--dpi"), 1, kMaxDpi, dpi, streams))
     return kExitUsage;
-  if (!IsPreparedReportFile(input)) {
+  InputFile inputFile;
+  if (!inputFile.Open(input, false, streams)) return kExitBadInput;
+  if (!IsPreparedReport(inputFile)) {
     streams.Err << "zarvel-cli: render: '" << Utf8(input)
                 << "' is a template; preparing templates needs the report engine, which this build does "
                    "not have yet. Render a prepared report (.fp3).\n";

@@ -50,7 +50,7 @@ TEST(DocumentBatchExport, EveryTypeWritesAReadableFile) {
   };
   for (const Case& c : cases) {
     QString err;
-    ASSERT_EQ(Zarvel(work.path(), {"sales.fp3", "out", c.type}, err), 0) << c.type << err.toStdString();
+    ASSERT_EQ(Zarvel(work.path(), {"sales.fp3", "./out", c.type}, err), 0) << c.type << err.toStdString();
     const QString file = work.filePath(QStringLiteral("out/") + QString::fromUtf8(c.name));
     ASSERT_TRUE(QFileInfo::exists(file)) << c.type;
     const test::ToolRun run = test::RunTool("/usr/bin/python3", {"-c", QString::fromUtf8(c.check), file});

@@ -97,6 +97,12 @@ TEST(RenderCommand, RefusesWhatItCannotDraw) {
   ASSERT_TRUE(dir.isValid());
   const QString out = dir.filePath(QStringLiteral("out.png"));
   const QString fixture = DrawFixture(QStringLiteral("frames.fp3"));
+  const QString templateFile = dir.filePath(QStringLiteral("report.fr3"));
+  {
+    QFile file(templateFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport/>\n");
+  }
   struct Case {
     QStringList Arguments;
     int ExitCode;
@@ -108,7 +114,7 @@ TEST(RenderCommand, RefusesWhatItCannotDraw) {
       {{fixture, out, QStringLiteral("--page"), QStringLiteral("two")}, 64, "--page must be a whole number"},
       {{fixture, out, QStringLiteral("--dpi"), QStringLiteral("0")}, 64, "--dpi must be a whole number"},
       {{dir.filePath(QStringLiteral("missing.fp3")), out}, 2, "cannot read"},
-      {{DrawFixture(QStringLiteral("make_fixtures.py")) + QStringLiteral(".fr3"), out}, 2, "is a template"},
+      {{templateFile, out}, 2, "is a template"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunRender(c.Arguments);

@@ -30,7 +30,7 @@ title_xf = book.xf_list[s.cell_xf_index(0, 0)]
 print(json.dumps({'sheets': book.sheet_names(), 'rows': [book.sheet_by_index(i).nrows for i in range(book.nsheets)],
                   'ncols': s.ncols, 'merged': sorted(s.merged_cells), 'cells': cells,
                   'breaks': [b[0] for b in s.horizontal_page_breaks],
-                  'title_bold': book.font_list[title_xf.font_index].bold,
+                  'title_bold': bool(book.font_list[title_xf.font_index].bold),
                   'title_fill': list(book.colour_map.get(title_xf.background.pattern_colour_index) or []),
                   'header_border': book.xf_list[s.cell_xf_index(2, 1)].border.left_line_style,
                   'widths': [s.computed_column_width(c) for c in range(s.ncols)]}, ensure_ascii=False))

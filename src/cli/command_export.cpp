@@ -173,7 +173,9 @@ int RunExport(const Invocation& invocation, Streams& streams) {
       return ExportUsageError(streams.Err, "unknown format '" + name + "'; formats: " + FormatList());
     filters.push_back(format->Create());
   }
-  for (const auto& [key, value] : request.Options) {
+  for (const auto& option : request.Options) {
+    const QString& key = option.first;
+    const QString& value = option.second;
     bool known = false;
     for (auto& filter : filters) {
       const bool has = std::any_of(filter->Options().begin(), filter->Options().end(),

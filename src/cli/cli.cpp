@@ -14,15 +14,26 @@ namespace zarvel::cli {
 
 namespace {
 
+constexpr std::array<ValueOption, 4> kPrepareOptions{{
+    {"--data", "NAME=FILE.csv: sample data for data set NAME (repeatable)"},
+    {"--password", "the template's password, when it has one"},
+    {"--timeout", "SECONDS: stop preparing after this time"},
+}};
+
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
             1, 1, &RunCheck},
     Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
             1, 1, &RunFields},
     Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
-            1, 1, &RunInfo, "--password", "the template's password, when it has one"},
+            1, 1, &RunInfo, {{{"--password", "the template's password, when it has one"}}}},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
-            "--password", "the template's password, when it has one"},
+            {{{"--password", "the template's password, when it has one"}}}},
+    Command{"prepare", "IN.fr3 OUT.fp3", "prepare a template into a prepared report; the report's errors are warnings",
+            2, 2, &RunPrepare, kPrepareOptions},
+    Command{"text", "FILE", "print the texts of a prepared report, or of a template prepared first: per page a line '=== page N ===', then 'NAME: text' per visible text object",
+            1, 1, &RunText, kPrepareOptions},
+    Command{"info-report", "OUT.fp3", "write the prepared pages of the information report", 1, 1, &RunInfoReport},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -57,10 +68,11 @@ void PrintHelp(std::ostream& out) {
 
 void PrintCommandUsage(const Command& command, std::ostream& out) {
   out << "Usage: " << kProgram << " " << command.Name;
-  if (!command.ValueOption.empty()) out << " [" << command.ValueOption << " VALUE]";
+  for (const ValueOption& option : command.ValueOptions)
+    if (!option.Name.empty()) out << " [" << option.Name << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
-  if (!command.ValueOption.empty())
-    out << "  " << command.ValueOption << " VALUE   " << command.ValueOptionHelp << "\n";
+  for (const ValueOption& option : command.ValueOptions)
+    if (!option.Name.empty()) out << "  " << option.Name << " VALUE   " << option.Help << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -76,7 +88,14 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
-  const QString valueOption = QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()));
+  QStringList valueOptions;
+  for (const ValueOption& option : command.ValueOptions)
+    if (!option.Name.empty()) valueOptions.append(QString::fromUtf8(option.Name.data(), qsizetype(option.Name.size())));
+  const auto optionWithValue = [&valueOptions](const QString& argument) {
+    for (const QString& option : valueOptions)
+      if (argument.startsWith(option + u'=')) return option;
+    return QString();
+  };
   bool optionsEnded = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -87,13 +106,13 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
-    } else if (!valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
-      invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
-    } else if (!valueOption.isEmpty() && argument == valueOption) {
+    } else if (const QString option = optionWithValue(argument); !option.isEmpty()) {
+      invocation.Options.insert(option, argument.mid(option.size() + 1));
+    } else if (valueOptions.contains(argument)) {
       if (++i == arguments.size())
-        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
+        return UsageError(streams.Err, std::string(command.Name) + ": " + argument.toStdString() +
                                            " needs a value");
-      invocation.Options.insert(valueOption, arguments[i]);
+      invocation.Options.insert(argument, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
                                          argument.toStdString() + "'");
@@ -118,6 +137,12 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
 }
 
 }  // namespace
+
+QStringList Invocation::Values(const QString& option) const {
+  QStringList values = Options.values(option);
+  std::reverse(values.begin(), values.end());
+  return values;
+}
 
 bool OpenInputFile(QFile& file, Streams& streams) {
   if (file.open(QIODevice::ReadOnly)) return true;

@@ -8,11 +8,11 @@
 // ZARVEL_BENCH_FP3_PAGES sets another page count for a quick run.
 #include "fp3/engine.h"
 #include "fp3/preview_pages.h"
-#include "fr3/class_registry.h"
-#include "fr3/defined_properties.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 

@@ -2,11 +2,11 @@
 // four-line frames on bands): objects per second for writing and reading, and a full read
 // against the bare XML load of the same file. Goal: the serializer adds at most twice the XML
 // load time (full read / XML load <= 3).
-#include "fr3/bands.h"
-#include "fr3/class_registry.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/classes/bands.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>

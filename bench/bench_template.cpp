@@ -1,12 +1,12 @@
 // Template load and save against the bare XML load and save of the same bytes: a template of
 // about 20 MB with 50,000 text objects (own fonts and frames) on bands and a few hundred
 // variables. Goals: load at most 3 times the XML load, save at most 2 times the XML save.
-#include "fr3/class_registry.h"
-#include "fr3/component.h"
-#include "fr3/report.h"
-#include "fr3/report_data.h"
-#include "fr3/report_file.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/report_data.h"
+#include "fr3/io/report_file.h"
+#include "fr3/classes/views.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>

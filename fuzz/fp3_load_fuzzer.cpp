@@ -3,7 +3,7 @@
 // anything else (a crash, a leak, an uncaught exception) is a finding.
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 
 #include <QBuffer>
 

@@ -2,10 +2,10 @@
 // element trees into a report; whatever was read is written back. First byte: even applies the
 // rest as one attribute text to an object of class number (byte / 2), odd reads the rest as a
 // template.
-#include "fr3/class_registry.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
 
 #include <QBuffer>
 

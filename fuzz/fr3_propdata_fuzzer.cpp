@@ -1,9 +1,9 @@
 // Feeds arbitrary PropData attribute texts to the binary property data readers: hexadecimal
 // decoding, the entry walk, generic values and both collection forms. Damaged data must end in
 // EBinaryDataError, never in a crash, a hang or a read outside the data.
-#include "fr3/binary_coding.h"
-#include "fr3/binary_collection.h"
-#include "fr3/binary_value_stream.h"
+#include "fr3/io/binary_coding.h"
+#include "fr3/io/binary_collection.h"
+#include "fr3/io/binary_value_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "app/display.h"
 #include "base/exception.h"
-#include "base/log_session.h"
+#include "base/log/log_session.h"
 
 #include <QMessageBox>
 

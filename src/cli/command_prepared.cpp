@@ -5,7 +5,7 @@
 
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "xml/xml_item.h"
 
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "cli/command_prepared.h"
 #include "cli/command_template.h"
 
-#include "fr3/class_registry.h"
-#include "fr3/component.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/report_data.h"
-#include "fr3/report_file.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/report_data.h"
+#include "fr3/io/report_file.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 

@@ -1,11 +1,11 @@
 #include "fp3/object_records.h"
 
 #include "fp3/property_access.h"
-#include "fr3/class_registry.h"
-#include "fr3/component.h"
-#include "fr3/text_convert.h"
-#include "fr3/views.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_escape.h"
 
 #include <cmath>

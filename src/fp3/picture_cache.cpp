@@ -1,7 +1,7 @@
 #include "fp3/picture_cache.h"
 
 #include "base/exception.h"
-#include "fr3/binary_coding.h"
+#include "fr3/io/binary_coding.h"
 #include "xml/xml_item.h"
 
 #include <QDir>

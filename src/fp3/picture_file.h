@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fr3/graphic_data.h"
+#include "fr3/io/graphic_data.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

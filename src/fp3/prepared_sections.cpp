@@ -2,10 +2,10 @@
 // settings, the source pages and the alias dictionary.
 
 #include "fp3/preview_pages.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/text_convert.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 

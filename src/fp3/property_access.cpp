@@ -1,8 +1,8 @@
 #include "fp3/property_access.h"
 
-#include "fr3/class_info.h"
-#include "fr3/class_registry.h"
-#include "fr3/persistent.h"
+#include "fr3/model/class_info.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/persistent.h"
 
 namespace zarvel {
 

@@ -1,6 +1,6 @@
 #include "fp3/source_links.h"
 
-#include "fr3/component.h"
+#include "fr3/model/component.h"
 
 namespace zarvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fr3/graphic_data.h"
-#include "fr3/persistent.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/model/persistent.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "scan/ds_fields.h"
 
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
 #include "scan/fake_data_sets.h"
 #include "scan/template_scan.h"
 

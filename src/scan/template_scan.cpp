@@ -1,6 +1,6 @@
 #include "scan/template_scan.h"
 
-#include "fr3/report.h"
+#include "fr3/classes/report.h"
 #include "kit/script/script_language.h"
 #include "scan/fake_data_sets.h"
 #include "scan/scan_actions.h"

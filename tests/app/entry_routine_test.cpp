@@ -1,7 +1,7 @@
 #include "app/entry_routine.h"
 
 #include "base/exception.h"
-#include "base/log_session.h"
+#include "base/log/log_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // zarvel-cli info and resave on templates, through the real executable.
 
-#include "fr3/report.h"
-#include "fr3/report_file.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fp3_test_util.h"
 
-#include "fr3/class_registry.h"
+#include "fr3/model/class_registry.h"
 #include "xml/xml_item.h"
 
 #include <QBuffer>

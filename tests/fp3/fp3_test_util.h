@@ -2,9 +2,9 @@
 
 #include "fp3/engine.h"
 #include "fp3/preview_pages.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 
 #include <QByteArray>
 #include <QString>

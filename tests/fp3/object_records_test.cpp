@@ -2,7 +2,7 @@
 
 #include "fp3/object_records.h"
 #include "fp3/property_access.h"
-#include "fr3/defined_properties.h"
+#include "fr3/io/defined_properties.h"
 #include "xml/xml_item.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "base/exception.h"
 #include "fp3/picture_file.h"
-#include "fr3/defined_properties.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_document.h"
 
 #include <QDir>

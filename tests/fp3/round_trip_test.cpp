@@ -4,8 +4,8 @@
 #include "fp3_test_util.h"
 #include "support/locale_child.h"
 
-#include "fr3/defined_properties.h"
-#include "fr3/text_convert.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/text_convert.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fr3/prop_data.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
-#include "fr3/xml_serializer.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/xml_serializer.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 

@@ -1,7 +1,7 @@
 // Floats under a locale with a decimal comma. QLocale::system() is read once per process from
 // the environment, so the check runs in a child process started with LC_ALL=ru_RU.UTF-8.
-#include "fr3/text_convert.h"
-#include "fr3/views.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
 #include "fr3_test_util.h"
 #include "support/locale_child.h"
 

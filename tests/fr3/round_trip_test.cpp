@@ -1,9 +1,9 @@
 // Round trips over trees generated from the property tables: every registered class, every
 // stored property set to a value other than its default.
-#include "fr3/class_registry.h"
-#include "fr3/report.h"
-#include "fr3/strings.h"
-#include "fr3/views.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/strings.h"
+#include "fr3/classes/views.h"
 #include "fr3_test_util.h"
 #include "xml/xml_document.h"
 

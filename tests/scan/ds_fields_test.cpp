@@ -1,6 +1,6 @@
 #include "scan/ds_fields.h"
 
-#include "fr3/data_set_registry.h"
+#include "fr3/classes/data_set_registry.h"
 #include "scan_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "scan/fake_data_sets.h"
 
-#include "fr3/data_set_registry.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
+#include "fr3/classes/data_set_registry.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
 #include "scan_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qt_printers.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
 #include "scan/fake_data_sets.h"
 #include "scan/template_scan.h"
 #include "xml/xml_escape.h"

@@ -1,6 +1,6 @@
 #include "scan/template_scan.h"
 
-#include "fr3/data_set_registry.h"
+#include "fr3/classes/data_set_registry.h"
 #include "kit/script/script_language.h"
 #include "scan_fixture.h"
 

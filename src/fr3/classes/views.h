@@ -1,0 +1,214 @@
+#pragma once
+
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report_component.h"
+#include "fr3/classes/sub_objects.h"
+
+namespace zarvel {
+
+// Base of visible objects: alignment, shifting, position and size, and the appearance and data
+// binding that its descendants publish (colour, brush, frame, data set and field, tags).
+class TfrxView : public TfrxReportComponent {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxView(const TfrxClassInfo& info = StaticClass()) : TfrxReportComponent(info) {}
+
+  TfrxFrame& Frame() { return FFrame; }
+  const TfrxFrame& Frame() const { return FFrame; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value) { FColor = value; }
+  TfrxDataSet* DataSet() const { return FDataSet.Get(); }
+  void SetDataSet(TfrxDataSet* value) { FDataSet = value; }
+  const QString& DataSetName() const { return FDataSetName; }
+  void SetDataSetName(const QString& value) { FDataSetName = value; }
+  const QString& DataField() const { return FDataField; }
+  void SetDataField(const QString& value) { FDataField = value; }
+  const QString& TagStr() const { return FTagStr; }
+  void SetTagStr(const QString& value) { FTagStr = value; }
+
+protected:
+  TfrxAlign FAlign = TfrxAlign::baNone;
+  bool FPrintable = true;
+  TfrxShiftMode FShiftMode = TfrxShiftMode::smAlways;
+  QString FOnAfterData;
+  QString FOnPreviewClick;
+  QString FOnPreviewDblClick;
+  TBrushStyle FBrushStyle = TBrushStyle::bsSolid;
+  TColor FColor = clNone;
+  std::int32_t FCursor = 0;
+  QString FDataField;
+  TfrxRef<TfrxDataSet> FDataSet;
+  QString FDataSetName;
+  TfrxFrame FFrame;
+  QString FTagStr;
+  QString FURL;
+};
+
+// Base of objects that can grow with their contents.
+class TfrxStretcheable : public TfrxView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxStretcheable(const TfrxClassInfo& info = StaticClass()) : TfrxView(info) {}
+
+protected:
+  TfrxStretchMode FStretchMode = TfrxStretchMode::smDontStretch;
+};
+
+// Base of text objects. Its text is stored apart from the table, as the element's last attribute
+// "Text"; the other text options are declared here and published by the text classes.
+class TfrxCustomMemoView : public TfrxStretcheable {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxCustomMemoView(const TfrxClassInfo& info = StaticClass()) : TfrxStretcheable(info) {}
+
+  // Lines joined by CR LF.
+  const QString& Text() const { return FText; }
+  void SetText(const QString& value) { FText = value; }
+  TfrxFormat& DisplayFormat() { return FDisplayFormat; }
+  TfrxHighlight& Highlight() { return FHighlight; }
+  TfrxHAlign HAlign() const { return FHAlign; }
+  void SetHAlign(TfrxHAlign value) { FHAlign = value; }
+  bool AllowExpressions() const { return FAllowExpressions; }
+  void SetAllowExpressions(bool value) { FAllowExpressions = value; }
+  const QString& ExpressionDelimiters() const { return FExpressionDelimiters; }
+  double GapX() const { return FGapX; }
+  void SetGapX(double value) { FGapX = value; }
+  TfrxCustomMemoView* FlowTo() const { return FFlowTo.Get(); }
+  void SetFlowTo(TfrxCustomMemoView* value) { FFlowTo = value; }
+
+protected:
+  QString FText;
+  bool FFirstParaBreak = false;
+  bool FLastParaBreak = false;
+  bool FAutoWidth = false;
+  bool FAllowExpressions = true;
+  bool FAllowHTMLTags = false;
+  double FCharSpacing = 0;
+  bool FClipped = true;
+  TfrxFormat FDisplayFormat;
+  QString FExpressionDelimiters = QStringLiteral("[,]");
+  TfrxRef<TfrxCustomMemoView> FFlowTo;
+  double FGapX = 2;
+  double FGapY = 1;
+  TfrxHAlign FHAlign = TfrxHAlign::haLeft;
+  bool FHideZeros = false;
+  TfrxHighlight FHighlight;
+  double FLineSpacing = 2;
+  double FParagraphGap = 0;
+  std::int32_t FRotation = 0;
+  bool FRTLReading = false;
+  QString FStyle;
+  bool FSuppressRepeated = false;
+  bool FUnderlines = false;
+  bool FUseDefaultCharset = false;
+  bool FWordBreak = false;
+  bool FWordWrap = true;
+  bool FWysiwyg = true;
+  TfrxVAlign FVAlign = TfrxVAlign::vaTop;
+};
+
+// The text object.
+class TfrxMemoView : public TfrxCustomMemoView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxMemoView(const TfrxClassInfo& info = StaticClass()) : TfrxCustomMemoView(info) {}
+};
+
+// A text object for system values and aggregates.
+class TfrxSysMemoView : public TfrxCustomMemoView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxSysMemoView(const TfrxClassInfo& info = StaticClass()) : TfrxCustomMemoView(info) {}
+};
+
+// A picture; in templates its graphic is stored (as property data) and ImageIndex is not; the
+// prepared pages store turns that around for pictures in its cache.
+class TfrxPictureView : public TfrxStretcheable {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxPictureView(const TfrxClassInfo& info = StaticClass()) : TfrxStretcheable(info) {}
+
+  TfrxPicture& Picture() { return FPicture; }
+  std::int32_t ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(std::int32_t value) { FImageIndex = value; }
+  // Which of Picture and ImageIndex are stored.
+  void SetStoredImage(bool picture, bool imageIndex) {
+    FIsPictureStored = picture;
+    FIsImageIndexStored = imageIndex;
+  }
+
+protected:
+  bool FAutoSize = false;
+  bool FCenter = false;
+  QString FFileLink;
+  std::int32_t FImageIndex = 0;
+  bool FKeepAspectRatio = true;
+  TfrxPicture FPicture;
+  bool FStretched = true;
+  bool FHightQuality = false;
+  bool FTransparent = false;
+  TColor FTransparentColor = clWhite;
+  bool FIsPictureStored = true;
+  bool FIsImageIndexStored = false;
+};
+
+// Base of lines.
+class TfrxCustomLineView : public TfrxStretcheable {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxCustomLineView(const TfrxClassInfo& info = StaticClass()) : TfrxStretcheable(info) {}
+
+protected:
+  bool FArrowEnd = false;
+  std::int32_t FArrowLength = 20;
+  bool FArrowSolid = false;
+  bool FArrowStart = false;
+  std::int32_t FArrowWidth = 5;
+  bool FDiagonal = false;
+};
+
+class TfrxLineView : public TfrxCustomLineView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxLineView(const TfrxClassInfo& info = StaticClass()) : TfrxCustomLineView(info) {}
+};
+
+class TfrxShapeView : public TfrxView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxShapeView(const TfrxClassInfo& info = StaticClass()) : TfrxView(info) {}
+
+protected:
+  std::int32_t FCurve = 0;
+  TfrxShapeKind FShape = TfrxShapeKind::skRectangle;
+};
+
+// A place holder that prints another report page.
+class TfrxSubreport : public TfrxView {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxSubreport(const TfrxClassInfo& info = StaticClass()) : TfrxView(info) {}
+
+  TfrxReportPage* Page() const { return FPage.Get(); }
+  void SetPage(TfrxReportPage* value) { FPage = value; }
+
+protected:
+  TfrxRef<TfrxReportPage> FPage;
+  bool FPrintOnParent = false;
+};
+
+// Base of dialog controls.
+class TfrxDialogControl : public TfrxReportComponent {
+public:
+  static const TfrxClassInfo& StaticClass();
+  explicit TfrxDialogControl(const TfrxClassInfo& info = StaticClass()) : TfrxReportComponent(info) {}
+
+protected:
+  bool FEnabled = true;
+};
+
+class TfrxClassRegistry;
+void RegisterViewClasses(TfrxClassRegistry& registry);
+
+}  // namespace zarvel

@@ -1,0 +1,204 @@
+#include "fr3/io/text_convert.h"
+
+#include "base/exception.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace zarvel {
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+[[noreturn]] void ThrowNotInteger(std::string_view text) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
+                          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The platform's integer syntax; none for anything else. `wide` selects the 64-bit range, else
+// decimal values must fit 32 bits and hexadecimal ones wrap in 32 bits.
+std::optional<std::int64_t> ParseInteger(std::string_view text, bool wide) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  bool hex = false;
+  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i >= text.size()) return std::nullopt;
+  std::uint64_t value = 0;
+  if (hex) {
+    const std::uint64_t max = wide ? ~std::uint64_t{0} : 0xFFFFFFFFull;
+    for (; i < text.size(); ++i) {
+      const int d = HexDigit(text[i]);
+      if (d < 0 || value > (max >> 4)) return std::nullopt;
+      value = value << 4 | static_cast<unsigned>(d);
+    }
+    const std::int64_t signedValue =
+        wide ? static_cast<std::int64_t>(value) : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return negative ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(signedValue)) : signedValue;
+  }
+  const std::uint64_t limit = wide ? 9223372036854775807ull : 2147483647ull;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > limit + 1) return std::nullopt;
+  }
+  if (!negative && value > limit) return std::nullopt;
+  return negative ? static_cast<std::int64_t>(0ull - value) : static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;  // files spell names as the tables do
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+QChar LocaleDecimalSeparator() {
+  static const QChar separator = [] {
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 ? point.front() : QChar(u'.');
+  }();
+  return separator;
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+  const auto value = ParseInteger(text, false);
+  return value ? std::optional<std::int32_t>(static_cast<std::int32_t>(*value)) : std::nullopt;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  const auto value = ParseInteger(text, false);
+  if (!value) ThrowNotInteger(text);
+  return static_cast<std::int32_t>(*value);
+}
+
+std::int32_t StrToInt(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return StrToInt(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+std::int64_t StrToInt64(std::string_view text) {
+  const auto value = ParseInteger(text, true);
+  if (!value) ThrowNotInteger(text);
+  return *value;
+}
+
+QString FloatToText(double value, QChar separator) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (value == 0) return QStringLiteral("0");
+  // 15 significant digits, rounded once: d.dddddddddddddde±x.
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const bool negative = sci.front() == '-';
+  if (negative) sci.remove_prefix(1);
+  const std::size_t ePos = sci.find('e');
+  std::string digits;
+  digits.reserve(15);
+  for (char c : sci.substr(0, ePos))
+    if (c != '.') digits.push_back(c);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+
+  QString out;
+  out.reserve(24);
+  if (negative) out += u'-';
+  const int count = static_cast<int>(digits.size());
+  if (exponent < -5 || exponent >= 15) {
+    out += QLatin1Char(digits[0]);
+    if (count > 1) {
+      out += separator;
+      out += QLatin1StringView(digits.data() + 1, count - 1);
+    }
+    out += u'E';
+    out += QString::number(exponent);
+  } else if (exponent < 0) {
+    out += u'0';
+    out += separator;
+    out += QString(-exponent - 1, u'0');
+    out += QLatin1StringView(digits.data(), count);
+  } else if (count <= exponent + 1) {
+    out += QLatin1StringView(digits.data(), count);
+    out += QString(exponent + 1 - count, u'0');
+  } else {
+    out += QLatin1StringView(digits.data(), exponent + 1);
+    out += separator;
+    out += QLatin1StringView(digits.data() + exponent + 1, count - exponent - 1);
+  }
+  return out;
+}
+
+double StrToFloatAnySeparator(std::string_view utf8) {
+  // Normalise: blanks dropped, either separator becomes ".", then the platform's float syntax:
+  // [sign] digits [. digits] [E [sign] digits], at least one mantissa digit.
+  std::string s;
+  s.reserve(utf8.size());
+  for (char c : utf8) {
+    if (c == ' ') continue;
+    s.push_back(c == ',' ? '.' : c);
+  }
+  const auto fail = [&]() -> double {
+    QString shown = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    shown.replace(u'.', LocaleDecimalSeparator());
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(shown));
+  };
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissaDigits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++mantissaDigits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return fail();
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return fail();
+  }
+  if (i != s.size()) return fail();
+  const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
+  double value = 0;
+  const auto res = std::from_chars(begin, s.data() + s.size(), value);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Underflow (a negative exponent) reads as zero; overflow is no number of the target type.
+    const std::size_t e = s.find_first_of("eE");
+    if (e != std::string::npos && e + 1 < s.size() && s[e + 1] == '-') return 0.0;
+    return fail();
+  }
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return fail();
+  return value;
+}
+
+double StrToFloatAnySeparator(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return StrToFloatAnySeparator(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace zarvel

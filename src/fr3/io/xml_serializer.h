@@ -1,0 +1,136 @@
+#pragma once
+
+#include "base/exception.h"
+#include "fr3/model/class_info.h"
+#include "fr3/io/text_convert.h"  // StrToFloatAnySeparator
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace zarvel {
+
+class TfrxComponent;
+class TfrxPersistent;
+class TfrxPropDataHandler;
+class TfrxXMLItem;
+
+// ReadComponentStr and ReadComponent meet a class name that is not registered.
+class EClassNotFound : public Exception {
+public:
+  explicit EClassNotFound(const QString& className)
+      : Exception(QStringLiteral("Class %1 not found").arg(className)) {}
+};
+
+// A component reference read but not yet resolved: set `PropInfo` of `Obj` to the component
+// named `Value` ("nil" unsets it).
+struct TfrxFixupItem {
+  TfrxPersistent* Obj = nullptr;
+  const TfrxPropInfo* PropInfo = nullptr;
+  QString Value;
+};
+
+// Turns component trees into XML elements and back, from the classes' published-property tables:
+// one element per component, named after its class, one attribute per stored property.
+//
+// Reading collects per-attribute problems in Errors (sorted, each text once) and goes on; unknown
+// element classes are reported there too and kept, with their subtrees, as opaque objects that
+// are written back unchanged in their place. References are resolved after the whole tree.
+// The serializer owns its errors and pending references; it never owns Stream, Owner or the
+// objects it reads into. One serializer serves one operation.
+class TfrxXMLSerializer {
+public:
+  using AncestorCallback = std::function<TfrxPersistent*(const QString& name)>;
+
+  explicit TfrxXMLSerializer(QIODevice* stream = nullptr);
+  ~TfrxXMLSerializer();
+  TfrxXMLSerializer(const TfrxXMLSerializer&) = delete;
+  TfrxXMLSerializer& operator=(const TfrxXMLSerializer&) = delete;
+
+  // The attribute text of one object: " <Add><name>=\"<value>\"" per stored property, then a text
+  // object's Text and the object's PropData. With an ancestor, values equal to the ancestor's
+  // are left out ("nil" for a reference the object dropped).
+  QString ObjToXML(TfrxPersistent* Obj, const QString& Add = {}, TfrxPersistent* Ancestor = nullptr);
+  // Applies an attribute text to an object (see the class comment for errors).
+  void XMLToObj(const QString& s, TfrxPersistent* Obj);
+  void XMLToObj(std::string_view utf8, TfrxPersistent* Obj);
+
+  // Writes Root and (with SaveChildren) its subtree into XMLItem, or as a whole document with
+  // indentation into Stream when no item is given. Objects inherited from a parent template are
+  // written as "inherited" elements unless Streaming.
+  void WriteRootComponent(TfrxComponent* Root, bool SaveChildren = true, TfrxXMLItem* XMLItem = nullptr,
+                          bool Streaming = false);
+  // Reads a tree into the existing Root from XMLItem, or from the document in Stream (whose load
+  // errors pass to the caller). Elements naming an object of Owner update it; others create new
+  // objects under their parent element's object.
+  void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
+
+  // The class name followed by the object's attribute text (no name, no children).
+  QString WriteComponentStr(TfrxComponent* c);
+  // Creates one component owned by Root (which must be given) from such a text; none for a blank
+  // text; raises EClassNotFound for an unregistered class.
+  TfrxComponent* ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup = false);
+  // "<", WriteComponentStr in UTF-8, "/>" straight into Stream.
+  void WriteComponent(TfrxComponent* c);
+  // Reads one element from Stream (children skipped) and creates its component as ReadComponentStr.
+  TfrxComponent* ReadComponent(TfrxComponent* Root);
+  // Applies an attribute text to any object and resolves its references against Root.
+  void ReadPersistentStr(TfrxComponent* Root, TfrxPersistent* Obj, const QString& s);
+  // Appends copies of the pending references (to resolve them later, after several reads).
+  void CopyFixupList(std::vector<TfrxFixupItem>& FixList) const;
+  // Sets every pending reference (in order), then empties the list.
+  void ResolveFixups();
+  void ClearFixups() { FFixups.clear(); }
+
+  const QStringList& Errors() const { return FErrors; }
+  // Adds an error text unless it is already listed, keeping the list sorted.
+  void AddError(const QString& text);
+
+  TfrxComponent* Owner() const { return FOwner; }
+  void SetOwner(TfrxComponent* owner) { FOwner = owner; }
+  QIODevice* Stream() const { return FStream; }
+  void SetStream(QIODevice* stream) { FStream = stream; }
+  bool SerializeDefaultValues() const { return FSerializeDefaultValues; }
+  void SetSerializeDefaultValues(bool value) { FSerializeDefaultValues = value; }
+  bool OldFormat() const { return FOldFormat; }
+  void SetOldFormat(bool value) { FOldFormat = value; }
+  const AncestorCallback& OnGetAncestor() const { return FOnGetAncestor; }
+  void SetOnGetAncestor(AncestorCallback callback) { FOnGetAncestor = std::move(callback); }
+  // The binary property data layer this serializer uses (the process default at creation).
+  TfrxPropDataHandler& PropDataHandler() const { return *FPropData; }
+  void SetPropDataHandler(TfrxPropDataHandler& handler) { FPropData = &handler; }
+
+private:
+  void AppendObj(QString& out, TfrxPersistent& obj, QStringView add, TfrxPersistent* ancestor);
+  void AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop, QStringView add,
+                  TfrxPersistent* ancestor);
+  void ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value);
+  void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value);
+  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool saveChildren, bool streaming);
+  void ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root, std::vector<TfrxComponent*>& loaded);
+  TfrxComponent* FindInOwner(const QString& name) const;
+  QString ToText(std::string_view raw) const;
+
+  QIODevice* FStream;
+  TfrxComponent* FOwner = nullptr;
+  QStringList FErrors;
+  std::vector<TfrxFixupItem> FFixups;
+  bool FSerializeDefaultValues = false;
+  bool FOldFormat = false;
+  AncestorCallback FOnGetAncestor;
+  TfrxPropDataHandler* FPropData;
+};
+
+// The text a reference to `component` is written as, seen from `Owner`: its Name when it has no
+// owner report or belongs to `Owner`'s report, else empty (it cannot be named from there).
+QString ComponentReferenceName(TfrxComponent* Owner, TfrxComponent* component);
+// The component a reference text names, seen from `Owner`: a name without "." among Owner's
+// objects (ignoring case). Dotted names would name global forms and data modules, which this
+// program has none of, so they find nothing.
+TfrxComponent* FindReferencedComponent(TfrxComponent* Owner, const QString& name);
+
+}  // namespace zarvel

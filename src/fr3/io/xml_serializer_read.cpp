@@ -1,0 +1,355 @@
+// Reading: XMLToObj, ReadRootComponent, ReadComponentStr, ReadComponent, ReadPersistentStr, fix-ups.
+#include "fr3/io/xml_serializer.h"
+
+#include "base/ansi_codepage.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
+#include "fr3/classes/opaque_component.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/classes/strings.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
+#include "xml/xml_document.h"
+#include "xml/xml_escape.h"
+#include "xml/xml_item.h"
+
+
+#include <algorithm>
+#include <cassert>
+
+namespace zarvel {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One attribute of a scanned attribute text; neither part is unescaped.
+struct RawAttribute {
+  std::string_view Name;
+  std::string_view Value;
+};
+
+// Scans "name=\"value\"" pairs left to right: blanks are skipped, the name runs up to the next
+// "=" (blanks before it dropped), the value from the first double quote behind it to the next
+// one. The scan ends at a missing "=", an empty name or a missing opening quote; a value without
+// its closing quote runs to the end.
+template <class F>
+void ScanAttributes(std::string_view s, F&& f) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    while (p < end && IsBlank(*p)) ++p;
+    const char* nameBegin = p;
+    while (p < end && *p != '=') ++p;
+    if (p == end) return;
+    const char* nameEnd = p;
+    while (nameEnd > nameBegin && IsBlank(nameEnd[-1])) --nameEnd;
+    if (nameEnd == nameBegin) return;
+    while (p < end && *p != '"') ++p;
+    if (p == end) return;
+    const char* valueBegin = ++p;
+    while (p < end && *p != '"') ++p;
+    f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
+                   std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))});
+    ++p;
+  }
+}
+
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString Unescape(std::string_view raw) {
+  QString text = FromUtf8(raw);
+  return raw.find('&') == std::string_view::npos ? text : UnescapeXmlValue(text);
+}
+
+// Old-format files hold some texts as UTF-8 bytes that were read as ANSI characters: turn the
+// characters back into bytes of the system ANSI code page and decode those as UTF-8.
+QString AnsiCharactersAsUtf8(const QString& text) { return QString::fromUtf8(UnicodeToAnsi(text)); }
+
+}  // namespace
+
+TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream) : FStream(stream), FPropData(&frxDefaultPropDataHandler()) {}
+
+TfrxXMLSerializer::~TfrxXMLSerializer() = default;
+
+void TfrxXMLSerializer::AddError(const QString& text) {
+  const auto it = std::lower_bound(FErrors.begin(), FErrors.end(), text);
+  if (it == FErrors.end() || *it != text) FErrors.insert(it, text);
+}
+
+QString TfrxXMLSerializer::ToText(std::string_view raw) const {
+  return FOldFormat ? AnsiCharactersAsUtf8(Unescape(raw)) : Unescape(raw);
+}
+
+void TfrxXMLSerializer::XMLToObj(const QString& s, TfrxPersistent* Obj) {
+  const QByteArray utf8 = s.toUtf8();
+  XMLToObj(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), Obj);
+}
+
+void TfrxXMLSerializer::XMLToObj(std::string_view utf8, TfrxPersistent* Obj) {
+  if (!Obj) return;
+  ScanAttributes(utf8, [&](const RawAttribute& a) {
+    try {
+      ApplyAttribute(*Obj, a.Name, a.Value);
+    } catch (const Exception& e) {
+      AddError(e.Message());
+    }
+  });
+}
+
+void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value) {
+  // Dotted names walk owned sub-objects; a part that names none ends the walk and the rest,
+  // dots included, is taken as the property name, which then matches nothing.
+  TfrxPersistent* obj = &target;
+  for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
+    const TfrxPropInfo* prop = obj->ClassInfo().FindProp(name.substr(0, dot));
+    if (!prop || prop->Kind != TfrxPropKind::SubObject) break;
+    TfrxPersistent* sub = prop->GetObj(*obj);
+    if (!sub) return;
+    obj = sub;
+    name.remove_prefix(dot + 1);
+  }
+  const TfrxClassInfo& cls = obj->ClassInfo();
+
+  if (name.size() == 1 && cls.IsComponent()) {
+    auto& c = static_cast<TfrxComponent&>(*obj);
+    switch (name[0]) {
+      case 'l': c.SetLeft(StrToFloatAnySeparator(value)); return;
+      case 't': c.SetTop(StrToFloatAnySeparator(value)); return;
+      case 'w': c.SetWidth(StrToFloatAnySeparator(value)); return;
+      case 'h': c.SetHeight(StrToFloatAnySeparator(value)); return;
+      case 'x':
+      case 'u':
+        if (cls.HasFlag(frxTextObjectClass)) {
+          const QString text = Unescape(value);
+          static_cast<TfrxCustomMemoView&>(c).SetText(name[0] == 'u' && FOldFormat ? AnsiCharactersAsUtf8(text)
+                                                                                    : text);
+          return;
+        }
+        break;
+      default: break;
+    }
+  }
+  if (name == "Text") {
+    if (cls.HasFlag(frxStringListClass)) {
+      static_cast<TfrxStrings&>(*obj).SetText(Unescape(value));
+      return;
+    }
+    if (cls.HasFlag(frxTextObjectClass)) {
+      static_cast<TfrxCustomMemoView&>(*obj).SetText(ToText(value));
+      return;
+    }
+  }
+  if (name == "PropData") {
+    FPropData->ReadPropData(*this, *obj, value);
+    return;
+  }
+  if (cls.HasFlag(frxReportClass) && SameTextAscii(name, "Name")) return;
+  ApplyGeneral(*obj, name, value);
+}
+
+void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value) {
+  const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
+  if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
+    obj.KeepAttribute(name, value);
+    return;
+  }
+  if (!prop || !prop->HasSetter()) return;
+  switch (prop->Kind) {
+    case TfrxPropKind::Integer:
+    case TfrxPropKind::Char:
+    case TfrxPropKind::WChar:
+      prop->SetOrd(obj, StrToInt(value));
+      return;
+    case TfrxPropKind::Set:
+      prop->SetOrd(obj, static_cast<std::uint32_t>(StrToInt(value)) & prop->EnumType->FullMask());
+      return;
+    case TfrxPropKind::Int64:
+      prop->SetOrd(obj, StrToInt64(value));
+      return;
+    case TfrxPropKind::Enumeration: {
+      const std::optional<std::int32_t> number = TryStrToInt(value);
+      const std::int64_t ordinal = number ? *number : prop->EnumType->Find(value);
+      if (!prop->EnumType->IsValid(ordinal))
+        throw EConvertError(QStringLiteral("Invalid property value \"%1\" for %2")
+                                .arg(FromUtf8(value), QString::fromLatin1(prop->Name.c_str())));
+      prop->SetOrd(obj, ordinal);
+      return;
+    }
+    case TfrxPropKind::Float:
+      prop->SetFloat(obj, StrToFloatAnySeparator(value));
+      return;
+    case TfrxPropKind::String:
+      prop->SetStr(obj, Unescape(value));
+      return;
+    case TfrxPropKind::Variant:
+      prop->SetVar(obj, QVariant(Unescape(value)));
+      return;
+    case TfrxPropKind::Reference:
+      FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});
+      return;
+    case TfrxPropKind::SubObject:
+    case TfrxPropKind::Method:
+      return;
+  }
+}
+
+TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {
+  return FOwner && !name.isEmpty() ? FOwner->FindObject(name) : nullptr;
+}
+
+void TfrxXMLSerializer::ResolveFixups() {
+  // Items are taken out first: a setter may start another read on this serializer.
+  std::vector<TfrxFixupItem> items;
+  items.swap(FFixups);
+  for (const TfrxFixupItem& item : items) {
+    try {
+      if (item.Value == QLatin1StringView("nil")) {
+        item.PropInfo->SetRef(*item.Obj, nullptr);
+        continue;
+      }
+      TfrxComponent* found = FindInOwner(item.Value);
+      if (!found) found = FindReferencedComponent(FOwner, item.Value);
+      if (found && found->InheritsFrom(item.PropInfo->PropClass())) item.PropInfo->SetRef(*item.Obj, found);
+    } catch (const Exception& e) {
+      AddError(e.Message());
+    }
+  }
+  FPropData->EndReferences(*this, true);
+}
+
+void TfrxXMLSerializer::CopyFixupList(std::vector<TfrxFixupItem>& FixList) const {
+  FixList.insert(FixList.end(), FFixups.begin(), FFixups.end());
+}
+
+void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem) {
+  if (!FOwner) FOwner = Root;
+  std::unique_ptr<TfrxXMLDocument> document;
+  if (!XMLItem) {
+    document = std::make_unique<TfrxXMLDocument>();
+    document->LoadFromStream(*FStream);
+    FOldFormat = document->OldVersion();
+    XMLItem = document->Root();
+  }
+  FPropData->BeginReferences(*this, FOwner);
+  std::vector<TfrxComponent*> loaded;
+  ReadItem(*XMLItem, nullptr, *Root, loaded);
+  ResolveFixups();
+  for (TfrxComponent* c : loaded) {
+    c->SetIsLoading(false);
+    if (!c->ClassInfo().HasFlag(frxReportClass)) c->Loaded();
+  }
+}
+
+void TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
+                                 std::vector<TfrxComponent*>& loaded) {
+  const std::string_view elementName = item.NameUtf8();
+  const bool inherited = SameTextAscii(elementName, "inherited");
+  const TfrxClassInfo* cls = nullptr;
+  if (!inherited) {
+    cls = TfrxClassRegistry::Instance().Find(elementName);
+    if (!cls || !cls->IsComponent() || !cls->CanCreate()) {
+      AddError(QStringLiteral("Не удалось найти класс ") + FromUtf8(elementName));
+      if (parent) {
+        auto* opaque = parent->Add(std::make_unique<TfrxOpaqueComponent>(item));
+        try {
+          opaque->SetName(item.GetProp(QStringLiteral("Name")));
+        } catch (const Exception&) {
+          // The name is taken or no identifier: the element keeps it in its text all the same.
+        }
+      }
+      return;
+    }
+  }
+
+  const std::string_view text = item.TextUtf8();
+  TfrxComponent* obj = nullptr;
+  if (!parent) {
+    obj = &root;
+  } else {
+    std::string_view nameValue;
+    bool hasName = false;
+    ScanAttributes(text, [&](const RawAttribute& a) {
+      if (!hasName && SameTextAscii(a.Name, "Name")) {
+        nameValue = a.Value;
+        hasName = true;
+      }
+    });
+    if (hasName) obj = FindInOwner(Unescape(nameValue));
+    if (!obj && !inherited) obj = parent->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+  }
+  if (!obj) return;
+
+  obj->SetIsLoading(true);
+  loaded.push_back(obj);
+  XMLToObj(text, obj);
+  for (int i = 0; i < item.Count(); ++i) ReadItem(*item.GetItems(i), obj, root, loaded);
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup) {
+  assert(Root && "the new component needs an owner");
+  FOwner = Root;
+  const QString trimmed = s.trimmed();
+  if (trimmed.isEmpty()) return nullptr;
+  const qsizetype blank = trimmed.indexOf(u' ');
+  const QString className = blank < 0 ? trimmed : trimmed.left(blank);
+  const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+  if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  TfrxComponent* c = Root->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+  FPropData->BeginReferences(*this, Root);
+  c->SetIsLoading(true);
+  if (blank >= 0) XMLToObj(trimmed.mid(blank + 1), c);
+  if (DontFixup) {
+    FPropData->EndReferences(*this, false);
+    ClearFixups();
+  } else {
+    ResolveFixups();
+  }
+  c->SetIsLoading(false);
+  if (!cls->HasFlag(frxReportClass)) c->Loaded();
+  return c;
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {
+  // One tag up to its ">"; when it is no empty element, the tags inside it up to its end tag are
+  // read and dropped so the stream stands behind the element.
+  const auto readTag = [this]() -> QByteArray {
+    QByteArray tag;
+    char ch = 0;
+    while (FStream->getChar(&ch) && ch != '<') {
+    }
+    while (FStream->getChar(&ch) && ch != '>') tag.append(ch);
+    return tag;
+  };
+  QByteArray tag = readTag();
+  if (tag.isEmpty()) return nullptr;
+  const bool empty = tag.endsWith('/');
+  if (empty) tag.chop(1);
+  if (!empty) {
+    for (int depth = 1; depth > 0;) {
+      const QByteArray inner = readTag();
+      if (inner.isEmpty()) break;
+      if (inner.startsWith('/'))
+        --depth;
+      else if (!inner.endsWith('/'))
+        ++depth;
+    }
+  }
+  const QString text = FOldFormat ? AnsiToUnicode(std::string_view(tag.constData(), static_cast<std::size_t>(tag.size())))
+                                  : QString::fromUtf8(tag);
+  return ReadComponentStr(Root, text);
+}
+
+void TfrxXMLSerializer::ReadPersistentStr(TfrxComponent* Root, TfrxPersistent* Obj, const QString& s) {
+  FOwner = Root;
+  FPropData->BeginReferences(*this, Root);
+  XMLToObj(s, Obj);
+  ResolveFixups();
+}
+
+TfrxComponent* FindReferencedComponent(TfrxComponent* Owner, const QString& name) {
+  if (!Owner || name.isEmpty() || name.contains(u'.')) return nullptr;
+  return Owner->FindObject(name);
+}
+
+}  // namespace zarvel

@@ -1,0 +1,172 @@
+#include "fr3/model/class_builder.h"
+#include "fr3/model/class_info.h"
+#include "fr3/io/text_convert.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zarvel {
+
+namespace {
+
+// FNV-1a over the ASCII-lower-cased name: property lookups compare hashes first.
+std::uint32_t FoldedNameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+bool TfrxPropInfo::HasSetter() const {
+  switch (Kind) {
+    case TfrxPropKind::Float: return static_cast<bool>(SetFloat);
+    case TfrxPropKind::String: return static_cast<bool>(SetStr);
+    case TfrxPropKind::Variant: return static_cast<bool>(SetVar);
+    case TfrxPropKind::Reference: return static_cast<bool>(SetRef);
+    case TfrxPropKind::SubObject:
+    case TfrxPropKind::Method: return false;
+    default: return static_cast<bool>(SetOrd);
+  }
+}
+
+bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const {
+  for (const TfrxClassInfo* c = this; c; c = c->FParent)
+    if (c == &other) return true;
+  return false;
+}
+
+const TfrxPropInfo* TfrxClassInfo::FindProp(std::string_view name) const {
+  const std::uint32_t hash = FoldedNameHash(name);
+  auto it = std::lower_bound(FIndex.begin(), FIndex.end(), hash,
+                             [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+  for (; it != FIndex.end() && it->first == hash; ++it) {
+    const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(it->second)];
+    if (SameTextAscii(prop.Name, name)) return &prop;
+  }
+  return nullptr;
+}
+
+const TfrxPropInfo* TfrxClassInfo::FindHidden(std::string_view name) const {
+  for (const TfrxPropInfo& p : FHidden)
+    if (p.Name == name) return &p;
+  return nullptr;
+}
+
+std::unique_ptr<TfrxPersistent> TfrxClassInfo::Create() const {
+  return FFactory ? FFactory(*this) : nullptr;
+}
+
+void TfrxClassInfo::InitSlots(TfrxSlot* storage) const {
+  for (std::size_t i = 0; i < FSlotInits.size(); ++i) FSlotInits[i](storage[i]);
+}
+
+TfrxClassInfoBuilderBase::TfrxClassInfoBuilderBase(const char* className, const TfrxClassInfo* parent) {
+  FInfo.FClassName = QString::fromLatin1(className);
+  FInfo.FClassNameUtf8 = className;
+  FInfo.FParent = parent;
+  if (parent) {
+    FInfo.FFlags = parent->FFlags;
+    FInfo.FProps = parent->FProps;
+    FInfo.FHidden = parent->FHidden;
+    FInfo.FSlotInits = parent->FSlotInits;
+  }
+}
+
+TfrxPropInfo& TfrxClassInfoBuilderBase::Declare(TfrxPropInfo prop) {
+  FLastHidden = false;
+  FHasLast = true;
+  // A redeclared property keeps the position it was first published at.
+  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i)
+    if (FInfo.FProps[i].Name == prop.Name) {
+      FInfo.FProps[i] = std::move(prop);
+      FLast = i;
+      return FInfo.FProps[i];
+    }
+  std::erase_if(FInfo.FHidden, [&](const TfrxPropInfo& p) { return p.Name == prop.Name; });
+  FInfo.FProps.push_back(std::move(prop));
+  FLast = FInfo.FProps.size() - 1;
+  return FInfo.FProps.back();
+}
+
+TfrxPropInfo& TfrxClassInfoBuilderBase::DeclareSlot(TfrxPropInfo prop, std::function<void(TfrxSlot&)> init) {
+  assert(prop.SlotIndex == FInfo.SlotCount());
+  FInfo.FSlotInits.push_back(std::move(init));
+  return Declare(std::move(prop));
+}
+
+void TfrxClassInfoBuilderBase::ReplaceSlotInit(int index, std::function<void(TfrxSlot&)> init) {
+  FInfo.FSlotInits[static_cast<std::size_t>(index)] = std::move(init);
+}
+
+TfrxClassInfoBuilderBase& TfrxClassInfoBuilderBase::PublishBase(const char* name) {
+  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i)
+    if (FInfo.FProps[i].Name == name) {
+      FLast = i;
+      FLastHidden = false;
+      FHasLast = true;
+      return *this;
+    }
+  const auto it = std::find_if(FInfo.FHidden.begin(), FInfo.FHidden.end(),
+                               [&](const TfrxPropInfo& p) { return p.Name == name; });
+  assert(it != FInfo.FHidden.end() && "published property is not declared by a base class");
+  if (it == FInfo.FHidden.end()) return *this;
+  TfrxPropInfo prop = std::move(*it);
+  FInfo.FHidden.erase(it);
+  FInfo.FProps.push_back(std::move(prop));
+  FLast = FInfo.FProps.size() - 1;
+  FLastHidden = false;
+  FHasLast = true;
+  return *this;
+}
+
+TfrxPropInfo& TfrxClassInfoBuilderBase::Last() {
+  assert(FHasLast);
+  return FLastHidden ? FInfo.FHidden[FLast] : FInfo.FProps[FLast];
+}
+
+void TfrxClassInfoBuilderBase::HideLast() {
+  assert(FHasLast && !FLastHidden);
+  FInfo.FHidden.push_back(std::move(FInfo.FProps[FLast]));
+  FInfo.FProps.erase(FInfo.FProps.begin() + static_cast<std::ptrdiff_t>(FLast));
+  FLast = FInfo.FHidden.size() - 1;
+  FLastHidden = true;
+}
+
+void TfrxClassInfoBuilderBase::SetDefault(std::int32_t value) {
+  TfrxPropInfo& prop = Last();
+  prop.HasDefault = true;
+  prop.Default = value;
+}
+
+void TfrxClassInfoBuilderBase::SetStored(TfrxStoredRule rule, std::function<bool(const TfrxPersistent&)> predicate) {
+  TfrxPropInfo& prop = Last();
+  prop.Stored = rule;
+  prop.StoredFn = std::move(predicate);
+}
+
+TfrxClassInfo TfrxClassInfoBuilderBase::Finish() {
+  if (FInfo.FBaseName.isEmpty()) {
+    // The class name without "Tfrx" (or "T") and without "View", or "Control" for dialog controls.
+    QString base = FInfo.FClassName;
+    if (base.startsWith(QLatin1StringView("Tfrx")))
+      base.remove(0, 4);
+    else if (base.startsWith(u'T'))
+      base.remove(0, 1);
+    const bool control = FInfo.FParent && base.endsWith(QLatin1StringView("Control"));
+    const QLatin1StringView cut = control ? QLatin1StringView("Control") : QLatin1StringView("View");
+    const qsizetype at = base.indexOf(cut);
+    if (at >= 0 && base.size() > cut.size()) base.remove(at, cut.size());
+    FInfo.FBaseName = base;
+  }
+  FInfo.FIndex.clear();
+  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i)
+    FInfo.FIndex.emplace_back(FoldedNameHash(FInfo.FProps[i].Name), static_cast<int>(i));
+  std::sort(FInfo.FIndex.begin(), FInfo.FIndex.end());
+  return std::move(FInfo);
+}
+
+}  // namespace zarvel

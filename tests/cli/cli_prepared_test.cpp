@@ -1,0 +1,103 @@
+// zarvel-cli info and resave on prepared reports, through the real executable.
+#include "fp3/fp3_test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zarvel {
+namespace {
+
+struct CliRun {
+  int ExitCode;
+  QString Out;
+  QString Err;
+};
+
+CliRun Cli(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
+  process.waitForFinished(60000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Two pages, a nested outline, an anchor and one logical page group, written to `fileName`.
+void WriteReport(const QString& fileName) {
+  test::TemplateReport t;
+  t.Report->ReportOptions().Name = QStringLiteral("Отчёт");
+  TfrxPreviewPages pages(*t.Report);
+  test::FakeEngine engine;
+  pages.SetEngine(&engine);
+  pages.BeginPass();
+  pages.AddSourcePage(t.Page);
+  pages.AddPage(t.Page);
+  pages.UpdatePageDimensions(t.Page, 500, 300.5);
+  pages.Outline().AddItem(QStringLiteral("Группа 1"), 10);
+  pages.AddPage(t.Page);
+  pages.Outline().AddItem(QStringLiteral("Строка"), 25);
+  engine.Y = 60;
+  pages.AddAnchor(QStringLiteral("итог"));
+  pages.ResetLogicalPageNumber();
+  pages.Finish();
+  pages.SaveToFile(fileName);
+}
+
+// info prints the pages with their sizes, the outline tree, the anchors and logical numbers.
+TEST(CliPrepared, Info) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.fp3"));
+  WriteReport(file);
+  const CliRun run = Cli({QStringLiteral("info"), file});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out.toStdString(),
+            "name: Отчёт\n"
+            "pages: 2\n"
+            "  page 1: 500 x 300 px\n"
+            "  page 2: 500 x 300 px\n"
+            "outline:\n"
+            "  Группа 1 (page 1, top 10)\n"
+            "    Строка (page 2, top 25)\n"
+            "anchors: 1\n"
+            "  итог: page 2, top 60\n"
+            "logical page numbers:\n"
+            "  page 1: 1 of 2\n"
+            "  page 2: 2 of 2\n");
+}
+
+// resave writes what the store writes; a file that is no XML fails with the reader's message and
+// leaves no output file; the file kind is also recognised without the extension.
+TEST(CliPrepared, ResaveAndErrors) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("in.fp3"));
+  WriteReport(in);
+  QFile::copy(in, dir.filePath(QStringLiteral("no-extension")));
+  const QString out = dir.filePath(QStringLiteral("out.fp3"));
+  const CliRun resave = Cli({QStringLiteral("resave"), dir.filePath(QStringLiteral("no-extension")), out});
+  EXPECT_EQ(resave.ExitCode, 0) << resave.Err.toStdString();
+  TfrxReport report;
+  TfrxPreviewPages pages(report);
+  ASSERT_TRUE(pages.LoadFromFile(in, true));
+  QFile written(out);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), test::SaveToBytes(pages));
+
+  const QString bad = dir.filePath(QStringLiteral("bad.fp3"));
+  QFile badFile(bad);
+  ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+  badFile.write("no xml here");
+  badFile.close();
+  const CliRun failed = Cli({QStringLiteral("resave"), bad, dir.filePath(QStringLiteral("never.fp3"))});
+  EXPECT_EQ(failed.ExitCode, 2);
+  EXPECT_TRUE(failed.Err.contains(QStringLiteral("Invalid file format"))) << failed.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.fp3"))));
+
+  const CliRun missing = Cli({QStringLiteral("info"), dir.filePath(QStringLiteral("missing.fp3"))});
+  EXPECT_EQ(missing.ExitCode, 2);
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -1,0 +1,91 @@
+#include "base/exception.h"
+#include "fr3/io/text_convert.h"
+
+#include <gtest/gtest.h>
+
+namespace zarvel {
+namespace {
+
+// Floats are written in the platform's general form: 15 significant digits, no trailing zeros,
+// exponent form only for very small or very large magnitudes.
+TEST(FloatToText, GeneralFormWithAtMostFifteenDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {338.1107, "338.1107"},
+      {-12.5, "-12.5"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1E15"},
+      {1.5e20, "1.5E20"},
+      {0.00001, "0.00001"},
+      {0.000001, "1E-6"},
+      {-2.5e-7, "-2.5E-7"},
+      {3.77953, "3.77953"},
+      {44196.5, "44196.5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value, u'.'), QString::fromLatin1(c.text)) << c.text;
+  EXPECT_EQ(FloatToText(338.1107, u','), QStringLiteral("338,1107"));
+  EXPECT_EQ(FloatToText(1.5e20, u','), QStringLiteral("1,5E20"));
+}
+
+// Either separator reads, blanks anywhere are dropped, and texts written by FloatToText read back.
+TEST(StrToFloatAnySeparator, AcceptsPointCommaAndBlanks) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"338.1107", 338.1107}, {"338,1107", 338.1107}, {" 1 234,5 ", 1234.5}, {"-0,25", -0.25},
+      {"+3", 3},              {"1E-6", 1e-6},        {"1,5E20", 1.5e20},     {".5", 0.5},
+      {"5.", 5},              {"1e-400", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToFloatAnySeparator(QString::fromLatin1(c.text)), c.value) << c.text;
+  for (double v : {0.1, 1.0 / 3, 123.456, -98765.4321, 1e-7, 2.5e18})
+    EXPECT_EQ(StrToFloatAnySeparator(FloatToText(v, u',')), StrToFloatAnySeparator(FloatToText(v, u'.')));
+}
+
+// Texts that are no number raise the platform's message.
+TEST(StrToFloatAnySeparator, RejectsNonNumbers) {
+  for (const char* text : {"", "abc", "1.2.3", "1,2.3", "1e", "--1", "0x10", "1e999", "NAN"})
+    EXPECT_THROW(StrToFloatAnySeparator(QString::fromLatin1(text)), EConvertError) << text;
+  try {
+    StrToFloatAnySeparator(QStringLiteral("12a"));
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'12a' is not a valid floating point value"));
+  }
+}
+
+// The integer parser: decimal, hexadecimal after $, x, X or 0x; 32-bit range; exact message.
+TEST(StrToInt, DecimalAndHexadecimalForms) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0", 0},         {"-15", -15},   {"+7", 7},           {"  42", 42},
+      {"$1F", 31},      {"x10", 16},    {"X10", 16},         {"0x10", 16},
+      {"0XfF", 255},    {"-$10", -16},  {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},   {"536870911", 536870911},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToInt(std::string_view(c.text)), c.value) << c.text;
+  for (const char* text : {"", " ", "12 ", "1.5", "abc", "2147483648", "$100000000", "0x", "--1", "True"})
+    EXPECT_THROW(StrToInt(std::string_view(text)), EConvertError) << text;
+  try {
+    StrToInt(std::string_view("1x"));
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'1x' is not a valid integer value"));
+  }
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(StrToInt64("$7FFFFFFFFFFFFFFF"), INT64_MAX);
+  EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
+}
+
+}  // namespace
+}  // namespace zarvel

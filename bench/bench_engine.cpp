@@ -7,11 +7,11 @@
 //   bench_engine [--rows=20000] [benchmark options]
 
 #include "fp3/preview_pages.h"
-#include "fr3/bands.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "fr3/classes/views.h"
 #include "kit/engine/csv_data.h"
 #include "kit/engine/report_engine.h"
 

@@ -3,9 +3,9 @@
 // raises are expected results; a crash, a hang or an uncaught exception is a finding.
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
 #include "kit/engine/report_engine.h"
 #include "scan/fake_data_sets.h"
 #include "scan/template_scan.h"

@@ -3,12 +3,12 @@
 #include "base/exception.h"
 #include "base/file_naming.h"
 #include "fp3/preview_pages.h"
-#include "fr3/data_sets.h"
-#include "fr3/defined_properties.h"
-#include "fr3/graphic_data.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
-#include "fr3/views.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "fr3/classes/views.h"
 #include "kit/engine/report_engine.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 #include "fp3/outline.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/text_convert.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
 #include "xml/xml_item.h"
 
 #include <QLocale>

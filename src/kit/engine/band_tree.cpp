@@ -1,8 +1,8 @@
 #include "kit/engine/band_tree.h"
 
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/pages.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/pages.h"
 
 #include <algorithm>
 

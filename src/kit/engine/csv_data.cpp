@@ -1,6 +1,6 @@
 #include "kit/engine/csv_data.h"
 
-#include "fr3/data_sets.h"
+#include "fr3/classes/data_sets.h"
 
 #include <QDate>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "fp3/outline.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/bands.h"
-#include "fr3/data_set_registry.h"
-#include "fr3/report.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/data_set_registry.h"
+#include "fr3/classes/report.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "fr3/frx_enums.h"
+#include "fr3/classes/frx_enums.h"
 
 #include <map>
 #include <unordered_map>

@@ -4,10 +4,10 @@
 #include "kit/engine/expression_forms.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/bands.h"
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 
 #include <QDate>
 #include <QTime>

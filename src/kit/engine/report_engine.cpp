@@ -3,9 +3,9 @@
 #include "kit/engine/engine_core.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/bands.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
 #include "fp3/property_access.h"
 
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "kit/engine/csv_data.h"
 
-#include "fr3/data_sets.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
 #include "scan/fake_data_sets.h"
 #include "scan/template_scan.h"
 

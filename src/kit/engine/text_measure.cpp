@@ -1,6 +1,6 @@
 #include "kit/engine/text_measure.h"
 
-#include "fr3/sub_objects.h"
+#include "fr3/classes/sub_objects.h"
 
 #include <QFont>
 #include <QFontMetricsF>

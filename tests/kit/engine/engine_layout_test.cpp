@@ -4,12 +4,12 @@
 #include "engine_test_util.h"
 
 #include "fp3/preview_pages.h"
-#include "fr3/bands.h"
-#include "fr3/data_sets.h"
-#include "fr3/pages.h"
-#include "fr3/report.h"
-#include "fr3/report_file.h"
-#include "fr3/views.h"
+#include "fr3/classes/bands.h"
+#include "fr3/classes/data_sets.h"
+#include "fr3/classes/pages.h"
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "fr3/classes/views.h"
 #include "kit/engine/report_engine.h"
 
 #include <gtest/gtest.h>

@@ -14,11 +14,10 @@ namespace zarvel::cli {
 
 namespace {
 
-constexpr std::array<ValueOption, 4> kPrepareOptions{{
-    {"--data", "NAME=FILE.csv: sample data for data set NAME (repeatable)"},
-    {"--password", "the template's password, when it has one"},
-    {"--timeout", "SECONDS: stop preparing after this time"},
-}};
+constexpr std::string_view kPrepareOptions = "--data --password --timeout";
+constexpr std::string_view kPrepareOptionsHelp =
+    "NAME=FILE.csv: sample data for data set NAME (repeatable)|the template's password, when it has one|"
+    "SECONDS: stop preparing after this time";
 
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
@@ -26,13 +25,15 @@ constexpr std::array kCommands{
     Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
             1, 1, &RunFields},
     Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
-            1, 1, &RunInfo, {{{"--password", "the template's password, when it has one"}}}},
+            1, 1, &RunInfo, "--password", "the template's password, when it has one"},
     Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
-            {{{"--password", "the template's password, when it has one"}}}},
+            "--password", "the template's password, when it has one"},
+    Command{"render", "IN OUT.png", "draw one page of a prepared report (.fp3) as a PNG picture on white paper",
+            2, 2, &RunRender, "--page --dpi", "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
     Command{"prepare", "IN.fr3 OUT.fp3", "prepare a template into a prepared report; the report's errors are warnings",
-            2, 2, &RunPrepare, kPrepareOptions},
+            2, 2, &RunPrepare, kPrepareOptions, kPrepareOptionsHelp},
     Command{"text", "FILE", "print the texts of a prepared report, or of a template prepared first: per page a line '=== page N ===', then 'NAME: text' per visible text object",
-            1, 1, &RunText, kPrepareOptions},
+            1, 1, &RunText, kPrepareOptions, kPrepareOptionsHelp},
     Command{"info-report", "OUT.fp3", "write the prepared pages of the information report", 1, 1, &RunInfoReport},
 };
 
@@ -66,13 +67,21 @@ void PrintHelp(std::ostream& out) {
       << "Exit codes: 0 success, 1 internal error, 2 bad input file, 64 usage error.\n";
 }
 
+QStringList ValueOptions(const Command& command) {
+  return QString::fromUtf8(command.ValueOption.data(), qsizetype(command.ValueOption.size()))
+      .split(u' ', Qt::SkipEmptyParts);
+}
+
 void PrintCommandUsage(const Command& command, std::ostream& out) {
+  const QStringList options = ValueOptions(command);
+  const QStringList helps = QString::fromUtf8(command.ValueOptionHelp.data(), qsizetype(command.ValueOptionHelp.size()))
+                                .split(u'|');
   out << "Usage: " << kProgram << " " << command.Name;
-  for (const ValueOption& option : command.ValueOptions)
-    if (!option.Name.empty()) out << " [" << option.Name << " VALUE]";
+  for (const QString& option : options) out << " [" << option.toStdString() << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
-  for (const ValueOption& option : command.ValueOptions)
-    if (!option.Name.empty()) out << "  " << option.Name << " VALUE   " << option.Help << "\n";
+  for (qsizetype i = 0; i < options.size(); ++i)
+    out << "  " << options[i].toStdString() << " VALUE   " << (i < helps.size() ? helps[i].toStdString() : "")
+        << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -88,12 +97,11 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunCommand(const Command& command, const QStringList& arguments, Streams& streams) {
   Invocation invocation;
   QStringList& operands = invocation.Operands;
-  QStringList valueOptions;
-  for (const ValueOption& option : command.ValueOptions)
-    if (!option.Name.empty()) valueOptions.append(QString::fromUtf8(option.Name.data(), qsizetype(option.Name.size())));
-  const auto optionWithValue = [&valueOptions](const QString& argument) {
+  const QStringList valueOptions = ValueOptions(command);
+  // The value option an argument names ("--page" or "--page=3"), or empty.
+  const auto namedOption = [&valueOptions](const QString& argument) {
     for (const QString& option : valueOptions)
-      if (argument.startsWith(option + u'=')) return option;
+      if (argument == option || argument.startsWith(option + u'=')) return option;
     return QString();
   };
   bool optionsEnded = false;
@@ -106,13 +114,14 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     } else if (argument == u"--help" || argument == u"-h") {
       PrintCommandUsage(command, streams.Out);
       return kExitSuccess;
-    } else if (const QString option = optionWithValue(argument); !option.isEmpty()) {
-      invocation.Options.insert(option, argument.mid(option.size() + 1));
-    } else if (valueOptions.contains(argument)) {
+    } else if (const QString valueOption = namedOption(argument);
+               !valueOption.isEmpty() && argument.startsWith(valueOption + u'=')) {
+      invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
+    } else if (!valueOption.isEmpty()) {
       if (++i == arguments.size())
-        return UsageError(streams.Err, std::string(command.Name) + ": " + argument.toStdString() +
+        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
                                            " needs a value");
-      invocation.Options.insert(argument, arguments[i]);
+      invocation.Options.insert(valueOption, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
                                          argument.toStdString() + "'");

@@ -4,7 +4,6 @@
 #include <QMap>
 #include <QStringList>
 
-#include <array>
 #include <ostream>
 #include <string_view>
 
@@ -23,20 +22,13 @@ struct Streams {
 };
 
 // What a command was given: its operands and the values of its options by option name
-// ("--password" -> "secret"). An option that was not given is absent; an option given more than
-// once keeps every value.
+// ("--password" -> "secret"). An option that was not given is absent.
 struct Invocation {
   QStringList Operands;
   QMultiMap<QString, QString> Options;
 
   // The values of a repeatable option in the order given.
   QStringList Values(const QString& option) const;
-};
-
-// An option that takes a value, written "--name VALUE" or "--name=VALUE".
-struct ValueOption {
-  std::string_view Name;
-  std::string_view Help;  // shown in the usage
 };
 
 // One sub-command: adding a command is one function and one row of the table in cli.cpp.
@@ -50,8 +42,10 @@ struct Command {
   // raises (zarvel::Exception) may leave it: the caller prints their message and exits with
   // kExitBadInput.
   int (*Run)(const Invocation& invocation, Streams& streams);
-  // Options that take a value; shown in the usage.
-  std::array<ValueOption, 4> ValueOptions = {};
+  // Options that take a value, each written "--name VALUE" or "--name=VALUE"; shown in the usage.
+  // Several options are separated by blanks ("--page --dpi"), their helps by "|".
+  std::string_view ValueOption = {};
+  std::string_view ValueOptionHelp = {};
 };
 
 // Opens an input file for reading; on failure says why on Err ("zarvel-cli: cannot read ...") and
@@ -61,6 +55,7 @@ bool OpenInputFile(QFile& file, Streams& streams);
 // The sub-commands.
 int RunCheck(const Invocation& invocation, Streams& streams);
 int RunFields(const Invocation& invocation, Streams& streams);
+int RunRender(const Invocation& invocation, Streams& streams);
 int RunPrepare(const Invocation& invocation, Streams& streams);
 int RunText(const Invocation& invocation, Streams& streams);
 int RunInfoReport(const Invocation& invocation, Streams& streams);

@@ -47,9 +47,6 @@ const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
     info.AutoWidth = OrdProp(view, "AutoWidth") != 0;
     info.HideZeros = OrdProp(view, "HideZeros") != 0;
     info.SuppressRepeated = OrdProp(view, "SuppressRepeated") != 0;
-    info.WordWrap = OrdProp(view, "WordWrap", 1) != 0;
-    info.GapY = FloatProp(view, "GapY", 1);
-    info.LineSpacing = FloatProp(view, "LineSpacing", 2);
     const QString delimiters = memo.ExpressionDelimiters();
     const qsizetype comma = delimiters.indexOf(u',');
     info.Open = comma > 0 ? delimiters.left(comma) : QStringLiteral("[");
@@ -153,11 +150,9 @@ double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) 
     FillMemo(memo);
     ApplyHighlight(memo, state);
     const ViewInfo& info = InfoOf(memo);
-    TextBox box{memo.Width(), memo.GapX(), info.GapY, info.LineSpacing, info.WordWrap};
-    if (info.AutoWidth) memo.SetWidth(MeasureTextWidth(memo.Font(), memo.Text(), box));
+    if (info.AutoWidth) memo.SetWidth(MeasureTextWidth(memo));
     if (info.StretchMode == static_cast<int>(TfrxStretchMode::smActualHeight)) {
-      box.Width = memo.Width();
-      const double height = MeasureTextHeight(memo.Font(), memo.Text(), box);
+      const double height = MeasureTextHeight(memo);
       grown.push_back({state.Top, state.Top + state.Height, state.Left, state.Left + state.Width, height - state.Height});
       memo.SetHeight(height);
     }

@@ -77,9 +77,6 @@ private:
     bool AutoWidth = false;
     bool HideZeros = false;
     bool SuppressRepeated = false;
-    bool WordWrap = true;
-    double GapY = 1;
-    double LineSpacing = 2;
     bool HasExpressions = false;  // the text holds an opening delimiter
     QString Open, Close;          // expression delimiters
   };

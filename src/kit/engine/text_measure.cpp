@@ -1,12 +1,10 @@
 #include "kit/engine/text_measure.h"
 
-#include "fr3/classes/sub_objects.h"
+#include "fp3/property_access.h"
+#include "fr3/classes/views.h"
+#include "kit/draw/page_drawing.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -15,83 +13,39 @@ namespace zarvel {
 
 namespace {
 
-// Fonts need a GUI application; without one (a library user with only a core application) the
-// measures fall back to a fixed estimate per character so that the run still lays out.
+// Fonts need a GUI application. A library user with only a core application (or none) still gets
+// a layout: a fixed estimate of 0.55 of the font's height per character and 1.15 per line.
 bool FontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-QFont ToQFont(const TfrxFont& font) {
-  QFont result(font.Name());
-  result.setPixelSize(std::max(1, std::abs(font.Height())));
-  const unsigned style = font.Style().Mask();
-  result.setBold(style & 1);
-  result.setItalic(style & 2);
-  result.setUnderline(style & 4);
-  result.setStrikeOut(style & 8);
-  // Measures must not depend on the screen: no hinting, fractional advances.
-  result.setHintingPreference(QFont::PreferNoHinting);
-  result.setStyleStrategy(QFont::ForceOutline);
-  return result;
-}
-
-QStringList Lines(const QString& text) {
+QStringList Paragraphs(const QString& text) {
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   normal.replace(u'\r', u'\n');
   return normal.split(u'\n');
 }
 
-double EstimateLines(const QString& line, double charWidth, double innerWidth, bool wordWrap) {
-  if (!wordWrap || innerWidth <= 0) return 1;
-  return std::max(1.0, std::ceil(line.size() * charWidth / innerWidth));
-}
+double CharWidth(const TfrxCustomMemoView& memo) { return std::abs(memo.Font().Height()) * 0.55; }
 
 }  // namespace
 
-double MeasureTextHeight(const TfrxFont& font, const QString& text, const TextBox& box) {
-  if (text.isEmpty()) return 2 * box.GapY;
-  const double innerWidth = box.Width - 2 * box.GapX;
-  const QStringList lines = Lines(text);
-  if (!FontsAvailable()) {
-    const double pixels = std::abs(font.Height());
-    double count = 0;
-    for (const QString& line : lines) count += EstimateLines(line, pixels * 0.55, innerWidth, box.WordWrap);
-    return count * (pixels * 1.15 + box.LineSpacing) + 2 * box.GapY;
-  }
-  const QFont qfont = ToQFont(font);
-  const QFontMetricsF metrics(qfont);
-  const double lineHeight = metrics.height() + box.LineSpacing;
-  int count = 0;
-  QTextOption option;
-  option.setWrapMode(box.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-  for (const QString& line : lines) {
-    if (line.isEmpty() || !box.WordWrap) {
-      ++count;
-      continue;
-    }
-    QTextLayout layout(line, qfont);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-      QTextLine textLine = layout.createLine();
-      if (!textLine.isValid()) break;
-      textLine.setLineWidth(std::max(1.0, innerWidth));
-      ++count;
-    }
-    layout.endLayout();
-  }
-  return count * lineHeight + 2 * box.GapY;
+double MeasureTextHeight(const TfrxCustomMemoView& memo) {
+  if (FontsAvailable()) return MemoTextHeight(memo);
+  const double gapY = FloatProp(memo, "GapY", 1);
+  if (memo.Text().isEmpty()) return 2 * gapY;
+  const double inner = memo.Width() - 2 * memo.GapX();
+  const bool wrap = OrdProp(memo, "WordWrap", 1) != 0;
+  double lines = 0;
+  for (const QString& paragraph : Paragraphs(memo.Text()))
+    lines += wrap && inner > 0 ? std::max(1.0, std::ceil(paragraph.size() * CharWidth(memo) / inner)) : 1.0;
+  return lines * (std::abs(memo.Font().Height()) * 1.15 + FloatProp(memo, "LineSpacing", 2)) + 2 * gapY;
 }
 
-double MeasureTextWidth(const TfrxFont& font, const QString& text, const TextBox& box) {
-  const QStringList lines = Lines(text);
+double MeasureTextWidth(const TfrxCustomMemoView& memo) {
+  if (FontsAvailable()) return MemoTextWidth(memo);
   double widest = 0;
-  if (!FontsAvailable()) {
-    for (const QString& line : lines) widest = std::max<double>(widest, line.size() * std::abs(font.Height()) * 0.55);
-  } else {
-    const QFontMetricsF metrics(ToQFont(font));
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-  }
-  return widest + 2 * box.GapX;
+  for (const QString& paragraph : Paragraphs(memo.Text()))
+    widest = std::max(widest, paragraph.size() * CharWidth(memo));
+  return widest + 2 * memo.GapX();
 }
 
 }  // namespace zarvel

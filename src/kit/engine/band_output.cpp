@@ -4,7 +4,9 @@
 #include "kit/engine/expression_forms.h"
 #include "kit/engine/text_measure.h"
 
+#include "base/exception.h"
 #include "fp3/outline.h"
+#include "kit/script/library/display_format.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
@@ -41,6 +43,9 @@ const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
   if (found != FViewInfo.end()) return found->second;
   ViewInfo info;
   info.StretchMode = static_cast<int>(OrdProp(view, "StretchMode"));
+  info.OnBeforePrint = StrProp(view, "OnBeforePrint");
+  info.OnAfterData = StrProp(view, "OnAfterData");
+  info.OnAfterPrint = StrProp(view, "OnAfterPrint");
   info.ShiftMode = static_cast<int>(OrdProp(view, "ShiftMode", 1));
   if (view.InheritsFrom(TfrxCustomMemoView::StaticClass())) {
     auto& memo = static_cast<TfrxCustomMemoView&>(view);
@@ -52,12 +57,29 @@ const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
     info.Open = comma > 0 ? delimiters.left(comma) : QStringLiteral("[");
     info.Close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1) : QStringLiteral("]");
     info.HasExpressions = memo.AllowExpressions() && memo.Text().contains(info.Open);
+    info.Formatted = memo.DisplayFormat().Kind() != TfrxFormatKind::fkText;
   }
   return FViewInfo.emplace(&view, info).first->second;
 }
 
 QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value) {
   const ViewInfo& info = InfoOf(memo);
+  if (info.Formatted) {
+    if (info.HideZeros && value.canConvert<double>() && value.typeId() != QMetaType::QString && value.toDouble() == 0)
+      return {};
+    const TfrxFormat& stored = memo.DisplayFormat();
+    script::lib::DisplayFormat format;
+    format.Kind = static_cast<script::lib::DisplayKind>(static_cast<int>(stored.Kind()));
+    format.FormatStr = stored.FormatStr();
+    format.DecimalSeparator = stored.DecimalSeparator();
+    format.ThousandSeparator = stored.ThousandSeparator();
+    try {
+      return script::lib::FormatDisplayValue(value, format);
+    } catch (const Exception& error) {
+      AddError(&memo, error.Message(), format.FormatStr);
+      return value.toString();
+    }
+  }
   switch (value.typeId()) {
     case QMetaType::UnknownType: return {};
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -143,13 +165,18 @@ double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) 
     state.Visible = view.Visible();
     state.Color = view.Color();
     state.ParentFont = view.ParentFont();
-    if (!view.InheritsFrom(TfrxCustomMemoView::StaticClass())) continue;
+    const ViewInfo& info = InfoOf(view);
+    CallEvent(view, info.OnBeforePrint);
+    if (!view.InheritsFrom(TfrxCustomMemoView::StaticClass())) {
+      CallEvent(view, info.OnAfterData);
+      continue;
+    }
     auto& memo = static_cast<TfrxCustomMemoView&>(view);
     state.HasText = true;
     state.Text = memo.Text();
     FillMemo(memo);
+    CallEvent(view, info.OnAfterData);
     ApplyHighlight(memo, state);
-    const ViewInfo& info = InfoOf(memo);
     if (info.AutoWidth) memo.SetWidth(MeasureTextWidth(memo));
     if (info.StretchMode == static_cast<int>(TfrxStretchMode::smActualHeight)) {
       const double height = MeasureTextHeight(memo);
@@ -192,6 +219,7 @@ double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) 
 void ReportEngine::RestoreBand(BandInfo&, std::vector<SavedView>& saved) {
   for (SavedView& state : saved) {
     TfrxView& view = *state.View;
+    CallEvent(view, InfoOf(view).OnAfterPrint);
     view.SetBounds(state.Left, state.Top, state.Width, state.Height);
     view.SetVisible(state.Visible);
     view.SetColor(state.Color);
@@ -207,6 +235,7 @@ void ReportEngine::RestoreBand(BandInfo&, std::vector<SavedView>& saved) {
 double ReportEngine::ShowBandAt(BandInfo* band, double top, double left) {
   if (!band || FStopped || !Step()) return 0;
   TfrxBand& object = *band->Band;
+  CallEvent(object, band->OnBeforePrint);
   if (!object.Visible()) return 0;
   std::vector<SavedView> saved;
   const double height = PrepareBand(*band, saved);
@@ -219,6 +248,7 @@ double ReportEngine::ShowBandAt(BandInfo* band, double top, double left) {
   object.SetTop(oldTop);
   object.SetHeight(oldHeight);
   RestoreBand(*band, saved);
+  CallEvent(object, band->OnAfterPrint);
   return height;
 }
 
@@ -235,6 +265,7 @@ void ReportEngine::ShowFixed(BandInfo* band) {
 bool ReportEngine::ShowBand(BandInfo* band) {
   if (!band || FStopped) return false;
   BandInfo& info = *band;
+  CallEvent(*info.Band, info.OnBeforePrint);
   if (!info.Band->Visible()) {
     if (info.PrintChildIfInvisible) ShowBand(info.Child);
     return false;
@@ -263,6 +294,7 @@ bool ReportEngine::ShowBand(BandInfo* band) {
   object.SetHeight(oldHeight);
   RestoreBand(info, saved);
   FCurY += height;
+  CallEvent(object, info.OnAfterPrint);
 
   if (info.Child) {
     if (info.KeepChild) PushKeep();

@@ -63,6 +63,8 @@ std::unique_ptr<BandInfo> ReadBand(TfrxBand& band) {
   info->Condition = StrProp(band, "Condition");
   info->DrillName = StrProp(band, "DrillName");
   info->DataSetName = StrProp(band, "DataSetName");
+  info->OnBeforePrint = StrProp(band, "OnBeforePrint");
+  info->OnAfterPrint = StrProp(band, "OnAfterPrint");
   return info;
 }
 

@@ -60,6 +60,8 @@ struct BandInfo {
   QString Condition;
   QString DrillName;
   QString DataSetName;
+  QString OnBeforePrint;
+  QString OnAfterPrint;
 };
 
 struct DataNode;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fp3/engine.h"
+#include "kit/script/runtime/report_context.h"
 #include "kit/engine/band_tree.h"
 #include "kit/engine/report_engine.h"
 
@@ -11,10 +12,17 @@
 
 #include "fr3/classes/frx_enums.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <unordered_map>
 #include <memory>
 #include <vector>
+
+namespace zarvel::script {
+class CompiledExpression;
+class Runtime;
+}  // namespace zarvel::script
 
 namespace zarvel {
 
@@ -31,7 +39,11 @@ class TfrxView;
 // Template objects are filled in place (texts, positions, sizes, highlight) and handed to the
 // store, which writes what differs from their source objects; every change is undone right after,
 // so the template is as before when the run ends.
-class ReportEngine final : public TfrxCustomEngine {
+//
+// Expressions in their plain forms (fields, variables, literals, aggregate calls) are answered
+// directly; everything else, the report's script and its event handlers run in the script
+// runtime, which asks the engine back through the report context it implements.
+class ReportEngine final : public TfrxCustomEngine, public script::ReportContext {
 public:
   ReportEngine(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options);
   ~ReportEngine() override;
@@ -56,9 +68,28 @@ public:
   QVariant Calc(const QString& expression, const TfrxComponent* where);
   void AddError(const TfrxComponent* where, const QString& message, const QString& expression = {});
 
+  // script::ReportContext
+  std::optional<int> FindField(QStringView dataSet, QStringView field) override;
+  script::Value FieldValue(int field) override;
+  void DataSetFirst(QStringView dataSet) override;
+  void DataSetNext(QStringView dataSet) override;
+  bool DataSetEof(QStringView dataSet) override;
+  int DataSetRecNo(QStringView dataSet) override;
+  std::optional<script::Value> Variable(QStringView name) override;
+  void SetVariable(QStringView name, const script::Value& value) override;
+  script::Value Aggregate(const script::AggregateSite& site) override;
+  double CurY() override { return FCurY; }
+  void SetCurY(double value) override { FCurY = value; }
+  double FreeSpace() override { return PageBottom() - FCurY; }
+  int PageNo() override;
+  int TotalPages() override { return FTotalPages; }
+  void NewPage() override;
+  void ShowBand(TfrxComponent& band) override;
+  void AddAnchor(const QString& text) override;
+
 private:
   struct Cursor;
-  struct Aggregate;
+  struct AggregateState;
   // What a band's object looked like before the engine filled it.
   struct SavedView {
     TfrxView* View = nullptr;
@@ -78,6 +109,8 @@ private:
     bool HideZeros = false;
     bool SuppressRepeated = false;
     bool HasExpressions = false;  // the text holds an opening delimiter
+    bool Formatted = false;       // a display format other than plain text
+    QString OnBeforePrint, OnAfterData, OnAfterPrint;
     QString Open, Close;          // expression delimiters
   };
   const ViewInfo& InfoOf(TfrxView& view);
@@ -97,10 +130,9 @@ private:
   void RunPage(PageBands& page);
   void StartPage();
   void EndPage(bool lastPage);
-  void NewPage();
+  void BreakPage();
   void NewColumnOrPage();
   double PageBottom() const;
-  double FreeSpace() const { return PageBottom() - FCurY; }
   double ColumnLeft() const;
 
   // Bands.
@@ -144,8 +176,21 @@ private:
   QString DataSetFilter(const QString& userName);
   void SkipFiltered(Cursor& cursor);
 
+  // The script runtime: made for the run, the script loaded and its main block run.
+  void StartScript();
+  // Evaluates an expression in the runtime (compiled once per text).
+  QVariant ScriptCalc(const QString& expression, const TfrxComponent* where);
+  // Calls the object's event handler named by its property `event` ("OnBeforePrint"), if any.
+  void CallEvent(TfrxComponent& object, const QString& handler);
+  void StartWatch();
+  void StopWatch();
+
   // Aggregates.
   void CollectAggregates(PageBands& page);
+  // An expression with aggregate calls inside: evaluated once in the runtime so that every call
+  // site it reaches registers itself.
+  void CollectScriptAggregates(const TfrxComponent& where, const BandInfo& container, const QString& expression);
+  const BandInfo* AggregateBand(const PageBands& page, const BandInfo& container, const QString& bandName) const;
   void AccumulateAggregates(const BandInfo& dataBand);
   void ResetAggregates(const BandInfo& container);
   bool AggregateValue(const TfrxComponent* where, const QString& call, QVariant& value);
@@ -203,8 +248,19 @@ private:
   std::map<std::pair<const TfrxDataSet*, QString>, QHash<QString, std::vector<int>>> FIndexes;
   const std::vector<int> FNoRecords;
   std::map<const TfrxCustomMemoView*, QString> FLastTexts;  // SuppressRepeated
-  std::vector<std::unique_ptr<Aggregate>> FAggregates;
+  std::vector<std::unique_ptr<AggregateState>> FAggregates;
   int FCalcDepth = 0;
+  std::unique_ptr<script::Runtime> FScript;
+  QHash<QString, std::shared_ptr<const script::CompiledExpression>> FCompiled;
+  std::vector<FieldRef> FScriptFields;
+  QHash<QString, QVariant> FVariableValues;  // values scripts stored in report variables
+  // While aggregates are collected: the object and band whose expression is being tried.
+  const TfrxComponent* FCollectingWhere = nullptr;
+  const BandInfo* FCollectingBand = nullptr;
+  QString FCollectingCall;
+  std::atomic<bool> FCancel{false};
+  std::atomic<bool> FWatchEnd{false};
+  std::thread FWatch;
   std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
   std::vector<SavedView> FSavedBand;  // reused by ShowBandAt
 };

@@ -9,7 +9,11 @@
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 
+#include "base/exception.h"
+#include "kit/script/runtime/runtime.h"
+
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -17,11 +21,23 @@
 
 namespace zarvel {
 
-struct ReportEngine::Aggregate {
+namespace {
+
+// Whether an expression may call an aggregate (a name of one followed by "(").
+bool MayHoldAggregate(const QString& expression) {
+  static const QRegularExpression call(QStringLiteral("\\b(SUM|AVG|MIN|MAX|COUNT)\\s*\\("),
+                                       QRegularExpression::CaseInsensitiveOption);
+  return call.match(expression).hasMatch();
+}
+
+}  // namespace
+
+struct ReportEngine::AggregateState {
   const TfrxComponent* Where = nullptr;  // the text object that shows it
   QString Call;                          // the call as written, trimmed
   QString Function;
   QString Argument;
+  const script::AggregateSite* Site = nullptr;  // a call inside a larger expression
   const BandInfo* DataBand = nullptr;    // whose records it takes
   const BandInfo* Container = nullptr;   // whose showing ends its range
   bool CountInvisible = false;
@@ -164,26 +180,27 @@ QVariant ReportEngine::Calc(const QString& expression, const TfrxComponent* wher
       return value;
     }
   }
-  AddError(where, QStringLiteral("cannot evaluate expression"), text.toString());
-  return {};
+  return ScriptCalc(text.toString(), where);
+}
+
+const BandInfo* ReportEngine::AggregateBand(const PageBands& page, const BandInfo& container,
+                                            const QString& bandName) const {
+  if (!bandName.isEmpty()) {
+    for (const auto& pageBands : FPageBands)
+      for (const auto& band : pageBands->Bands)
+        if (band->Band->Name().compare(bandName, Qt::CaseInsensitive) == 0) return band.get();
+    return nullptr;
+  }
+  // Without a band: the data band the container belongs to, else the page's first master.
+  for (const auto& node : page.Nodes) {
+    if (node->Band == &container || node->Header == &container || node->Footer == &container) return node->Band;
+    for (const GroupNode& group : node->Groups)
+      if (group.Header == &container || group.Footer == &container) return node->Band;
+  }
+  return page.Masters.empty() ? nullptr : page.Masters.front()->Band;
 }
 
 void ReportEngine::CollectAggregates(PageBands& page) {
-  const auto dataBandFor = [&page, this](const BandInfo& container, const QString& bandName) -> const BandInfo* {
-    if (!bandName.isEmpty()) {
-      for (const auto& pageBands : FPageBands)
-        for (const auto& band : pageBands->Bands)
-          if (band->Band->Name().compare(bandName, Qt::CaseInsensitive) == 0) return band.get();
-      return nullptr;
-    }
-    for (const auto& node : page.Nodes) {
-      if (node->Band == &container || node->Header == &container || node->Footer == &container)
-        return node->Band;
-      for (const GroupNode& group : node->Groups)
-        if (group.Header == &container || group.Footer == &container) return node->Band;
-    }
-    return page.Masters.empty() ? nullptr : page.Masters.front()->Band;
-  };
   for (const auto& band : page.Bands) {
     for (TfrxComponent* object : band->Band->Objects()) {
       if (!object->InheritsFrom(TfrxCustomMemoView::StaticClass())) continue;
@@ -197,8 +214,11 @@ void ReportEngine::CollectAggregates(PageBands& page) {
         const QString call = text.mid(from, end - from).trimmed();
         QString function;
         QStringList arguments;
-        if (!ParseAggregateCall(call, function, arguments)) continue;
-        auto aggregate = std::make_unique<Aggregate>();
+        if (!ParseAggregateCall(call, function, arguments)) {
+          if (MayHoldAggregate(call)) CollectScriptAggregates(memo, *band, call);
+          continue;
+        }
+        auto aggregate = std::make_unique<AggregateState>();
         aggregate->Where = &memo;
         aggregate->Call = call;
         aggregate->Function = function;
@@ -209,7 +229,7 @@ void ReportEngine::CollectAggregates(PageBands& page) {
         aggregate->CountInvisible = flags & 1;
         aggregate->RunningTotal = flags & 2;
         aggregate->Container = band.get();
-        aggregate->DataBand = dataBandFor(*band, bandName);
+        aggregate->DataBand = AggregateBand(page, *band, bandName);
         if (!aggregate->DataBand)
           AddError(&memo, QStringLiteral("no data band for aggregate"), call);
         FAggregates.push_back(std::move(aggregate));
@@ -226,7 +246,16 @@ void ReportEngine::AccumulateAggregates(const BandInfo& dataBand) {
       ++aggregate->Count;
       continue;
     }
-    const QVariant value = Calc(aggregate->Argument, aggregate->Where);
+    QVariant value;
+    if (aggregate->Site) {
+      try {
+        value = aggregate->Site->EvaluateArgument().ToVariant();
+      } catch (const Exception& error) {
+        AddError(aggregate->Where, error.Message(), aggregate->Site->ArgumentText());
+      }
+    } else {
+      value = Calc(aggregate->Argument, aggregate->Where);
+    }
     if (!value.isValid() || value.isNull()) continue;
     const int type = value.typeId();
     if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Bool)
@@ -244,6 +273,40 @@ void ReportEngine::AccumulateAggregates(const BandInfo& dataBand) {
 void ReportEngine::ResetAggregates(const BandInfo& container) {
   for (const auto& aggregate : FAggregates)
     if (aggregate->Container == &container && !aggregate->RunningTotal) aggregate->Reset();
+}
+
+void ReportEngine::CollectScriptAggregates(const TfrxComponent& where, const BandInfo& container,
+                                           const QString& expression) {
+  FCollectingWhere = &where;
+  FCollectingBand = &container;
+  FCollectingCall = expression;
+  const int errors = static_cast<int>(FResult.Errors.size());
+  try {
+    ScriptCalc(expression, &where);
+  } catch (...) {
+    // A trial run: its errors come again, in place, when the object is filled.
+  }
+  while (FResult.Errors.size() > errors) FResult.Errors.removeLast();
+  FCollectingWhere = nullptr;
+  FCollectingBand = nullptr;
+}
+
+script::Value ReportEngine::Aggregate(const script::AggregateSite& site) {
+  for (const auto& aggregate : FAggregates)
+    if (aggregate->Site == &site) return script::Value::FromVariant(aggregate->Value());
+  if (!FCollectingWhere) throw Exception(QStringLiteral("aggregate outside a band that has data"));
+  auto aggregate = std::make_unique<AggregateState>();
+  aggregate->Where = FCollectingWhere;
+  aggregate->Call = FCollectingCall;
+  aggregate->Site = &site;
+  aggregate->Function = site.Function();
+  aggregate->CountInvisible = site.Flags() & 1;
+  aggregate->RunningTotal = site.Flags() & 2;
+  aggregate->Container = FCollectingBand;
+  for (const auto& page : FPageBands)
+    if (page->Find(FCollectingBand->Band)) aggregate->DataBand = AggregateBand(*page, *FCollectingBand, site.BandName());
+  FAggregates.push_back(std::move(aggregate));
+  return script::Value(0);
 }
 
 bool ReportEngine::AggregateValue(const TfrxComponent* where, const QString& call, QVariant& value) {

@@ -7,6 +7,7 @@
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fp3/property_access.h"
+#include "kit/script/runtime/runtime.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ struct RunAborted {};
 ReportEngine::ReportEngine(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options)
     : FReport(report), FPages(pages), FOptions(options) {}
 
-ReportEngine::~ReportEngine() = default;
+ReportEngine::~ReportEngine() { StopWatch(); }
 
 void ReportEngine::Progress(int value) {
   if (FReport.ShowProgress() && FOptions.Progress) FOptions.Progress(value);
@@ -49,7 +50,8 @@ void ReportEngine::AddError(const TfrxComponent* where, const QString& message, 
 bool ReportEngine::Step() {
   if (FStopped) return false;
   ++FSteps;
-  bool stop = FOptions.Terminated && FOptions.Terminated->load(std::memory_order_relaxed);
+  bool stop = FCancel.load(std::memory_order_relaxed) ||
+              (FOptions.Terminated && FOptions.Terminated->load(std::memory_order_relaxed));
   if (FOptions.StepBudget > 0 && FSteps > FOptions.StepBudget) stop = true;
   if ((FSteps & 255) == 0 && FOptions.Timeout.count() > 0 && FClock.elapsed() > FOptions.Timeout.count())
     stop = true;
@@ -62,6 +64,7 @@ bool ReportEngine::Step() {
 
 PrepareResult ReportEngine::Run() {
   FClock.start();
+  StartWatch();
   FPages.SetEngine(this);
   FRunning = true;
   try {
@@ -70,10 +73,10 @@ PrepareResult ReportEngine::Run() {
     for (TfrxComponent* object : FReport.Objects())
       if (object->InheritsFrom(TfrxReportPage::StaticClass()) && object->Visible())
         FPageBands.push_back(ReadPageBands(static_cast<TfrxReportPage&>(*object)));
-    for (const auto& page : FPageBands) {
-      FPages.AddSourcePage(page->Page);
-      CollectAggregates(*page);
-    }
+    for (const auto& page : FPageBands) FPages.AddSourcePage(page->Page);
+    StartScript();
+    for (const auto& page : FPageBands) CollectAggregates(*page);
+    CallEvent(FReport, StrProp(FReport, "OnStartReport"));
 
     FDoublePass = FReport.EngineOptions().DoublePass;
     FFinalPass = !FDoublePass;
@@ -86,6 +89,7 @@ PrepareResult ReportEngine::Run() {
       FPages.BeginPass();
       RunPass();
     }
+    CallEvent(FReport, StrProp(FReport, "OnStopReport"));
     FResult.Prepared = !FStopped;
   } catch (const RunAborted&) {
     FResult.Prepared = false;
@@ -93,6 +97,7 @@ PrepareResult ReportEngine::Run() {
     FResult.Errors.append(QString::fromUtf8(error.what()));
     FResult.Prepared = false;
   }
+  StopWatch();
   FRunning = false;
   FPages.Finish();
   FPages.SetEngine(nullptr);
@@ -129,17 +134,14 @@ void ReportEngine::RunPage(PageBands& page) {
   FFirstPageOfPage = true;
 
   StartPage();
-  if (page.ReportTitle && page.ReportTitle->StartNewPage && !FStopped) NewPage();
+  if (page.ReportTitle && page.ReportTitle->StartNewPage && !FStopped) BreakPage();
 
   for (DataNode* master : page.Masters) {
     if (FStopped) break;
     RunDataNode(*master);
   }
 
-  if (page.ReportSummary && !FStopped) {
-    if (page.ReportSummary->StartNewPage && FPages.GetCurPosition() > 0) NewPage();
-    ShowBand(page.ReportSummary);
-  }
+  if (page.ReportSummary && !FStopped) ShowBand(page.ReportSummary);
   EndPage(true);
   FFirstPageOfPage = false;
 }
@@ -194,7 +196,7 @@ void ReportEngine::EndPage(bool lastPage) {
   FInPageFooter = false;
 }
 
-void ReportEngine::NewPage() {
+void ReportEngine::BreakPage() {
   if (FStopped) return;
   EndPage(false);
   StartPage();
@@ -214,7 +216,7 @@ void ReportEngine::NewColumnOrPage() {
     ReprintHeaders();
     return;
   }
-  NewPage();
+  BreakPage();
 }
 
 }  // namespace zarvel

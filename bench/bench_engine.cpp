@@ -13,6 +13,7 @@
 #include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
 #include "kit/engine/csv_data.h"
+#include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -103,7 +104,7 @@ struct Data {
     l.flush();
     lines.close();
   }
-  std::unique_ptr<TfrxUserDataSet> Load(const char* file, const char* name) {
+  std::unique_ptr<TfrxEngineDataSet> Load(const char* file, const char* name) {
     QString error;
     return LoadCsvDataSet(Dir.filePath(file), QString::fromLatin1(name), error);
   }

@@ -9,6 +9,7 @@
 #include "fr3/classes/report.h"
 #include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
 
 #include <QBuffer>
@@ -33,7 +34,7 @@ void PutLogo(TfrxReport& report, const char* pictureName, const QString& resourc
 }  // namespace
 
 TInfoDataModule::TInfoDataModule()
-    : InfoData(std::make_unique<TfrxUserDataSet>()),
+    : InfoData(std::make_unique<TfrxEngineDataSet>()),
       InfoReport(std::make_unique<TfrxReport>()),
       InfoReportFile(std::make_unique<TfrxReportFile>(*InfoReport)) {
   InfoData->SetName(QStringLiteral("InfoData"));
@@ -42,7 +43,7 @@ TInfoDataModule::TInfoDataModule()
   InfoData->SetRangeEndCount(1);
   for (const char* field : {"FileName", "FileVersion", "FileDate", "FileDescription", "FrVersion"})
     InfoData->Fields().Add(QString::fromLatin1(field));
-  InfoData->OnFirst = [this](TfrxUserDataSet&) { InfoDataFirst(); };
+  InfoData->OnFirst = [this](TfrxEngineDataSet&) { InfoDataFirst(); };
   InfoData->OnGetValue = [this](const QString& name, QVariant& value) { InfoDataGetValue(name, value); };
 
   QFile file(QStringLiteral(":/info/info_report.fr3"));

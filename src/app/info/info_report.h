@@ -10,7 +10,7 @@ namespace zarvel {
 class TfrxPreviewPages;
 class TfrxReport;
 class TfrxReportFile;
-class TfrxUserDataSet;
+class TfrxEngineDataSet;
 
 // The information report about the program: a one-page template kept in the program's resources
 // and a one-record data set that supplies the version values when the report is prepared.
@@ -24,7 +24,7 @@ public:
   TInfoDataModule& operator=(const TInfoDataModule&) = delete;
 
   TfrxReport& Report() { return *InfoReport; }
-  TfrxUserDataSet& Data() { return *InfoData; }
+  TfrxEngineDataSet& Data() { return *InfoData; }
 
   // OnFirst of InfoData: the running executable's path, its last-write time as local
   // "dd.mm.yyyy hh:nn:ss", the kit version "4.15.4", and the file version (four numbers) with
@@ -41,7 +41,7 @@ public:
   QString fFrVersion;
 
 private:
-  std::unique_ptr<TfrxUserDataSet> InfoData;
+  std::unique_ptr<TfrxEngineDataSet> InfoData;
   std::unique_ptr<TfrxReport> InfoReport;
   std::unique_ptr<TfrxReportFile> InfoReportFile;
 };

@@ -49,16 +49,6 @@ const TfrxClassInfo& TfrxUserDataSet::StaticClass() {
   return info;
 }
 
-void TfrxUserDataSet::First() {
-  TfrxDataSet::First();
-  if (OnFirst) OnFirst(*this);
-}
-
-void TfrxUserDataSet::Next() {
-  TfrxDataSet::Next();
-  if (OnNext) OnNext(*this);
-}
-
 bool TfrxUserDataSet::Eof() const {
   if (FRangeEnd == TfrxRangeEnd::reCount) return FRecNo >= FRangeEndCount;
   return OnCheckEOF ? OnCheckEOF(*this) : true;

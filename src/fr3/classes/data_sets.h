@@ -45,8 +45,6 @@ public:
   }
   virtual bool Eof() const;
   std::int32_t RecNo() const { return FRecNo; }
-  // Moves the cursor straight to record `recNo` (0-based), for readers that index a data set.
-  virtual void GoToRecord(std::int32_t recNo) { FRecNo = recNo; }
   // The field names, and the value of one field in the current record (empty by default).
   virtual QStringList FieldNames() const { return {}; }
   virtual QVariant Value(const QString& fieldName) const;
@@ -68,8 +66,6 @@ public:
   using ValueEvent = std::function<void(const QString& varName, QVariant& value)>;
   // Answers whether the cursor passed the last record.
   using CheckEofEvent = std::function<bool(const TfrxUserDataSet& dataSet)>;
-  // Told that the cursor moved (to the first record, or to the next one).
-  using MoveEvent = std::function<void(TfrxUserDataSet& dataSet)>;
 
   static const TfrxClassInfo& StaticClass();
   explicit TfrxUserDataSet(const TfrxClassInfo& info = StaticClass()) : TfrxDataSet(info) {}
@@ -77,15 +73,11 @@ public:
   TfrxStrings& Fields() { return FFields; }
   const TfrxStrings& Fields() const { return FFields; }
   QStringList FieldNames() const override { return FFields.Lines(); }
-  void First() override;
-  void Next() override;
   bool Eof() const override;
   QVariant Value(const QString& fieldName) const override;
 
   ValueEvent OnGetValue;
   CheckEofEvent OnCheckEOF;
-  MoveEvent OnFirst;
-  MoveEvent OnNext;
 
 private:
   TfrxStrings FFields;

@@ -1,6 +1,6 @@
 #include "kit/engine/csv_data.h"
 
-#include "fr3/classes/data_sets.h"
+#include "kit/engine/engine_data_set.h"
 
 #include <QDate>
 #include <QFile>
@@ -91,7 +91,7 @@ QVariant TypedValue(const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<TfrxUserDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error) {
+std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("cannot read '%1': %2").arg(fileName, file.errorString());
@@ -110,7 +110,7 @@ std::unique_ptr<TfrxUserDataSet> LoadCsvDataSet(const QString& fileName, const Q
     std::vector<std::vector<QVariant>> Rows;
   };
   auto table = std::make_shared<Table>();
-  auto dataSet = std::make_unique<TfrxUserDataSet>();
+  auto dataSet = std::make_unique<TfrxEngineDataSet>();
   dataSet->SetUserName(userName);
   const QStringList& header = rows.front();
   for (int column = 0; column < header.size(); ++column) {
@@ -126,7 +126,7 @@ std::unique_ptr<TfrxUserDataSet> LoadCsvDataSet(const QString& fileName, const Q
   }
   dataSet->SetRangeEnd(TfrxRangeEnd::reCount);
   dataSet->SetRangeEndCount(static_cast<std::int32_t>(table->Rows.size()));
-  TfrxUserDataSet* self = dataSet.get();
+  TfrxEngineDataSet* self = dataSet.get();
   dataSet->OnGetValue = [table, self](const QString& name, QVariant& value) {
     const int record = self->RecNo();
     const auto column = table->Columns.constFind(name.toLower());

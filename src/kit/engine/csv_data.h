@@ -6,7 +6,7 @@
 
 namespace zarvel {
 
-class TfrxUserDataSet;
+class TfrxEngineDataSet;
 
 // Sample data for a data set, read from a CSV file: UTF-8 (a byte order mark is skipped), the
 // first row names the fields, fields are separated by commas and may be quoted with double quotes
@@ -17,6 +17,6 @@ class TfrxUserDataSet;
 // The result is a user data set with UserName `userName`, one record per data row (RangeEnd
 // reCount) and the values answered by its OnGetValue; a field name not in the header reads as
 // nothing. Returns null and sets `error` when the file cannot be read or has no header row.
-std::unique_ptr<TfrxUserDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error);
+std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error);
 
 }  // namespace zarvel

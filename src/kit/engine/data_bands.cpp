@@ -13,36 +13,6 @@
 
 namespace zarvel {
 
-// The records a data band prints: those of its data set that pass the data set's filter, or
-// RowCount rows without a data set. An equality filter on one field of the data set is answered
-// from an index of that field, so a detail band does not read its whole data set for every
-// master record.
-struct ReportEngine::Cursor {
-  TfrxDataSet* DataSet = nullptr;
-  const TfrxComponent* Band = nullptr;
-  QString Filter;
-  int RowCount = 0;
-  int Row = 0;
-  // Indexed records (when the filter is an indexed equality): record numbers and the position.
-  const std::vector<int>* Records = nullptr;
-  std::size_t Index = 0;
-  int Previous = -1;  // the last record shown, for group footers
-
-  bool Eof() const {
-    if (Records) return Index >= Records->size();
-    return DataSet ? DataSet->Eof() : Row >= RowCount;
-  }
-  int RecNo() const { return DataSet ? DataSet->RecNo() : Row; }
-  // Goes back to (or forward to) a record seen before.
-  void GoTo(int record) {
-    if (!DataSet) {
-      Row = record;
-      return;
-    }
-    DataSet->GoToRecord(record);
-  }
-};
-
 TfrxDataSet* ReportEngine::FindDataSet(const QString& userName) {
   if (userName.isEmpty()) return nullptr;
   const QString key = userName.toLower();
@@ -61,8 +31,8 @@ TfrxDataSet* ReportEngine::FindDataSet(const QString& userName) {
 }
 
 TfrxDataSet* ReportEngine::BandDataSet(const BandInfo& band) {
-  auto& dataBand = static_cast<TfrxDataBand&>(*band.Band);
   if (!band.Band->InheritsFrom(TfrxDataBand::StaticClass())) return nullptr;
+  auto& dataBand = static_cast<TfrxDataBand&>(*band.Band);
   if (TfrxDataSet* bound = dataBand.DataSet()) {
     for (TfrxDataSet* dataSet : FOptions.DataSets)
       if (dataSet && dataSet->UserName().compare(bound->UserName(), Qt::CaseInsensitive) == 0) return dataSet;
@@ -108,11 +78,12 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
     AddError(band.Band, QStringLiteral("data set not found"), band.DataSetName);
     return false;
   }
+  cursor.Seekable = dynamic_cast<TfrxEngineDataSet*>(cursor.DataSet);
   cursor.Filter = DataSetFilter(cursor.DataSet->UserName());
-  if (!cursor.Filter.isEmpty()) cursor.Records = IndexedRecords(cursor);
+  if (!cursor.Filter.isEmpty() && cursor.Seekable) cursor.Records = IndexedRecords(cursor);
   if (cursor.Records) {
     cursor.Index = 0;
-    if (!cursor.Eof()) cursor.DataSet->GoToRecord((*cursor.Records)[0]);
+    if (!cursor.Eof()) cursor.Seekable->GoToRecord((*cursor.Records)[0]);
     return true;
   }
   cursor.DataSet->First();
@@ -123,7 +94,7 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
 void ReportEngine::NextRecord(Cursor& cursor) {
   cursor.Previous = cursor.RecNo();
   if (cursor.Records) {
-    if (++cursor.Index < cursor.Records->size()) cursor.DataSet->GoToRecord((*cursor.Records)[cursor.Index]);
+    if (++cursor.Index < cursor.Records->size()) cursor.Seekable->GoToRecord((*cursor.Records)[cursor.Index]);
     return;
   }
   if (!cursor.DataSet) {

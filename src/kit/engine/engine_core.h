@@ -1,6 +1,9 @@
 #pragma once
 
 #include "fp3/engine.h"
+#include "fr3/classes/data_sets.h"
+#include "kit/engine/engine_data_set.h"
+#include "fr3/classes/frx_enums.h"
 #include "kit/script/runtime/report_context.h"
 #include "kit/engine/band_tree.h"
 #include "kit/engine/report_engine.h"
@@ -9,8 +12,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
-#include "fr3/classes/frx_enums.h"
 
 #include <atomic>
 #include <map>
@@ -88,7 +89,39 @@ public:
   void AddAnchor(const QString& text) override;
 
 private:
-  struct Cursor;
+  // The records a data band prints: those of its data set that pass the data set's filter, or
+  // RowCount rows without a data set. An equality filter on one field of the data set is answered
+  // from an index of that field, so a detail band does not read its whole data set for every
+  // master record.
+  struct Cursor {
+    TfrxDataSet* DataSet = nullptr;
+    TfrxEngineDataSet* Seekable = nullptr;  // DataSet, when it can be moved to any record
+    const TfrxComponent* Band = nullptr;
+    QString Filter;
+    int RowCount = 0;
+    int Row = 0;
+    // Indexed records (when the filter is an indexed equality): record numbers and the position.
+    const std::vector<int>* Records = nullptr;
+    std::size_t Index = 0;
+    int Previous = -1;  // the last record shown, for group footers
+
+    bool Eof() const {
+      if (Records) return Index >= Records->size();
+      return DataSet ? DataSet->Eof() : Row >= RowCount;
+    }
+    int RecNo() const { return DataSet ? DataSet->RecNo() : Row; }
+    // Goes back to (or forward to) a record seen before.
+    void GoTo(int record) {
+      if (!DataSet) {
+        Row = record;
+      } else if (Seekable) {
+        Seekable->GoToRecord(record);
+      } else {
+        while (DataSet->RecNo() > record) DataSet->Prior();
+        while (DataSet->RecNo() < record) DataSet->Next();
+      }
+    }
+  };
   struct AggregateState;
   // What a band's object looked like before the engine filled it.
   struct SavedView {
@@ -137,7 +170,7 @@ private:
 
   // Bands.
   // Shows a band (and its child) at the current position; breaks the page first when it does not
-  // fit. Returns the height it took.
+  // fit.
   // Returns whether it opened an outline item for the band (the caller closes it).
   bool ShowBand(BandInfo* band);
   // Shows a band with its child bands at the current position without breaking the page.
@@ -262,7 +295,6 @@ private:
   std::atomic<bool> FWatchEnd{false};
   std::thread FWatch;
   std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
-  std::vector<SavedView> FSavedBand;  // reused by ShowBandAt
 };
 
 }  // namespace zarvel

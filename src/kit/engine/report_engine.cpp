@@ -122,7 +122,8 @@ void ReportEngine::RunPage(PageBands& page) {
   if (FPageHeight < 1) FPageHeight = 1;
   FPageColumns = std::max<int>(1, static_cast<int>(OrdProp(template_, "Columns")));
   FColumnPositions.clear();
-  const double columnWidth = FloatProp(template_, "ColumnWidth") * kPixelsPerMillimetre;
+  double columnWidth = FloatProp(template_, "ColumnWidth") * kPixelsPerMillimetre;
+  if (columnWidth <= 0) columnWidth = FPageWidth / FPageColumns;
   const QStringList positions = StrProp(template_, "ColumnPositions").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   for (int c = 0; c < FPageColumns; ++c) {
     bool ok = false;

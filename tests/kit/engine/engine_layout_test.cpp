@@ -10,6 +10,7 @@
 #include "fr3/classes/report.h"
 #include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +80,11 @@ TEST(EngineLayout, UserDataSetCallbacksAndTermination) {
   Loaded loaded(Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
                               QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
                               Memo(QStringLiteral("N"), QStringLiteral("[Numbers.\"Square\"]")))));
-  TfrxUserDataSet numbers;
+  TfrxEngineDataSet numbers;
   numbers.SetUserName(QStringLiteral("Numbers"));
   numbers.Fields().Add(QStringLiteral("Square"));
   int firsts = 0;
-  numbers.OnFirst = [&firsts](TfrxUserDataSet&) { ++firsts; };
+  numbers.OnFirst = [&firsts](TfrxEngineDataSet&) { ++firsts; };
   numbers.OnCheckEOF = [](const TfrxUserDataSet& set) { return set.RecNo() >= 4; };
   numbers.OnGetValue = [&numbers](const QString&, QVariant& value) { value = numbers.RecNo() * numbers.RecNo(); };
   PrepareOptions options;

@@ -145,7 +145,7 @@ int RunText(const Invocation& invocation, Streams& streams) {
   return kExitSuccess;
 }
 
-int RunInfoReport(const Invocation& invocation, Streams& streams) {
+int RunInfoReport(const Invocation& invocation, Streams& /*streams*/) {
   TfrxReport report;
   TfrxPreviewPages pages(report);
   BuildInfoPages(pages);

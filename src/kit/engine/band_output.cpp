@@ -14,6 +14,7 @@
 #include "fr3/classes/views.h"
 #include "xml/xml_item.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>

@@ -32,42 +32,6 @@ bool MayHoldAggregate(const QString& expression) {
 
 }  // namespace
 
-struct ReportEngine::AggregateState {
-  const TfrxComponent* Where = nullptr;  // the text object that shows it
-  QString Call;                          // the call as written, trimmed
-  QString Function;
-  QString Argument;
-  const script::AggregateSite* Site = nullptr;  // a call inside a larger expression
-  const BandInfo* DataBand = nullptr;    // whose records it takes
-  const BandInfo* Container = nullptr;   // whose showing ends its range
-  bool CountInvisible = false;
-  bool RunningTotal = false;
-
-  double Sum = 0;
-  qint64 Count = 0;
-  bool AllIntegers = true;
-  double Min = std::numeric_limits<double>::max();
-  double Max = std::numeric_limits<double>::lowest();
-
-  void Reset() {
-    Sum = 0;
-    Count = 0;
-    AllIntegers = true;
-    Min = std::numeric_limits<double>::max();
-    Max = std::numeric_limits<double>::lowest();
-  }
-  QVariant Value() const {
-    const auto number = [this](double value) {
-      return AllIntegers ? QVariant(static_cast<qlonglong>(value)) : QVariant(value);
-    };
-    if (Function == u"COUNT") return QVariant(static_cast<qlonglong>(Count));
-    if (Function == u"SUM") return number(Sum);
-    if (Function == u"AVG") return Count ? QVariant(Sum / static_cast<double>(Count)) : QVariant(0.0);
-    if (Count == 0) return number(0);
-    return number(Function == u"MIN" ? Min : Max);
-  }
-};
-
 namespace {
 
 bool ParseQuoted(QStringView text, QString& value) {

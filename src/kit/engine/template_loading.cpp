@@ -1,6 +1,7 @@
 #include "kit/engine/template_loading.h"
 
 #include "kit/engine/csv_data.h"
+#include "kit/engine/engine_data_set.h"
 
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"

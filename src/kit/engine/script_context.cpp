@@ -27,8 +27,10 @@ void ReportEngine::StartScript() {
     AddError(nullptr, QStringLiteral("Script language \"%1\" not found").arg(FReport.ScriptLanguage()));
     return;
   }
+  const QString script = FReport.ScriptText().Lines().join(QStringLiteral("\r\n"));
+  if (script.trimmed().isEmpty()) return;
   try {
-    FScript->Load(FReport.ScriptText().Lines().join(QStringLiteral("\r\n")));
+    FScript->Load(script);
     FScript->RunMain();
   } catch (const Exception& error) {
     AddError(nullptr, error.Message());

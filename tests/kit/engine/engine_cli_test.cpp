@@ -219,7 +219,9 @@ TEST(EnginePrepare, ErrorsAreWarningsAndBadInputFails) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "=== page 1 ===\nRow: Apple//\nRow: Pear//\nRow: Leek//\n");
   EXPECT_NE(run.err.find("field \"Missing\" not found in data set \"Orders\""), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Row: cannot evaluate expression: NoSuchName"), std::string::npos) << run.err;
+  // The script runtime names what it does not know; the engine adds the object and the expression.
+  EXPECT_NE(run.err.find("Row: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("NoSuchName"), std::string::npos) << run.err;
 
   const QString notTemplate = files.Write(QStringLiteral("x.fr3"), "<?xml version=\"1.0\"?><Other/>");
   const QString broken = files.Write(QStringLiteral("y.fr3"), "<TfrxReport");

@@ -16,6 +16,11 @@ namespace zarvel::cli {
 
 namespace {
 
+constexpr std::string_view kPrepareOptions = "--data --password --timeout";
+constexpr std::string_view kPrepareOptionsHelp =
+    "NAME=FILE.csv: sample data for data set NAME (repeatable)|the template's password, when it has one|"
+    "SECONDS: stop preparing after this time";
+
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
             1, 1, &RunCheck},
@@ -32,6 +37,11 @@ constexpr std::array kCommands{
             0, 1 << 20, &RunExport, {}, {}, true},
     Command{"render", "IN OUT.png", "draw one page of a prepared report (.fp3) as a PNG picture on white paper",
             2, 2, &RunRender, "--page --dpi", "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
+    Command{"prepare", "IN.fr3 OUT.fp3", "prepare a template into a prepared report; the report's errors are warnings",
+            2, 2, &RunPrepare, kPrepareOptions, kPrepareOptionsHelp},
+    Command{"text", "FILE", "print the texts of a prepared report, or of a template prepared first: per page a line '=== page N ===', then 'NAME: text' per visible text object",
+            1, 1, &RunText, kPrepareOptions, kPrepareOptionsHelp},
+    Command{"info-report", "OUT.fp3", "write the prepared pages of the information report", 1, 1, &RunInfoReport},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -151,6 +161,12 @@ QString Abbreviated(const QString& text) {
   for (QChar& c : line)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
   return line;
+}
+
+QStringList Invocation::Values(const QString& option) const {
+  QStringList values = Options.values(option);
+  std::reverse(values.begin(), values.end());
+  return values;
 }
 
 void PrintError(Streams& streams, const QString& fileName, const QString& message) {

@@ -27,7 +27,10 @@ struct Streams {
 // ("--password" -> "secret"). An option that was not given is absent.
 struct Invocation {
   QStringList Operands;
-  QMap<QString, QString> Options;
+  QMultiMap<QString, QString> Options;
+
+  // The values of a repeatable option in the order given.
+  QStringList Values(const QString& option) const;
 };
 
 // One sub-command: adding a command is one function and one row of the table in cli.cpp.
@@ -66,6 +69,9 @@ int RunFields(const Invocation& invocation, Streams& streams);
 int RunEval(const Invocation& invocation, Streams& streams);
 int RunExport(const Invocation& invocation, Streams& streams);
 int RunRender(const Invocation& invocation, Streams& streams);
+int RunPrepare(const Invocation& invocation, Streams& streams);
+int RunText(const Invocation& invocation, Streams& streams);
+int RunInfoReport(const Invocation& invocation, Streams& streams);
 
 // Runs zarvel-cli with the arguments after the program name and returns the exit code.
 int RunCli(const QStringList& arguments, Streams& streams);

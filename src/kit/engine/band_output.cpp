@@ -1,0 +1,365 @@
+// Showing bands: filling their objects, stretching, page breaks and handing them to the store.
+
+#include "kit/engine/engine_core.h"
+#include "kit/engine/expression_forms.h"
+#include "kit/engine/text_measure.h"
+
+#include "base/exception.h"
+#include "fp3/outline.h"
+#include "kit/script/library/display_format.h"
+#include "fp3/preview_pages.h"
+#include "fp3/property_access.h"
+#include "fr3/classes/bands.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/classes/views.h"
+#include "xml/xml_item.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvel {
+
+namespace {
+
+constexpr double kEpsilon = 0.01;
+
+bool Truthy(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return value.toDouble() != 0;
+    case QMetaType::QString: return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
+  auto found = FViewInfo.find(&view);
+  if (found != FViewInfo.end()) return found->second;
+  ViewInfo info;
+  info.StretchMode = static_cast<int>(OrdProp(view, "StretchMode"));
+  info.OnBeforePrint = StrProp(view, "OnBeforePrint");
+  info.OnAfterData = StrProp(view, "OnAfterData");
+  info.OnAfterPrint = StrProp(view, "OnAfterPrint");
+  info.ShiftMode = static_cast<int>(OrdProp(view, "ShiftMode", 1));
+  if (view.InheritsFrom(TfrxCustomMemoView::StaticClass())) {
+    auto& memo = static_cast<TfrxCustomMemoView&>(view);
+    info.AutoWidth = OrdProp(view, "AutoWidth") != 0;
+    info.HideZeros = OrdProp(view, "HideZeros") != 0;
+    info.SuppressRepeated = OrdProp(view, "SuppressRepeated") != 0;
+    const QString delimiters = memo.ExpressionDelimiters();
+    const qsizetype comma = delimiters.indexOf(u',');
+    info.Open = comma > 0 ? delimiters.left(comma) : QStringLiteral("[");
+    info.Close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1) : QStringLiteral("]");
+    info.HasExpressions = memo.AllowExpressions() && memo.Text().contains(info.Open);
+    info.Formatted = memo.DisplayFormat().Kind() != TfrxFormatKind::fkText;
+  }
+  return FViewInfo.emplace(&view, info).first->second;
+}
+
+QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value) {
+  const ViewInfo& info = InfoOf(memo);
+  if (info.Formatted) {
+    if (info.HideZeros && value.canConvert<double>() && value.typeId() != QMetaType::QString && value.toDouble() == 0)
+      return {};
+    const TfrxFormat& stored = memo.DisplayFormat();
+    script::lib::DisplayFormat format;
+    format.Kind = static_cast<script::lib::DisplayKind>(static_cast<int>(stored.Kind()));
+    format.FormatStr = stored.FormatStr();
+    format.DecimalSeparator = stored.DecimalSeparator();
+    format.ThousandSeparator = stored.ThousandSeparator();
+    try {
+      return script::lib::FormatDisplayValue(value, format);
+    } catch (const Exception& error) {
+      AddError(&memo, error.Message(), format.FormatStr);
+      return value.toString();
+    }
+  }
+  switch (value.typeId()) {
+    case QMetaType::UnknownType: return {};
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      if (info.HideZeros && value.toLongLong() == 0) return {};
+      return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+      const double number = value.toDouble();
+      if (info.HideZeros && number == 0) return {};
+      QString text = QString::number(number, 'g', 15);
+      const QString point = QLocale::system().decimalPoint();
+      if (point != u".") text.replace(u'.', point);
+      return text;
+    }
+    case QMetaType::QDate: return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime: return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QTime: return QLocale::system().toString(value.toTime(), QLocale::LongFormat);
+    default: return value.toString();
+  }
+}
+
+QString ReportEngine::ExpandText(TfrxCustomMemoView& memo, const QString& text) {
+  const ViewInfo& info = InfoOf(memo);
+  QString result;
+  qsizetype pos = 0;
+  for (const auto& [start, end] : FindExpressions(text, info.Open, info.Close)) {
+    result += QStringView(text).mid(pos, start - pos);
+    if (end < 0) {
+      // An expression left open stays as it is written.
+      pos = start;
+      break;
+    }
+    const qsizetype from = start + info.Open.size();
+    result += ValueText(memo, Calc(text.mid(from, end - from), &memo));
+    pos = end + info.Close.size();
+  }
+  result += QStringView(text).mid(pos);
+  return result;
+}
+
+void ReportEngine::FillMemo(TfrxCustomMemoView& memo) {
+  const ViewInfo& info = InfoOf(memo);
+  const QString dataSetName = memo.DataSet() ? memo.DataSet()->UserName() : memo.DataSetName();
+  if (!memo.DataField().isEmpty() && !dataSetName.isEmpty()) {
+    memo.SetText(ValueText(memo, FieldValue(dataSetName, memo.DataField())));
+  } else if (info.HasExpressions) {
+    memo.SetText(ExpandText(memo, memo.Text()));
+  }
+  if (info.SuppressRepeated) {
+    QString& last = FLastTexts[&memo];
+    const QString text = memo.Text();
+    if (text == last) memo.SetText(QString());
+    last = text;
+  }
+}
+
+void ReportEngine::ApplyHighlight(TfrxCustomMemoView& memo, SavedView& saved) {
+  TfrxHighlight& highlight = memo.Highlight();
+  if (highlight.Condition().trimmed().isEmpty()) return;
+  if (!Truthy(Calc(highlight.Condition(), &memo))) return;
+  saved.Font = std::make_unique<TfrxFont>();
+  saved.Font->Assign(memo.Font());
+  memo.Font().Assign(highlight.Font());
+  memo.SetColor(highlight.Color());
+}
+
+double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) {
+  saved.clear();
+  struct Grown {
+    double OldTop, OldBottom, Left, Right, Delta;
+  };
+  std::vector<Grown> grown;
+  for (TfrxComponent* object : band.Band->Objects()) {
+    if (!object->InheritsFrom(TfrxView::StaticClass())) continue;
+    auto& view = static_cast<TfrxView&>(*object);
+    SavedView& state = saved.emplace_back();
+    state.View = &view;
+    state.Left = view.Left();
+    state.Top = view.Top();
+    state.Width = view.Width();
+    state.Height = view.Height();
+    state.Visible = view.Visible();
+    state.Color = view.Color();
+    state.ParentFont = view.ParentFont();
+    const ViewInfo& info = InfoOf(view);
+    CallEvent(view, info.OnBeforePrint);
+    if (!view.InheritsFrom(TfrxCustomMemoView::StaticClass())) {
+      CallEvent(view, info.OnAfterData);
+      continue;
+    }
+    auto& memo = static_cast<TfrxCustomMemoView&>(view);
+    state.HasText = true;
+    state.Text = memo.Text();
+    FillMemo(memo);
+    CallEvent(view, info.OnAfterData);
+    ApplyHighlight(memo, state);
+    if (info.AutoWidth) memo.SetWidth(MeasureTextWidth(memo));
+    if (info.StretchMode == static_cast<int>(TfrxStretchMode::smActualHeight)) {
+      const double height = MeasureTextHeight(memo);
+      grown.push_back({state.Top, state.Top + state.Height, state.Left, state.Left + state.Width, height - state.Height});
+      memo.SetHeight(height);
+    }
+  }
+  if (band.Band->Objects().empty()) return band.Band->Height();
+
+  // Objects below a grown one move down by its growth: always, or only when they overlap it.
+  if (!grown.empty()) {
+    for (SavedView& state : saved) {
+      TfrxView& view = *state.View;
+      const int shiftMode = InfoOf(view).ShiftMode;
+      if (shiftMode == static_cast<int>(TfrxShiftMode::smDontShift)) continue;
+      double shift = 0;
+      for (const Grown& g : grown) {
+        if (g.OldBottom > state.Top + kEpsilon) continue;
+        const bool overlaps = g.Left < state.Left + state.Width && state.Left < g.Right;
+        if (shiftMode == static_cast<int>(TfrxShiftMode::smWhenOverlapped) && !overlaps) continue;
+        shift = std::max(shift, g.Delta);
+      }
+      if (shift != 0) view.SetTop(state.Top + shift);
+    }
+  }
+
+  double height = band.Band->Height();
+  if (band.Stretched) {
+    double bottom = 0;
+    for (const SavedView& state : saved)
+      if (state.View->Visible()) bottom = std::max(bottom, state.View->Top() + state.View->Height());
+    height = std::max(height, bottom);
+  }
+  for (SavedView& state : saved)
+    if (InfoOf(*state.View).StretchMode == static_cast<int>(TfrxStretchMode::smMaxHeight))
+      state.View->SetHeight(std::max(state.Height, height - state.View->Top()));
+  return height;
+}
+
+void ReportEngine::RestoreBand(BandInfo&, std::vector<SavedView>& saved) {
+  for (SavedView& state : saved) {
+    TfrxView& view = *state.View;
+    CallEvent(view, InfoOf(view).OnAfterPrint);
+    view.SetBounds(state.Left, state.Top, state.Width, state.Height);
+    view.SetVisible(state.Visible);
+    view.SetColor(state.Color);
+    if (state.HasText) static_cast<TfrxCustomMemoView&>(view).SetText(state.Text);
+    if (state.Font) {
+      view.Font().Assign(*state.Font);
+      if (state.ParentFont) view.SetParentFont(true);
+    }
+  }
+  saved.clear();
+}
+
+double ReportEngine::ShowBandAt(BandInfo* band, double top, double left) {
+  if (!band || FStopped || !Step()) return 0;
+  TfrxBand& object = *band->Band;
+  CallEvent(object, band->OnBeforePrint);
+  if (!object.Visible()) return 0;
+  std::vector<SavedView> saved;
+  const double height = PrepareBand(*band, saved);
+  const double oldLeft = object.Left(), oldTop = object.Top(), oldHeight = object.Height();
+  object.SetLeft(left);
+  object.SetTop(top);
+  object.SetHeight(height);
+  FPages.AddObject(&object);
+  object.SetLeft(oldLeft);
+  object.SetTop(oldTop);
+  object.SetHeight(oldHeight);
+  RestoreBand(*band, saved);
+  CallEvent(object, band->OnAfterPrint);
+  return height;
+}
+
+void ReportEngine::ShowFixed(BandInfo* band) {
+  for (BandInfo* b = band; b && !FStopped; b = b->Child) {
+    if (!b->Band->Visible()) {
+      if (!b->PrintChildIfInvisible) break;
+      continue;
+    }
+    FCurY += ShowBandAt(b, FCurY, 0);
+  }
+}
+
+bool ReportEngine::ShowBand(BandInfo* band) {
+  if (!band || FStopped) return false;
+  BandInfo& info = *band;
+  CallEvent(*info.Band, info.OnBeforePrint);
+  if (!info.Band->Visible()) {
+    if (info.PrintChildIfInvisible) ShowBand(info.Child);
+    return false;
+  }
+  if (info.StartNewPage && FCurY > FColumnTop + kEpsilon) NewColumnOrPage();
+  if (!Step()) return false;
+
+  std::vector<SavedView> saved;
+  double height = PrepareBand(info, saved);
+  if (height > FreeSpace() + kEpsilon && FCurY > FColumnTop + kEpsilon) {
+    // Values such as the page number belong to the page the band lands on: fill it again there.
+    RestoreBand(info, saved);
+    if (!MoveKeptToNewPage()) NewColumnOrPage();
+    if (FStopped) return false;
+    height = PrepareBand(info, saved);
+  }
+  TfrxBand& object = *info.Band;
+  const double oldLeft = object.Left(), oldTop = object.Top(), oldHeight = object.Height();
+  object.SetLeft(ColumnLeft() + oldLeft);
+  object.SetTop(FCurY);
+  object.SetHeight(height);
+  const bool outline = AddOutline(info, FCurY);
+  FPages.AddObject(&object);
+  object.SetLeft(oldLeft);
+  object.SetTop(oldTop);
+  object.SetHeight(oldHeight);
+  RestoreBand(info, saved);
+  FCurY += height;
+  CallEvent(object, info.OnAfterPrint);
+
+  if (info.Child) {
+    if (info.KeepChild) PushKeep();
+    ShowBand(info.Child);
+    if (info.KeepChild) PopKeep();
+  }
+  return outline;
+}
+
+bool ReportEngine::AddOutline(BandInfo& band, double top) {
+  if (band.OutlineText.isEmpty()) return false;
+  const QVariant text = Calc(band.OutlineText, band.Band);
+  FPages.Outline().AddItem(text.toString(), static_cast<int>(std::lround(top)));
+  return true;
+}
+
+void ReportEngine::ReprintHeaders() {
+  for (BandInfo* header : FReprinted) {
+    if (FStopped) return;
+    FCurY += ShowBandAt(header, FCurY, ColumnLeft());
+  }
+}
+
+void ReportEngine::PushKeep() { FKeeps.push_back({FPages.GetCurPosition(), FCurY, FPageCount, FColumn}); }
+
+void ReportEngine::PopKeep() {
+  if (!FKeeps.empty()) FKeeps.pop_back();
+}
+
+bool ReportEngine::MoveKeptToNewPage() {
+  // The outermost mark of this page and column that has something above it.
+  KeepMark* mark = nullptr;
+  for (KeepMark& m : FKeeps)
+    if (m.Page == FPageCount && m.Column == FColumn && m.Y > FColumnTop + kEpsilon &&
+        FPages.GetCurPosition() > m.Position) {
+      mark = &m;
+      break;
+    }
+  if (!mark) return false;
+  const int position = mark->Position;
+  const double markY = mark->Y;
+  const int oldPage = FPageCount;
+  const int oldColumn = FColumn;
+  const double oldLeft = ColumnLeft();
+  const double movedHeight = FCurY - markY;
+  FPages.CutObjects(position);
+  double firstLeft = oldLeft;
+  if (TfrxXMLItem* cut = FPages.FindSection(QStringLiteral("cutted")); cut && cut->Count() > 0) {
+    const QString left = cut->GetItems(0)->GetProp(QStringLiteral("l"));
+    if (!left.isEmpty()) firstLeft = StrToFloatAnySeparator(left);
+  }
+  NewColumnOrPage();
+  const int newPosition = FPages.GetCurPosition();
+  const double newTop = FCurY;
+  FPages.PasteObjects(firstLeft - oldLeft + ColumnLeft(), newTop);
+  for (KeepMark& m : FKeeps) {
+    if (m.Page != oldPage || m.Column != oldColumn || m.Position < position) continue;
+    m.Position = newPosition + (m.Position - position);
+    m.Y = newTop + (m.Y - markY);
+    m.Page = FPageCount;
+    m.Column = FColumn;
+  }
+  FCurY = newTop + movedHeight;
+  return true;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,337 @@
+#pragma once
+
+#include "fp3/engine.h"
+#include "fr3/classes/data_sets.h"
+#include "kit/engine/engine_data_set.h"
+#include "fr3/classes/frx_enums.h"
+#include "kit/script/runtime/report_context.h"
+#include "kit/engine/band_tree.h"
+#include "kit/engine/report_engine.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <limits>
+#include <map>
+#include <thread>
+#include <unordered_map>
+#include <memory>
+#include <vector>
+
+namespace zarvel::script {
+class CompiledExpression;
+class Runtime;
+}  // namespace zarvel::script
+
+namespace zarvel {
+
+class TfrxCustomMemoView;
+class TfrxDataSet;
+class TfrxFont;
+class TfrxPreviewPages;
+class TfrxReport;
+class TfrxView;
+
+// The run of one PrepareReport: walks the report pages and their bands, reads the data sets and
+// hands finished bands to the prepared pages store.
+//
+// Template objects are filled in place (texts, positions, sizes, highlight) and handed to the
+// store, which writes what differs from their source objects; every change is undone right after,
+// so the template is as before when the run ends.
+//
+// Expressions in their plain forms (fields, variables, literals, aggregate calls) are answered
+// directly; everything else, the report's script and its event handlers run in the script
+// runtime, which asks the engine back through the report context it implements.
+class ReportEngine final : public TfrxCustomEngine, public script::ReportContext {
+public:
+  ReportEngine(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options);
+  ~ReportEngine() override;
+
+  PrepareResult Run();
+
+  // TfrxCustomEngine
+  bool Running() const override { return FRunning; }
+  bool DoublePass() const override { return FDoublePass; }
+  bool FinalPass() const override { return FFinalPass; }
+  double CurY() const override { return FCurY; }
+  int TotalPages() const override { return FTotalPages; }
+  void Progress(int value) override;
+
+  // What expressions read.
+  QVariant SystemVariable(const QString& name, bool& found) const;
+  // The value of field `field` of the data set named `dataSetName`; an error when either is
+  // unknown.
+  QVariant FieldValue(const QString& dataSetName, const QString& field);
+  // Evaluates an expression of the report's script language for object `where`; errors go to the
+  // error list and give an empty value.
+  QVariant Calc(const QString& expression, const TfrxComponent* where);
+  void AddError(const TfrxComponent* where, const QString& message, const QString& expression = {});
+
+  // script::ReportContext
+  std::optional<int> FindField(QStringView dataSet, QStringView field) override;
+  script::Value FieldValue(int field) override;
+  void DataSetFirst(QStringView dataSet) override;
+  void DataSetNext(QStringView dataSet) override;
+  bool DataSetEof(QStringView dataSet) override;
+  int DataSetRecNo(QStringView dataSet) override;
+  std::optional<script::Value> Variable(QStringView name) override;
+  void SetVariable(QStringView name, const script::Value& value) override;
+  script::Value Aggregate(const script::AggregateSite& site) override;
+  double CurY() override { return FCurY; }
+  void SetCurY(double value) override { FCurY = value; }
+  double FreeSpace() override { return PageBottom() - FCurY; }
+  int PageNo() override;
+  int TotalPages() override { return FTotalPages; }
+  void NewPage() override;
+  void ShowBand(TfrxComponent& band) override;
+  void AddAnchor(const QString& text) override;
+
+private:
+  // The records a data band prints: those of its data set that pass the data set's filter, or
+  // RowCount rows without a data set. An equality filter on one field of the data set is answered
+  // from an index of that field, so a detail band does not read its whole data set for every
+  // master record.
+  struct Cursor {
+    TfrxDataSet* DataSet = nullptr;
+    TfrxEngineDataSet* Seekable = nullptr;  // DataSet, when it can be moved to any record
+    const TfrxComponent* Band = nullptr;
+    QString Filter;
+    int RowCount = 0;
+    int Row = 0;
+    // Indexed records (when the filter is an indexed equality): record numbers and the position.
+    const std::vector<int>* Records = nullptr;
+    std::size_t Index = 0;
+    int Previous = -1;  // the last record shown, for group footers
+
+    bool Eof() const {
+      if (Records) return Index >= Records->size();
+      return DataSet ? DataSet->Eof() : Row >= RowCount;
+    }
+    int RecNo() const { return DataSet ? DataSet->RecNo() : Row; }
+    // Goes back to (or forward to) a record seen before.
+    void GoTo(int record) {
+      if (!DataSet) {
+        Row = record;
+      } else if (Seekable) {
+        Seekable->GoToRecord(record);
+      } else {
+        while (DataSet->RecNo() > record) DataSet->Prior();
+        while (DataSet->RecNo() < record) DataSet->Next();
+      }
+    }
+  };
+  // One aggregate call of a text object: what it sums, over which band's records, and its values.
+  struct AggregateState {
+    const TfrxComponent* Where = nullptr;  // the text object that shows it
+    QString Call;                          // the call as written, trimmed
+    QString Function;
+    QString Argument;
+    const script::AggregateSite* Site = nullptr;  // a call inside a larger expression
+    const BandInfo* DataBand = nullptr;    // whose records it takes
+    const BandInfo* Container = nullptr;   // whose showing ends its range
+    bool CountInvisible = false;
+    bool RunningTotal = false;
+
+    double Sum = 0;
+    qint64 Count = 0;
+    bool AllIntegers = true;
+    double Min = std::numeric_limits<double>::max();
+    double Max = std::numeric_limits<double>::lowest();
+
+    void Reset() {
+      Sum = 0;
+      Count = 0;
+      AllIntegers = true;
+      Min = std::numeric_limits<double>::max();
+      Max = std::numeric_limits<double>::lowest();
+    }
+    QVariant Value() const {
+      const auto number = [this](double value) {
+        return AllIntegers ? QVariant(static_cast<qlonglong>(value)) : QVariant(value);
+      };
+      if (Function == u"COUNT") return QVariant(static_cast<qlonglong>(Count));
+      if (Function == u"SUM") return number(Sum);
+      if (Function == u"AVG") return Count ? QVariant(Sum / static_cast<double>(Count)) : QVariant(0.0);
+      if (Count == 0) return number(0);
+      return number(Function == u"MIN" ? Min : Max);
+    }
+  };
+
+  // What a band's object looked like before the engine filled it.
+  struct SavedView {
+    TfrxView* View = nullptr;
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Visible = true;
+    bool HasText = false;
+    QString Text;
+    TColor Color = 0;
+    std::unique_ptr<TfrxFont> Font;  // only when the highlight changed it
+    bool ParentFont = true;
+  };
+  // The options of a view the engine reads for every record, read once.
+  struct ViewInfo {
+    int StretchMode = 0;  // TfrxStretchMode
+    int ShiftMode = 1;    // TfrxShiftMode
+    bool AutoWidth = false;
+    bool HideZeros = false;
+    bool SuppressRepeated = false;
+    bool HasExpressions = false;  // the text holds an opening delimiter
+    bool Formatted = false;       // a display format other than plain text
+    QString OnBeforePrint, OnAfterData, OnAfterPrint;
+    QString Open, Close;          // expression delimiters
+  };
+  const ViewInfo& InfoOf(TfrxView& view);
+  struct KeepMark {
+    int Position = 0;  // records of the page before the kept ones
+    double Y = 0;
+    int Page = 0;
+    int Column = 0;
+  };
+
+  // Steps and stopping.
+  bool Step();
+  bool Stopped() const { return FStopped; }
+
+  // Passes and pages.
+  void RunPass();
+  void RunPage(PageBands& page);
+  void StartPage();
+  void EndPage(bool lastPage);
+  void BreakPage();
+  void NewColumnOrPage();
+  double PageBottom() const;
+  double ColumnLeft() const;
+
+  // Bands.
+  // Shows a band (and its child) at the current position; breaks the page first when it does not
+  // fit.
+  // Returns whether it opened an outline item for the band (the caller closes it).
+  bool ShowBand(BandInfo* band);
+  // Shows a band with its child bands at the current position without breaking the page.
+  void ShowFixed(BandInfo* band);
+  // Shows one band at a given place (no child, no page break); returns its height, 0 when it was
+  // not shown.
+  double ShowBandAt(BandInfo* band, double top, double left);
+  // Fills the band's objects and returns the band's height.
+  double PrepareBand(BandInfo& band, std::vector<SavedView>& saved);
+  void RestoreBand(BandInfo& band, std::vector<SavedView>& saved);
+  void FillMemo(TfrxCustomMemoView& memo);
+  QString ExpandText(TfrxCustomMemoView& memo, const QString& text);
+  QString ValueText(TfrxCustomMemoView& memo, const QVariant& value);
+  void ApplyHighlight(TfrxCustomMemoView& memo, SavedView& saved);
+  void ReprintHeaders();
+  bool AddOutline(BandInfo& band, double top);
+
+  // Data.
+  struct GroupState {
+    bool Open = false;
+    QVariant Value;
+    int Records = 0;
+    bool Keep = false;
+    bool Outline = false;
+  };
+  void RunDataNode(DataNode& node);
+  void ShowGroupFooters(DataNode& node, std::vector<GroupState>& groups, std::size_t from);
+  bool DetailHasRecords(DataNode& node);
+  bool OpenCursor(DataNode& node, Cursor& cursor);
+  void NextRecord(Cursor& cursor);
+  // The records an equality filter of the cursor's data set selects ("<Lines."Order"> =
+  // <Orders."Id">"), from an index of the field made on first use; null for other filters.
+  const std::vector<int>* IndexedRecords(Cursor& cursor);
+  TfrxDataSet* FindDataSet(const QString& userName);
+  TfrxDataSet* BandDataSet(const BandInfo& band);
+  QString DataSetFilter(const QString& userName);
+  void SkipFiltered(Cursor& cursor);
+
+  // The script runtime: made for the run, the script loaded and its main block run.
+  void StartScript();
+  // Evaluates an expression in the runtime (compiled once per text).
+  QVariant ScriptCalc(const QString& expression, const TfrxComponent* where);
+  // Calls the object's event handler named by its property `event` ("OnBeforePrint"), if any.
+  void CallEvent(TfrxComponent& object, const QString& handler);
+  void StartWatch();
+  void StopWatch();
+
+  // Aggregates.
+  void CollectAggregates(PageBands& page);
+  // An expression with aggregate calls inside: evaluated once in the runtime so that every call
+  // site it reaches registers itself.
+  void CollectScriptAggregates(const TfrxComponent& where, const BandInfo& container, const QString& expression);
+  const BandInfo* AggregateBand(const PageBands& page, const BandInfo& container, const QString& bandName) const;
+  void AccumulateAggregates(const BandInfo& dataBand);
+  void ResetAggregates(const BandInfo& container);
+  bool AggregateValue(const TfrxComponent* where, const QString& call, QVariant& value);
+
+  // Keeping bands together across a page break.
+  void PushKeep();
+  void PopKeep();
+  // Moves what was shown since the innermost keep mark to a new page; false when there is
+  // nothing to move (the mark is at the top of its page).
+  bool MoveKeptToNewPage();
+
+  TfrxReport& FReport;
+  TfrxPreviewPages& FPages;
+  const PrepareOptions& FOptions;
+  PrepareResult FResult;
+
+  bool FRunning = false;
+  bool FDoublePass = false;
+  bool FFinalPass = true;
+  bool FStopped = false;
+  std::int64_t FSteps = 0;
+  QElapsedTimer FClock;
+
+  std::vector<std::unique_ptr<PageBands>> FPageBands;
+  PageBands* FPage = nullptr;
+  double FPageWidth = 0;   // printable width, pixels
+  double FPageHeight = 0;  // printable height, pixels
+  double FCurY = 0;
+  int FColumn = 0;
+  int FPageColumns = 1;
+  std::vector<double> FColumnPositions;
+  double FColumnTop = 0;   // where columns start below the page header
+  int FTotalPages = 0;
+  int FPageCount = 0;      // pages opened in this pass
+  bool FPageOpen = false;
+  bool FFirstPageOfPage = true;
+  int FLine = 0;
+  int FRecordsInGroup = 0;
+  bool FInPageFooter = false;
+
+  // Headers reprinted on every new page while their data runs (ReprintOnNewPage).
+  std::vector<BandInfo*> FReprinted;
+  std::vector<KeepMark> FKeeps;
+  double FKeptShift = 0;
+
+  // Data sets by lower-case user name; fields by "dataset\x1Ffield".
+  QHash<QString, TfrxDataSet*> FDataSets;
+  struct FieldRef {
+    TfrxDataSet* DataSet = nullptr;
+    QString Name;
+  };
+  QHash<QString, FieldRef> FFields;
+  QHash<QString, QString> FFilters;
+  // Indexes of data set fields: record numbers by value text.
+  std::map<std::pair<const TfrxDataSet*, QString>, QHash<QString, std::vector<int>>> FIndexes;
+  const std::vector<int> FNoRecords;
+  std::map<const TfrxCustomMemoView*, QString> FLastTexts;  // SuppressRepeated
+  std::vector<std::unique_ptr<AggregateState>> FAggregates;
+  int FCalcDepth = 0;
+  std::unique_ptr<script::Runtime> FScript;
+  QHash<QString, std::shared_ptr<const script::CompiledExpression>> FCompiled;
+  std::vector<FieldRef> FScriptFields;
+  QHash<QString, QVariant> FVariableValues;  // values scripts stored in report variables
+  // While aggregates are collected: the object and band whose expression is being tried.
+  const TfrxComponent* FCollectingWhere = nullptr;
+  const BandInfo* FCollectingBand = nullptr;
+  QString FCollectingCall;
+  std::atomic<bool> FCancel{false};
+  std::atomic<bool> FWatchEnd{false};
+  std::thread FWatch;
+  std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
+};
+
+}  // namespace zarvel

@@ -3,12 +3,13 @@
 // QPainter loop that draws the same texts, rectangles, bars and images at the same places.
 //
 // Goal: within 1.5 times the bare loop (stretch 1.2); drawing only the visible quarter of the page
-// (a clip on the painter) costs about a quarter of the whole page. The ratios are printed at the end.
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
+// (a clip on the painter) costs about a quarter of the whole page. The ratios are printed at the
+// end.
+#include "fp3/property_access.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
-#include "fp3/property_access.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/model/class_registry.h"
 #include "kit/draw/page_drawing.h"
 
 #include <benchmark/benchmark.h>
@@ -57,10 +58,11 @@ DensePage MakeDensePage() {
     const QRectF rect((i % 4) * 178.0, (i / 4) * 20.0, 170, 18);
     auto memo = std::make_unique<TfrxMemoView>();
     memo->SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
-    const QString text = QStringLiteral("Item %1: quantity %2, total %3").arg(i).arg(i * 7 % 100).arg(i * 13.25);
+    const QString text =
+        QStringLiteral("Item %1: quantity %2, total %3").arg(i).arg(i * 7 % 100).arg(i * 13.25);
     memo->SetText(text);
-    memo->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight, TfrxFrameType::ftTop,
-                                        TfrxFrameType::ftBottom});
+    memo->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight,
+                                        TfrxFrameType::ftTop, TfrxFrameType::ftBottom});
     page.Add(std::move(memo));
     d.Texts.push_back({rect, text});
   }
@@ -76,7 +78,8 @@ DensePage MakeDensePage() {
   const TfrxClassInfo* barcodeClass = TfrxClassRegistry::Instance().Find("TfrxBarCodeView");
   for (int i = 0; i < 5; ++i) {
     const QRectF rect(i * 140.0, 500, 130, 60);
-    std::unique_ptr<TfrxComponent> made(static_cast<TfrxComponent*>(barcodeClass->Create().release()));
+    std::unique_ptr<TfrxComponent> made(
+        static_cast<TfrxComponent*>(barcodeClass->Create().release()));
     auto* barcode = static_cast<TfrxView*>(made.get());
     barcode->SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
     SetStrProp(*barcode, "BarType", QStringLiteral("bcCode128"));
@@ -102,7 +105,8 @@ DensePage& Dense() {
 }
 
 QImage PageImage(double scale) {
-  QImage image(int(210 * kMillimetre * scale), int(297 * kMillimetre * scale), QImage::Format_RGB32);
+  QImage image(int(210 * kMillimetre * scale), int(297 * kMillimetre * scale),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
   return image;
 }
@@ -127,7 +131,8 @@ void BareLoopBench(benchmark::State& state) {
   const DensePage& d = Dense();
   const double offset = kMargin * kMillimetre * scale;
   const auto place = [&](const QRectF& r) {
-    return QRectF(offset + r.x() * scale, offset + r.y() * scale, r.width() * scale, r.height() * scale);
+    return QRectF(offset + r.x() * scale, offset + r.y() * scale, r.width() * scale,
+                  r.height() * scale);
   };
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(int(std::lround(13 * scale)));
@@ -143,8 +148,10 @@ void BareLoopBench(benchmark::State& state) {
     }
     painter.setBrush(QColor(0xC0C0C0));
     for (std::size_t i = 0; i < d.Shapes.size(); ++i) {
-      if (i % 2) painter.drawEllipse(place(d.Shapes[i]));
-      else painter.drawRect(place(d.Shapes[i]));
+      if (i % 2)
+        painter.drawEllipse(place(d.Shapes[i]));
+      else
+        painter.drawRect(place(d.Shapes[i]));
     }
     for (const QRectF& bar : d.Bars) painter.fillRect(place(bar), Qt::black);
     for (const QRectF& r : d.PictureRects) painter.drawImage(place(r), d.Picture);
@@ -152,8 +159,16 @@ void BareLoopBench(benchmark::State& state) {
 }
 
 BENCHMARK(BareLoopBench)->Name("bare_loop")->Args({96})->Args({300})->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawPageBench)->Name("draw_page")->Args({96, 0})->Args({300, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawPageBench)->Name("draw_page_quarter")->Args({96, 1})->Args({300, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawPageBench)
+    ->Name("draw_page")
+    ->Args({96, 0})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawPageBench)
+    ->Name("draw_page_quarter")
+    ->Args({96, 1})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the ratios of each resolution side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -161,7 +176,8 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -170,9 +186,11 @@ public:
       const double whole = FTimes["draw_page/" + std::string(dpi) + "/0"];
       const double quarter = FTimes["draw_page_quarter/" + std::string(dpi) + "/1"];
       if (bare <= 0 || whole <= 0) continue;
-      std::printf("%s dpi: DrawPage / bare QPainter loop = %.2f (goal 1.5, stretch 1.2); visible quarter / whole "
-                  "page = %.2f\n",
-                  dpi, whole / bare, quarter / whole);
+      std::printf(
+          "%s dpi: DrawPage / bare QPainter loop = %.2f (goal 1.5, stretch 1.2); visible quarter / "
+          "whole "
+          "page = %.2f\n",
+          dpi, whole / bare, quarter / whole);
     }
   }
 

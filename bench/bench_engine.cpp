@@ -10,8 +10,8 @@
 #include "fr3/classes/bands.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/report_file.h"
 #include "kit/engine/csv_data.h"
 #include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
@@ -43,14 +43,17 @@ constexpr int kRowsPerRegion = 2000;
 QString Escape(const QString& text) { return text.toHtmlEscaped(); }
 
 QString MemoXml(const QString& name, const QString& text, double width = 300) {
-  return QStringLiteral("<TfrxMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%2\"/>")
+  return QStringLiteral(
+             "<TfrxMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"%3\" Height=\"18\" "
+             "Text=\"%2\"/>")
       .arg(name, Escape(text))
       .arg(width);
 }
 
-QString BandXml(const QString& cls, const QString& name, double top, double height, const QString& attributes,
-                const QString& children) {
-  return QStringLiteral("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\" %5>%6</%1>")
+QString BandXml(const QString& cls, const QString& name, double top, double height,
+                const QString& attributes, const QString& children) {
+  return QStringLiteral(
+             "<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\" %5>%6</%1>")
       .arg(cls, name)
       .arg(top)
       .arg(height)
@@ -59,7 +62,8 @@ QString BandXml(const QString& cls, const QString& name, double top, double heig
 
 QByteArray TemplateXml() {
   const QString bands =
-      BandXml("TfrxPageHeader", "PageHeader1", 0, 20, {}, MemoXml("PageNo", "[Page#] / [TotalPages#]")) +
+      BandXml("TfrxPageHeader", "PageHeader1", 0, 20, {},
+              MemoXml("PageNo", "[Page#] / [TotalPages#]")) +
       BandXml("TfrxGroupHeader", "GroupHeader1", 40, 20, "Condition=\"Orders.&#34;Region&#34;\"",
               MemoXml("Region", "[Orders.\"Region\"]")) +
       BandXml("TfrxGroupHeader", "GroupHeader2", 80, 20, "Condition=\"Orders.&#34;City&#34;\"",
@@ -72,14 +76,19 @@ QByteArray TemplateXml() {
               MemoXml("CityTotal", "[SUM(<Orders.\"Amount\">,MasterData1)]")) +
       BandXml("TfrxGroupFooter", "GroupFooter1", 240, 20, {},
               MemoXml("RegionTotal", "[SUM(<Orders.\"Amount\">,MasterData1)]")) +
-      BandXml("TfrxPageFooter", "PageFooter1", 300, 20, {}, MemoXml("Foot", "Page [Page#] / [TotalPages#]"));
+      BandXml("TfrxPageFooter", "PageFooter1", 300, 20, {},
+              MemoXml("Foot", "Page [Page#] / [TotalPages#]"));
   return QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.15.4\" ScriptLanguage=\"PascalScript\">"
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.15.4\" "
+             "ScriptLanguage=\"PascalScript\">"
              "<TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\">"
              "<TfrxADOQuery Name=\"LinesQuery\" UserName=\"Lines\" Filtered=\"True\" "
-             "Filter=\"&lt;Lines.&#34;Order&#34;&gt; = &lt;Orders.&#34;Id&#34;&gt;\"/></TfrxDataPage>"
-             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" "
-             "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">%1</TfrxReportPage></TfrxReport>")
+             "Filter=\"&lt;Lines.&#34;Order&#34;&gt; = "
+             "&lt;Orders.&#34;Id&#34;&gt;\"/></TfrxDataPage>"
+             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+             "PaperSize=\"9\" LeftMargin=\"10\" "
+             "RightMargin=\"10\" TopMargin=\"10\" "
+             "BottomMargin=\"10\">%1</TfrxReportPage></TfrxReport>")
       .arg(bands)
       .toUtf8();
 }
@@ -92,7 +101,8 @@ struct Data {
     QTextStream o(&orders);
     o << "Id,Region,City,Customer,Amount\n";
     for (int i = 0; i < rows; ++i)
-      o << i << ",R" << i / kRowsPerRegion << ",C" << i / kRowsPerCity << ",Customer " << i << "," << i % 97 << "\n";
+      o << i << ",R" << i / kRowsPerRegion << ",C" << i / kRowsPerCity << ",Customer " << i << ","
+        << i % 97 << "\n";
     o.flush();
     orders.close();
     QFile lines(Dir.filePath("lines.csv"));
@@ -157,7 +167,9 @@ int RunStoreOnly(int rows) {
   TfrxPreviewPages pages(r);
   auto* page = static_cast<TfrxReportPage*>(r.FindObject("Page1"));
   const auto band = [&r](const char* name) { return static_cast<TfrxBand*>(r.FindObject(name)); };
-  const auto memo = [&r](const char* name) { return static_cast<TfrxMemoView*>(r.FindObject(name)); };
+  const auto memo = [&r](const char* name) {
+    return static_cast<TfrxMemoView*>(r.FindObject(name));
+  };
   TfrxBand* pageHeader = band("PageHeader1");
   TfrxBand* pageFooter = band("PageFooter1");
   TfrxBand* region = band("GroupHeader1");
@@ -209,12 +221,15 @@ int RunStoreOnly(int rows) {
         regionSum = 0;
       }
     }
-    if (i % kRowsPerRegion == 0) place(region, memo("Region"), QStringLiteral("R%1").arg(i / kRowsPerRegion));
-    if (i % kRowsPerCity == 0) place(city, memo("City"), QStringLiteral("C%1").arg(i / kRowsPerCity));
+    if (i % kRowsPerRegion == 0)
+      place(region, memo("Region"), QStringLiteral("R%1").arg(i / kRowsPerRegion));
+    if (i % kRowsPerCity == 0)
+      place(city, memo("City"), QStringLiteral("C%1").arg(i / kRowsPerCity));
     place(master, memo("Order"), QStringLiteral("%1 Customer %1 %2").arg(i).arg(i % 97));
     citySum += i % 97;
     regionSum += i % 97;
-    for (int k = 0; k < kLinesPerRow; ++k) place(detail, memo("Line"), QStringLiteral("Product %1 %2").arg(k).arg(k + 1));
+    for (int k = 0; k < kLinesPerRow; ++k)
+      place(detail, memo("Line"), QStringLiteral("Product %1 %2").arg(k).arg(k + 1));
   }
   place(cityFooter, memo("CityTotal"), QString::number(citySum));
   place(regionFooter, memo("RegionTotal"), QString::number(regionSum));
@@ -230,7 +245,8 @@ std::map<std::string, int> gPages;
 
 void Record(benchmark::State& state, const char* name, int pageCount) {
   state.counters["pages"] = pageCount;
-  state.counters["pages/s"] = benchmark::Counter(pageCount, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(pageCount, benchmark::Counter::kIsIterationInvariantRate);
   gPages[name] = pageCount;
 }
 
@@ -283,22 +299,30 @@ int main(int argc, char** argv) {
   RunEngine(gRows, false);
   const long large = PeakKilobytes();
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("store_only", BM_StoreOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("engine_single_pass", BM_EngineSinglePass)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("engine_double_pass", BM_EngineDoublePass)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("store_only", BM_StoreOnly)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("engine_single_pass", BM_EngineSinglePass)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("engine_double_pass", BM_EngineDoublePass)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   const double store = gSeconds["store_only/iterations:3"];
   const double single = gSeconds["engine_single_pass/iterations:3"];
   const double twice = gSeconds["engine_double_pass/iterations:3"];
-  std::printf("\nrows %d: pages store %d, engine %d (single) / %d (double)\n", gRows, gPages["store"],
-              gPages["single"], gPages["double"]);
+  std::printf("\nrows %d: pages store %d, engine %d (single) / %d (double)\n", gRows,
+              gPages["store"], gPages["single"], gPages["double"]);
   if (store > 0 && single > 0)
-    std::printf("engine single pass / store alone: %.2f (goal <= 1.5, stretch 1.2)\n", single / store);
-  if (single > 0 && twice > 0) std::printf("double pass / single pass: %.2f (goal <= 2)\n", twice / single);
+    std::printf("engine single pass / store alone: %.2f (goal <= 1.5, stretch 1.2)\n",
+                single / store);
+  if (single > 0 && twice > 0)
+    std::printf("double pass / single pass: %.2f (goal <= 2)\n", twice / single);
 
-  std::printf("peak memory: %ld KiB after %d rows, %ld KiB after %d rows (ratio %.2f)\n", small, gRows / 10,
-              large, gRows, static_cast<double>(large) / static_cast<double>(small));
+  std::printf("peak memory: %ld KiB after %d rows, %ld KiB after %d rows (ratio %.2f)\n", small,
+              gRows / 10, large, gRows, static_cast<double>(large) / static_cast<double>(small));
   return 0;
 }

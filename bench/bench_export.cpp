@@ -9,12 +9,12 @@
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
-#include "fr3/io/graphic_data.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/model/class_registry.h"
 #include "kit/export/export_formats.h"
 
 #include <benchmark/benchmark.h>
@@ -48,8 +48,8 @@ double StatusMegabytes(const char* key) {
 }
 
 TfrxComponent* Add(TfrxComponent& parent, const char* className, const QString& name) {
-  auto obj = std::unique_ptr<TfrxComponent>(
-      static_cast<TfrxComponent*>(TfrxClassRegistry::Instance().Find(className)->Create().release()));
+  auto obj = std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(
+      TfrxClassRegistry::Instance().Find(className)->Create().release()));
   TfrxComponent* added = parent.Add(std::move(obj));
   added->SetName(name);
   return added;
@@ -77,19 +77,21 @@ struct Report {
     title->SetBounds(0, 0, 500, 30);
     title->Font().SetName(QStringLiteral("Arial"));
     title->Font().SetHeight(-20);
-    auto* picture = static_cast<TfrxPictureView*>(Add(*header, "TfrxPictureView", QStringLiteral("Logo")));
+    auto* picture =
+        static_cast<TfrxPictureView*>(Add(*header, "TfrxPictureView", QStringLiteral("Logo")));
     picture->SetBounds(600, 0, 64, 32);
     SetPictureGraphic(picture->Picture(), TfrxGraphic::FromImage(Picture()));
     auto* data = Add(*page, "TfrxMasterData", QStringLiteral("Data"));
     data->SetBounds(0, 50, 718, 24);
     TfrxMemoView* cells[3];
     for (int c = 0; c < 3; ++c) {
-      cells[c] = static_cast<TfrxMemoView*>(Add(*data, "TfrxMemoView", QStringLiteral("Cell%1").arg(c)));
+      cells[c] =
+          static_cast<TfrxMemoView*>(Add(*data, "TfrxMemoView", QStringLiteral("Cell%1").arg(c)));
       cells[c]->SetBounds(c * 230, 0, 230, 24);
       cells[c]->Font().SetName(QStringLiteral("Arial"));
       cells[c]->Font().SetHeight(-13);
-      cells[c]->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight, TfrxFrameType::ftTop,
-                                              TfrxFrameType::ftBottom});
+      cells[c]->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight,
+                                              TfrxFrameType::ftTop, TfrxFrameType::ftBottom});
     }
     Pages.Clear();
     Pages.Initialize();
@@ -111,7 +113,8 @@ struct Report {
   TfrxPreviewPages Pages;
 };
 
-bool ExportReport(TfrxPreviewPages& pages, int index, const QString& fileName, const QString& resolution = {}) {
+bool ExportReport(TfrxPreviewPages& pages, int index, const QString& fileName,
+                  const QString& resolution = {}) {
   std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(index);
   filter->SetShowDialog(false);
   filter->SetShowProgress(false);
@@ -147,7 +150,8 @@ void FloorPdf(int pageCount, const QString& fileName) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < 3; ++c) {
         const QRectF cell(margin + c * 230, margin + 50 + 24 * r, 230, 24);
-        painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::TextWordWrap, RowText(p, r, c));
+        painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::TextWordWrap,
+                         RowText(p, r, c));
         painter.drawRect(cell);
       }
   }
@@ -222,20 +226,26 @@ void ExportMemory(benchmark::State& state, int index, int pageCount) {
 }  // namespace
 
 void Register() {
-  benchmark::RegisterBenchmark("PdfExport1000", PdfExport1000)->Iterations(1)->Unit(benchmark::kSecond);
-  benchmark::RegisterBenchmark("PdfFloor1000", PdfFloor1000)->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("PdfExport1000", PdfExport1000)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("PdfFloor1000", PdfFloor1000)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
   const struct {
     const char* name;
     int index, pages;
-  } memory[] = {{"ExportMemory/pdf_2000", 3, 2000}, {"ExportMemory/pdf_20000", 3, 20000},
-                {"ExportMemory/tiff_2000", 11, 2000}, {"ExportMemory/tiff_20000", 11, 20000}};
+  } memory[] = {{"ExportMemory/pdf_2000", 3, 2000},
+                {"ExportMemory/pdf_20000", 3, 20000},
+                {"ExportMemory/tiff_2000", 11, 2000},
+                {"ExportMemory/tiff_20000", 11, 20000}};
   for (const auto& m : memory)
-    benchmark::RegisterBenchmark(m.name, [m](benchmark::State& state) { ExportMemory(state, m.index, m.pages); })
+    benchmark::RegisterBenchmark(
+        m.name, [m](benchmark::State& state) { ExportMemory(state, m.index, m.pages); })
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
 }
 }  // namespace zarvel
-
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -249,7 +259,9 @@ int main(int argc, char** argv) {
     // TIFF pages are painted at a low resolution so 20,000 of them take minutes, not an hour;
     // memory per page is what is measured.
     const int index = std::atoi(argv[2]);
-    if (!zarvel::ExportReport(pages, index, QString::fromLocal8Bit(argv[4]), index == 11 ? "24" : "")) return 1;
+    if (!zarvel::ExportReport(pages, index, QString::fromLocal8Bit(argv[4]),
+                              index == 11 ? "24" : ""))
+      return 1;
     std::cout << loaded << " " << zarvel::StatusMegabytes("VmHWM:") << "\n";
     return 0;
   }
@@ -259,8 +271,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   using zarvel::results;
   if (results.FloorSeconds > 0 && results.FloorBytes > 0)
-    std::cout << "PDF, 1,000 pages: export " << results.ExportSeconds << " s, floor " << results.FloorSeconds
-              << " s, time ratio " << results.ExportSeconds / results.FloorSeconds << " (goal 1.5, stretch 1.2); size "
+    std::cout << "PDF, 1,000 pages: export " << results.ExportSeconds << " s, floor "
+              << results.FloorSeconds << " s, time ratio "
+              << results.ExportSeconds / results.FloorSeconds << " (goal 1.5, stretch 1.2); size "
               << results.ExportBytes << " vs " << results.FloorBytes << " bytes, size ratio "
               << double(results.ExportBytes) / double(results.FloorBytes) << " (goal 1.2)\n";
   return 0;

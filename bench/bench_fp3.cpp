@@ -8,11 +8,11 @@
 // ZARVEL_BENCH_FP3_PAGES sets another page count for a quick run.
 #include "fp3/engine.h"
 #include "fp3/preview_pages.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/model/class_registry.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 
@@ -45,7 +45,12 @@ double StatusMegabytes(const char* key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1).trimmed().split(' ')[0].toDouble() / 1024;
+    if (line.startsWith(key))
+      return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1)
+                 .trimmed()
+                 .split(' ')[0]
+                 .toDouble() /
+             1024;
   return 0;
 }
 
@@ -61,7 +66,8 @@ public:
 
 TfrxComponent* Create(const char* className, TfrxComponent& parent, const QString& name) {
   auto made = TfrxClassRegistry::Instance().Find(std::string_view(className))->Create();
-  auto* component = parent.Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(made.release())));
+  auto* component =
+      parent.Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(made.release())));
   component->SetName(name);
   return component;
 }
@@ -78,16 +84,19 @@ struct Shared {
 
   Shared() {
     FileName = Dir.filePath(QStringLiteral("large.fp3"));
-    auto* page = static_cast<TfrxReportPage*>(Create("TfrxReportPage", Template, QStringLiteral("Page1")));
+    auto* page =
+        static_cast<TfrxReportPage*>(Create("TfrxReportPage", Template, QStringLiteral("Page1")));
     TfrxComponent* header = Create("TfrxPageHeader", *page, QStringLiteral("PageHeader1"));
     header->SetBounds(0, 0, 718, 60);
     std::vector<TfrxMemoView*> headerMemos;
     for (int m = 0; m < 2; ++m) {
-      auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", *header, QStringLiteral("Title%1").arg(m)));
+      auto* memo = static_cast<TfrxMemoView*>(
+          Create("TfrxMemoView", *header, QStringLiteral("Title%1").arg(m)));
       memo->SetBounds(m * 359, 0, 359, 20);
       headerMemos.push_back(memo);
     }
-    auto* logo = static_cast<TfrxPictureView*>(Create("TfrxPictureView", *header, QStringLiteral("Logo")));
+    auto* logo =
+        static_cast<TfrxPictureView*>(Create("TfrxPictureView", *header, QStringLiteral("Logo")));
     logo->SetBounds(0, 20, 40, 40);
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(qRgb(20, 90, 160));
@@ -96,11 +105,13 @@ struct Shared {
     data->SetBounds(0, 80, 718, 130.5);
     std::vector<TfrxMemoView*> memos;
     for (int m = 0; m < 11; ++m) {
-      auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", *data, QStringLiteral("Memo%1").arg(m)));
+      auto* memo = static_cast<TfrxMemoView*>(
+          Create("TfrxMemoView", *data, QStringLiteral("Memo%1").arg(m)));
       memo->SetBounds((m % 4) * 179.5, (m / 4) * 40.25, 179.5, 40.25);
       memos.push_back(memo);
     }
-    const QString filler = QStringLiteral("Поставка по договору № %1 от 12.03.2024, склад «Север», партия %2; ");
+    const QString filler =
+        QStringLiteral("Поставка по договору № %1 от 12.03.2024, склад «Север», партия %2; ");
 
     QElapsedTimer timer;
     timer.start();
@@ -205,7 +216,8 @@ void StoreLoadPeakMemory(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-load"), s.FileName});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--measure-load"), s.FileName});
     child.waitForFinished(-1);
     peak = child.readAllStandardOutput().trimmed().toDouble();
   }

@@ -3,10 +3,10 @@
 // against the bare XML load of the same file. Goal: the serializer adds at most twice the XML
 // load time (full read / XML load <= 3).
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_registry.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +38,8 @@ std::unique_ptr<TfrxReport> MakeReport() {
   const TfrxClassInfo* masterData = TfrxClassRegistry::Instance().Find("TfrxMasterData");
   int memoNumber = 0;
   for (int b = 0; b < kBands; ++b) {
-    auto* band = page->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(masterData->Create().release())));
+    auto* band = page->Add(std::unique_ptr<TfrxComponent>(
+        static_cast<TfrxComponent*>(masterData->Create().release())));
     band->SetName(QStringLiteral("MasterData%1").arg(b + 1));
     band->SetBounds(0, 20.5 + b * 18.89765, 718.1107, 18.89765);
     for (int m = 0; m < kMemosPerBand; ++m) {
@@ -78,7 +79,8 @@ void BM_WriteTree(benchmark::State& state) {
   auto report = MakeReport();
   std::size_t bytes = 0;
   for (auto _ : state) bytes = static_cast<std::size_t>(WriteReport(*report).size());
-  state.counters["objects/s"] = benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["objects/s"] =
+      benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_WriteTree)->Unit(benchmark::kMillisecond);
@@ -106,7 +108,8 @@ void BM_ReadTree(benchmark::State& state) {
     document.reset();
     state.ResumeTiming();
   }
-  state.counters["objects/s"] = benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["objects/s"] =
+      benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["full_read/xml_load"] = (xmlSeconds + serializerSeconds) / xmlSeconds;
   state.counters["serializer/xml_load"] = serializerSeconds / xmlSeconds;
 }

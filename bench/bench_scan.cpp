@@ -26,9 +26,16 @@ constexpr int kScriptLines = 2000;
 constexpr qsizetype kTargetBytes = 20 * 1024 * 1024;
 
 // Data set and field names spread over 50 data sets of up to 40 fields, Latin and Cyrillic.
-QString DataSetName(int i) { return i % 5 == 0 ? QStringLiteral("Заказы%1").arg(i % kDataSets) : QStringLiteral("Orders%1").arg(i % kDataSets); }
-QString FieldName(int i) { return i % 3 == 0 ? QStringLiteral("Сумма%1").arg(i % 40) : QStringLiteral("Field%1").arg(i % 40); }
-QString Reference(int i) { return QStringLiteral("%1.&#34;%2&#34;").arg(DataSetName(i), FieldName(i)); }
+QString DataSetName(int i) {
+  return i % 5 == 0 ? QStringLiteral("Заказы%1").arg(i % kDataSets)
+                    : QStringLiteral("Orders%1").arg(i % kDataSets);
+}
+QString FieldName(int i) {
+  return i % 3 == 0 ? QStringLiteral("Сумма%1").arg(i % 40) : QStringLiteral("Field%1").arg(i % 40);
+}
+QString Reference(int i) {
+  return QStringLiteral("%1.&#34;%2&#34;").arg(DataSetName(i), FieldName(i));
+}
 
 // The memo's Text: every memo holds bracketed text; three in four hold an expression the script
 // engine has to parse.
@@ -36,9 +43,12 @@ QString MemoText(int i) {
   switch (i % 4) {
     case 0: return QStringLiteral("[%1] [%2]").arg(Reference(i), Reference(i + 7));
     case 1: return QStringLiteral("Paid: [IIF(&lt;%1&gt; = 1, 'Yes', 'No')]").arg(Reference(i));
-    case 2: return QStringLiteral("[FormatFloat('#,##0.00', &lt;%1&gt; * 1.2 + &lt;%2&gt;)]").arg(Reference(i), Reference(i + 3));
-    default: return QStringLiteral("Total for [%1]: [SUM(&lt;%2&gt;, MasterData1)] of [&lt;%3&gt; + 0]")
-                 .arg(Reference(i), Reference(i + 1), Reference(i + 2));
+    case 2:
+      return QStringLiteral("[FormatFloat('#,##0.00', &lt;%1&gt; * 1.2 + &lt;%2&gt;)]")
+          .arg(Reference(i), Reference(i + 3));
+    default:
+      return QStringLiteral("Total for [%1]: [SUM(&lt;%2&gt;, MasterData1)] of [&lt;%3&gt; + 0]")
+          .arg(Reference(i), Reference(i + 1), Reference(i + 2));
   }
 }
 
@@ -46,9 +56,12 @@ QString Memo(int i, int padding) {
   return QStringLiteral(
              "<TfrxMemoView Name=\"Memo%1\" Left=\"%2\" Top=\"3.77953\" Width=\"120.94496\" "
              "Height=\"18.89765\" ShowHint=\"False\" DataSet=\"frxDBDataset1\" DataSetName=\"%3\" "
-             "DisplayFormat.FormatStr=\"#,##0.00\" DisplayFormat.Kind=\"fkNumeric\" Font.Charset=\"204\" "
-             "Font.Color=\"0\" Font.Height=\"-13\" Font.Name=\"Arial\" Font.Style=\"0\" Frame.Typ=\"15\" "
-             "HAlign=\"haRight\" ParentFont=\"False\" VAlign=\"vaCenter\" Hint=\"%4\" Text=\"%5\"/>\n")
+             "DisplayFormat.FormatStr=\"#,##0.00\" DisplayFormat.Kind=\"fkNumeric\" "
+             "Font.Charset=\"204\" "
+             "Font.Color=\"0\" Font.Height=\"-13\" Font.Name=\"Arial\" Font.Style=\"0\" "
+             "Frame.Typ=\"15\" "
+             "HAlign=\"haRight\" ParentFont=\"False\" VAlign=\"vaCenter\" Hint=\"%4\" "
+             "Text=\"%5\"/>\n")
       .arg(i)
       .arg((i % kMemosPerBand) * 30.5)
       .arg(DataSetName(i), QString(padding, u'x'), MemoText(i));
@@ -69,14 +82,18 @@ QString Script() {
 
 QByteArray Generate(int padding) {
   QString text = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport Version=\"4.15.4\" "
-      "ScriptLanguage=\"PascalScript\" ScriptText.Text=\"%1\">\n<TfrxReportPage Name=\"Page1\">\n")
+                     "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport "
+                     "Version=\"4.15.4\" "
+                     "ScriptLanguage=\"PascalScript\" ScriptText.Text=\"%1\">\n<TfrxReportPage "
+                     "Name=\"Page1\">\n")
                      .arg(Script());
   for (int band = 0; band < kMemos / kMemosPerBand; ++band) {
-    text += QStringLiteral("<TfrxMasterData Name=\"MasterData%1\" Top=\"%2\" Height=\"22\" DataSetName=\"%3\">\n")
-                .arg(band)
-                .arg(band * 22)
-                .arg(DataSetName(band));
+    text +=
+        QStringLiteral(
+            "<TfrxMasterData Name=\"MasterData%1\" Top=\"%2\" Height=\"22\" DataSetName=\"%3\">\n")
+            .arg(band)
+            .arg(band * 22)
+            .arg(DataSetName(band));
     for (int memo = 0; memo < kMemosPerBand; ++memo)
       text += Memo(band * kMemosPerBand + memo, padding);
     text += QStringLiteral("</TfrxMasterData>\n");
@@ -111,8 +128,7 @@ void LoadXml(const QByteArray& bytes) {
 
 void BM_BareXmlLoad(benchmark::State& state) {
   const QByteArray& bytes = LargeTemplate();
-  for (auto _ : state)
-    LoadXml(bytes);
+  for (auto _ : state) LoadXml(bytes);
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_BareXmlLoad)->Unit(benchmark::kMillisecond);
@@ -168,7 +184,8 @@ void BM_ExpressionScan(benchmark::State& state) {
   NoActions actions;
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zarvel::CheckExpressionReferences(expressions[next], language, actions));
+    benchmark::DoNotOptimize(
+        zarvel::CheckExpressionReferences(expressions[next], language, actions));
     next = (next + 1) % std::size(expressions);
   }
   state.SetItemsProcessed(state.iterations());

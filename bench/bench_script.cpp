@@ -71,7 +71,9 @@ Items = { A = 2.5, B = 4 }
 // The data set row both sides read: two fields.
 class OneRow : public ReportContext {
 public:
-  std::optional<int> FindField(QStringView, QStringView field) override { return field == u"A" ? 0 : 1; }
+  std::optional<int> FindField(QStringView, QStringView field) override {
+    return field == u"A" ? 0 : 1;
+  }
   Value FieldValue(int field) override { return field == 0 ? Value(2.5) : Value(std::int64_t{4}); }
   void DataSetFirst(QStringView) override {}
   void DataSetNext(QStringView) override {}
@@ -195,8 +197,10 @@ public:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // both sides compute the same results
-  if (Zarvel().Call(u"Fib", std::vector<Value>{Value(std::int64_t{20})}).ToInt64() != static_cast<std::int64_t>(CallLua("Fib", 20)) ||
-      Zarvel().Call(u"Loop").ToDouble() != CallLua("Loop") || Zarvel().Call(u"Build").ToInt64() != 100000) {
+  if (Zarvel().Call(u"Fib", std::vector<Value>{Value(std::int64_t{20})}).ToInt64() !=
+          static_cast<std::int64_t>(CallLua("Fib", 20)) ||
+      Zarvel().Call(u"Loop").ToDouble() != CallLua("Loop") ||
+      Zarvel().Call(u"Build").ToInt64() != 100000) {
     std::fprintf(stderr, "the two sides disagree\n");
     return 1;
   }

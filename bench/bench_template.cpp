@@ -4,12 +4,12 @@
 // Side by side with pugixml in one run: load time against a pugixml parse that visits every
 // attribute (goal: at most 2 times), and peak memory of a load over the file size (goal: at most
 // 3), each side measured in a fresh child process.
-#include "fr3/model/class_registry.h"
-#include "fr3/model/component.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/report_file.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +39,8 @@ namespace {
 using namespace zarvel;
 
 TfrxComponent* Create(const char* className, TfrxComponent* parent) {
-  std::unique_ptr<TfrxPersistent> made = TfrxClassRegistry::Instance().Find(std::string_view(className))->Create();
+  std::unique_ptr<TfrxPersistent> made =
+      TfrxClassRegistry::Instance().Find(std::string_view(className))->Create();
   auto* component = static_cast<TfrxComponent*>(made.release());
   parent->Add(std::unique_ptr<TfrxComponent>(component));
   return component;
@@ -71,7 +72,8 @@ const QByteArray& TemplateBytes() {
     }
     for (int c = 0; c < 10; ++c)
       for (int v = 0; v < 30; ++v)
-        ReportVariables(report).AddVariable(QStringLiteral("Category%1").arg(c), QStringLiteral("Var%1_%2").arg(c).arg(v),
+        ReportVariables(report).AddVariable(QStringLiteral("Category%1").arg(c),
+                                            QStringLiteral("Var%1_%2").arg(c).arg(v),
                                             QStringLiteral("'value %1'").arg(v));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -142,7 +144,8 @@ void TemplateSave(benchmark::State& state) {
 // What a reader of the file does with pugixml: a DOM parse and every attribute's name and value.
 std::size_t PugixmlParseAndVisit(const char* bytes, std::size_t size) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(bytes, size)) throw std::runtime_error("pugixml could not parse the template");
+  if (!doc.load_buffer(bytes, size))
+    throw std::runtime_error("pugixml could not parse the template");
   std::size_t seen = 0;
   std::vector<pugi::xml_node> pending{doc.document_element()};
   while (!pending.empty()) {
@@ -175,7 +178,8 @@ void TemplateLoadVsPugixml(benchmark::State& state) {
     const auto start = Clock::now();
     LoadTemplate(bytes);
     const auto middle = Clock::now();
-    benchmark::DoNotOptimize(PugixmlParseAndVisit(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    benchmark::DoNotOptimize(
+        PugixmlParseAndVisit(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const auto end = Clock::now();
     const double ours = std::chrono::duration<double>(middle - start).count();
     ratios.push_back(ours / std::chrono::duration<double>(end - middle).count());
@@ -195,7 +199,8 @@ long StatusKilobytes(const char* field) {
   return 0;
 }
 
-// Child side of the memory measure: loads the file and prints "<VmRSS before> <VmHWM after>" in KiB.
+// Child side of the memory measure: loads the file and prints "<VmRSS before> <VmHWM after>" in
+// KiB.
 int PeakChild(const std::string& loader, const std::string& path) {
   const long before = StatusKilobytes("VmRSS");
   if (loader == "ours") {
@@ -231,7 +236,8 @@ void PeakMemory(benchmark::State& state, const std::string& loader) {
       dup2(pipeEnds[1], STDOUT_FILENO);
       const std::string argument = "--template_peak=" + loader;
       const QByteArray file = QFile::encodeName(path);
-      execl("/proc/self/exe", "bench_template", argument.c_str(), file.constData(), static_cast<char*>(nullptr));
+      execl("/proc/self/exe", "bench_template", argument.c_str(), file.constData(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeEnds[1]);
@@ -241,7 +247,8 @@ void PeakMemory(benchmark::State& state, const std::string& loader) {
     int status = 0;
     waitpid(child, &status, 0);
     long before = 0, peak = 0;
-    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &peak) != 2) throw std::runtime_error("peak child failed");
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &peak) != 2)
+      throw std::runtime_error("peak child failed");
     ratio = static_cast<double>(peak - before) * 1024 / fileBytes;
     state.SetIterationTime(1);
   }
@@ -255,7 +262,9 @@ BENCHMARK(XmlSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateLoadVsPugixml)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, template_ours, std::string("ours"))->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(PeakMemory, template_pugixml, std::string("pugixml"))->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(PeakMemory, template_pugixml, std::string("pugixml"))
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 

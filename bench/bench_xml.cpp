@@ -45,7 +45,9 @@ namespace {
 using zarvel::bench::GeneratedFile;
 using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -53,7 +55,8 @@ double Median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// --- the loaders: each returns its load time; building is timed, tearing down is not ---------------
+// --- the loaders: each returns its load time; building is timed, tearing down is not
+// ---------------
 
 double LoadOurs(const std::string& path) {
   auto doc = std::make_unique<zarvel::TfrxXMLDocument>();
@@ -136,7 +139,8 @@ void Compare(benchmark::State& state, const GeneratedFile& file, Loader other) {
   state.counters["x_faster"] = Median(ratios);
 }
 
-// --- peak memory, in a fresh child process -----------------------------------------------------------
+// --- peak memory, in a fresh child process
+// -----------------------------------------------------------
 
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -171,7 +175,8 @@ void PeakMemory(benchmark::State& state, const GeneratedFile& file, const std::s
     if (child == 0) {
       dup2(pipeEnds[1], STDOUT_FILENO);
       const std::string peakArgument = "--xml_peak=" + loader;
-      execl("/proc/self/exe", "bench_xml", peakArgument.c_str(), file.path.c_str(), static_cast<char*>(nullptr));
+      execl("/proc/self/exe", "bench_xml", peakArgument.c_str(), file.path.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeEnds[1]);
@@ -182,7 +187,8 @@ void PeakMemory(benchmark::State& state, const GeneratedFile& file, const std::s
     rusage usage{};
     wait4(child, &status, 0, &usage);
     long before = 0, peak = 0;
-    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &peak) != 2) throw std::runtime_error("peak child failed");
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &peak) != 2)
+      throw std::runtime_error("peak child failed");
     ratio = static_cast<double>(peak - before) * 1024 / static_cast<double>(file.bytes);
     state.SetIterationTime(1);
   }
@@ -190,15 +196,17 @@ void PeakMemory(benchmark::State& state, const GeneratedFile& file, const std::s
   state.counters["peak_over_file"] = ratio;
 }
 
-// --- small documents, loaded from memory ---------------------------------------------------------------
+// --- small documents, loaded from memory
+// ---------------------------------------------------------------
 
 // A document of `elements` elements under one root, like a syntax tree or a page record: about 40
 // bytes of attribute text per element, nested three deep.
 QByteArray SmallDocument(int elements) {
   QByteArray bytes = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?><program pos="1:1">)";
   for (int i = 0; i < elements; i += 3)
-    bytes += R"(<call pos="1:)" + QByteArray::number(i) + R"("><ident text="IIF" pos="1:)" + QByteArray::number(i) +
-             R"("/><string text="&#39;Yes&#39;" pos="1:)" + QByteArray::number(i + 20) + R"("/></call>)";
+    bytes += R"(<call pos="1:)" + QByteArray::number(i) + R"("><ident text="IIF" pos="1:)" +
+             QByteArray::number(i) + R"("/><string text="&#39;Yes&#39;" pos="1:)" +
+             QByteArray::number(i + 20) + R"("/></call>)";
   return bytes + "</program>";
 }
 
@@ -214,9 +222,15 @@ void LoadSmallDocuments(benchmark::State& state) {
   state.counters["doc_bytes"] = static_cast<double>(bytes.size());
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(LoadSmallDocuments)->Name("SmallDocument/load")->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadSmallDocuments)
+    ->Name("SmallDocument/load")
+    ->Arg(15)
+    ->Arg(150)
+    ->Arg(1500)
+    ->Unit(benchmark::kMicrosecond);
 
-// --- files and flags ----------------------------------------------------------------------------------
+// --- files and flags
+// ----------------------------------------------------------------------------------
 
 struct Options {
   std::uint64_t reportMb = 300;
@@ -241,11 +255,13 @@ bool TakeFlag(const std::string& argument, const char* name, std::string& value)
 // Loads a 3 MB file once: the run that callgrind counts instructions of.
 int CallgrindRun(const std::string& kind, const std::filesystem::path& folder) {
   const std::uint64_t size = 3'000'000;
-  const GeneratedFile file = kind == "template" ? zarvel::bench::WriteTemplate(folder / "template.fr3", size)
-                                                : zarvel::bench::WritePreparedReport(folder / "report.fp3", size, false);
+  const GeneratedFile file =
+      kind == "template" ? zarvel::bench::WriteTemplate(folder / "template.fr3", size)
+                         : zarvel::bench::WritePreparedReport(folder / "report.fp3", size, false);
   zarvel::TfrxXMLDocument doc;
   doc.LoadFromFile(QString::fromStdString(file.path));
-  std::printf("loaded %s: %llu bytes, %llu elements\n", file.path.c_str(), static_cast<unsigned long long>(file.bytes),
+  std::printf("loaded %s: %llu bytes, %llu elements\n", file.path.c_str(),
+              static_cast<unsigned long long>(file.bytes),
               static_cast<unsigned long long>(file.elements));
   return 0;
 }
@@ -258,7 +274,8 @@ int main(int argc, char** argv) {
   std::string value;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (TakeFlag(argument, "--xml_peak", value)) return PeakChild(value, i + 1 < argc ? argv[i + 1] : "");
+    if (TakeFlag(argument, "--xml_peak", value))
+      return PeakChild(value, i + 1 < argc ? argv[i + 1] : "");
     if (TakeFlag(argument, "--xml_report_mb", value))
       options.reportMb = std::stoull(value);
     else if (TakeFlag(argument, "--xml_template_mb", value))
@@ -290,11 +307,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<GeneratedFile> report, marked, templ;
     const GeneratedFile& Report() {
       if (!report) {
-        report = std::make_unique<GeneratedFile>(
-            zarvel::bench::WritePreparedReport(folder / "report.fp3", options.reportMb * mb, false));
+        report = std::make_unique<GeneratedFile>(zarvel::bench::WritePreparedReport(
+            folder / "report.fp3", options.reportMb * mb, false));
         std::printf("prepared report: %.1f MB, %llu elements, attribute text %.1f%% of the bytes\n",
-                    static_cast<double>(report->bytes) / mb, static_cast<unsigned long long>(report->elements),
-                    100.0 * static_cast<double>(report->attributeBytes) / static_cast<double>(report->bytes));
+                    static_cast<double>(report->bytes) / mb,
+                    static_cast<unsigned long long>(report->elements),
+                    100.0 * static_cast<double>(report->attributeBytes) /
+                        static_cast<double>(report->bytes));
       }
       return *report;
     }
@@ -322,13 +341,15 @@ int main(int argc, char** argv) {
   } others[] = {{"pugixml_parse_minimal", LoadPugixml},
                 {"expat", LoadExpat},
                 {"libxml2_xmlTextReader", LoadLibxml2Reader}};
-  for (const auto& [fileName, getter] : {std::pair<std::string, FileGetter>{"report", &Files::Report},
-                                         std::pair<std::string, FileGetter>{"template", &Files::Template}}) {
+  for (const auto& [fileName, getter] :
+       {std::pair<std::string, FileGetter>{"report", &Files::Report},
+        std::pair<std::string, FileGetter>{"template", &Files::Template}}) {
     for (const auto& other : others)
-      benchmark::RegisterBenchmark(("Load/" + fileName + "/ours_vs_" + other.name).c_str(),
-                                   [&files, getter = getter, loader = other.loader](benchmark::State& state) {
-                                     Compare(state, (files.*getter)(), loader);
-                                   })
+      benchmark::RegisterBenchmark(
+          ("Load/" + fileName + "/ours_vs_" + other.name).c_str(),
+          [&files, getter = getter, loader = other.loader](benchmark::State& state) {
+            Compare(state, (files.*getter)(), loader);
+          })
           ->Iterations(options.pairs)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
@@ -342,9 +363,12 @@ int main(int argc, char** argv) {
                {"PeakMemory/report/pugixml", &Files::Report, "pugixml"},
                {"PeakMemory/template/ours", &Files::Template, "ours"}};
   for (const auto& peak : peaks)
-    benchmark::RegisterBenchmark(peak.name, [&files, &peak](benchmark::State& state) {
-      PeakMemory(state, (files.*peak.file)(), peak.loader);
-    })->Iterations(1)->UseManualTime();
+    benchmark::RegisterBenchmark(peak.name,
+                                 [&files, &peak](benchmark::State& state) {
+                                   PeakMemory(state, (files.*peak.file)(), peak.loader);
+                                 })
+        ->Iterations(1)
+        ->UseManualTime();
 
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());

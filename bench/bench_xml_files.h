@@ -17,7 +17,8 @@ struct GeneratedFile {
 // A prepared report on one line: pages of object records whose attribute text (positions in
 // general format with a decimal comma, Cyrillic memo texts with character references) is about
 // 93% of the file. With `markPages`, every page carries the lazy-loading marker.
-GeneratedFile WritePreparedReport(const std::string& path, std::uint64_t targetBytes, bool markPages);
+GeneratedFile WritePreparedReport(const std::string& path, std::uint64_t targetBytes,
+                                  bool markPages);
 
 // A report template indented with CR LF: pages, bands and memos with their full attribute sets.
 GeneratedFile WriteTemplate(const std::string& path, std::uint64_t targetBytes);

@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int at : {5, 60, 150}) {
       try {
         zarvel::ObjectOver(pages, i, at, at, zarvel::mbLeft, 0, 1, 0, 0, true, false, preview);
-      } catch (const zarvel::Exception&) {
-      }
+      } catch (const zarvel::Exception&) {}
     }
   }
   return 0;

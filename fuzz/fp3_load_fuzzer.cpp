@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer output;
     output.open(QIODevice::WriteOnly);
     pages.SaveToStream(output);
-  } catch (const zarvel::Exception&) {
-  }
+  } catch (const zarvel::Exception&) {}
   return 0;
 }

@@ -2,10 +2,10 @@
 // element trees into a report; whatever was read is written back. First byte: even applies the
 // rest as one attribute text to an object of class number (byte / 2), odd reads the rest as a
 // template.
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_registry.h"
 
 #include <QBuffer>
 
@@ -49,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto obj = cls->Create();
     auto* target = static_cast<zarvel::TfrxComponent*>(obj.get());
     if (!cls->HasFlag(zarvel::frxReportClass)) {
-      page->Add(std::unique_ptr<zarvel::TfrxComponent>(static_cast<zarvel::TfrxComponent*>(obj.release())));
+      page->Add(std::unique_ptr<zarvel::TfrxComponent>(
+          static_cast<zarvel::TfrxComponent*>(obj.release())));
     }
     zarvel::TfrxXMLSerializer serializer;
     serializer.SetOwner(&report);
-    serializer.XMLToObj(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())), target);
+    serializer.XMLToObj(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())),
+                        target);
     serializer.ResolveFixups();
     (void)serializer.ObjToXML(target);
   } else {

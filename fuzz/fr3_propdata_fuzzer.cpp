@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TfrxBinaryReader reader(stream);
     while (!reader.AtEnd()) {
       reader.ReadName();
-      if (reader.NextValue() == TValueType::vaList || reader.NextValue() == TValueType::vaCollection) {
+      if (reader.NextValue() == TValueType::vaList ||
+          reader.NextValue() == TValueType::vaCollection) {
         const qsizetype start = reader.Position();
         try {
           ReadCollectionData(reader);
@@ -32,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.ReadValue();
       }
     }
-  } catch (const EBinaryDataError&) {
-  }
+  } catch (const EBinaryDataError&) {}
   return 0;
 }

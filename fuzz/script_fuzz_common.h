@@ -21,24 +21,23 @@ namespace zarvel::script::fuzzing {
 inline bool SurvivesUtf8(const QString& text) { return QString::fromUtf8(text.toUtf8()) == text; }
 
 inline void RequireSame(const TfrxXMLItem& written, const TfrxXMLItem& read) {
-  if (written.Name() != read.Name() || written.Count() != read.Count())
-    std::abort();
+  if (written.Name() != read.Name() || written.Count() != read.Count()) std::abort();
   for (const char* attribute : {"text", "pos", "value"}) {
     const QString text = written.GetProp(attribute);
-    if (SurvivesUtf8(text) && text != read.GetProp(attribute))
-      std::abort();
+    if (SurvivesUtf8(text) && text != read.GetProp(attribute)) std::abort();
   }
-  for (int i = 0; i < written.Count(); ++i)
-    RequireSame(*written[i], *read[i]);
+  for (int i = 0; i < written.Count(); ++i) RequireSame(*written[i], *read[i]);
 }
 
 inline int FuzzScript(ScriptLanguage language, const std::uint8_t* data, std::size_t size) {
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   ParseOptions options;
   options.extendedCharset = size % 2 == 0;
   const ParseResult result = ParseScript(language, text, options);
   if (!result) {
-    if (result.Error().pos.line < 1 || result.Error().pos.column < 1 || result.Error().message.isEmpty())
+    if (result.Error().pos.line < 1 || result.Error().pos.column < 1 ||
+        result.Error().message.isEmpty())
       std::abort();
     return 0;
   }

@@ -21,14 +21,14 @@ template <typename Call>
 void Guarded(Call call) {
   try {
     call();
-  } catch (const LibraryError&) {
-  }
+  } catch (const LibraryError&) {}
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const FormatSettings russian = FormatSettings::FromLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  static const FormatSettings russian =
+      FormatSettings::FromLocale(QLocale(QLocale::Russian, QLocale::Russia));
   static const FormatSettings english =
       FormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   double value = 0;
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += sizeof value;
     size -= sizeof value;
   }
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   // A day inside the calendar for the date functions, whatever the bytes were.
   const double day = std::isfinite(value) ? std::fmod(value, 2900000.0) : 0.0;
   const QVariantList args{qint64(-42), value, text, QVariant(true), QVariant()};

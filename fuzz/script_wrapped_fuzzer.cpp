@@ -14,8 +14,7 @@
 namespace {
 
 QByteArray Outcome(const zarvel::script::ParseResult& result) {
-  if (!result)
-    return result.Error().Description().toUtf8();
+  if (!result) return result.Error().Description().toUtf8();
   QBuffer stream;
   stream.open(QIODevice::WriteOnly);
   zarvel::script::WriteSyntaxXml(*result.Tree(), stream);
@@ -26,14 +25,15 @@ QByteArray Outcome(const zarvel::script::ParseResult& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarvel::script;
-  const QString expression = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString expression =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   ParseOptions options;
   options.extendedCharset = size % 2 == 0;
-  for (ScriptLanguage language : {ScriptLanguage::Pascal, ScriptLanguage::Cpp, ScriptLanguage::Basic,
-                                  ScriptLanguage::JScript}) {
-    const QByteArray whole = Outcome(ParseScript(language, WrapExpression(language, expression), options));
-    if (Outcome(ParseWrappedExpression(language, expression, options)) != whole)
-      std::abort();
+  for (ScriptLanguage language : {ScriptLanguage::Pascal, ScriptLanguage::Cpp,
+                                  ScriptLanguage::Basic, ScriptLanguage::JScript}) {
+    const QByteArray whole =
+        Outcome(ParseScript(language, WrapExpression(language, expression), options));
+    if (Outcome(ParseWrappedExpression(language, expression, options)) != whole) std::abort();
   }
   return 0;
 }

@@ -26,7 +26,8 @@ QString ResolveBatchOutputDir(const QString& outputDir, const QString& executabl
 QString BatchExportFileName(const QString& fileName, const QString& outputDir, int exportType) {
   assert(!outputDir.isEmpty());
   const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
-  const QString outputName = name.chopped(FileExtension(name).size()) + ExportDefaultExtension(exportType);
+  const QString outputName =
+      name.chopped(FileExtension(name).size()) + ExportDefaultExtension(exportType);
 
   QString folder = outputDir;
   while (folder.endsWith(u'/')) folder.chop(1);

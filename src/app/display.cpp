@@ -22,11 +22,8 @@ DisplayPlan PlanDisplay(LaunchMode mode, const DisplayEnvironment& environment) 
 
 bool ApplyDisplayPlan(DisplayPlan plan) {
   switch (plan) {
-    case DisplayPlan::Default:
-      return true;
-    case DisplayPlan::Offscreen:
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      return true;
+    case DisplayPlan::Default: return true;
+    case DisplayPlan::Offscreen: qputenv("QT_QPA_PLATFORM", "offscreen"); return true;
     case DisplayPlan::Unavailable:
       std::fputs(
           "zarvel: no display available; the designer and the preview need one.\n"

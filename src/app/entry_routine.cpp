@@ -22,7 +22,8 @@ public:
   LogSessionScope& operator=(const LogSessionScope&) = delete;
 };
 
-void RunLaunchMode(LaunchMode mode, const QStringList& arguments, const LaunchHostFactory& createHost) {
+void RunLaunchMode(LaunchMode mode, const QStringList& arguments,
+                   const LaunchHostFactory& createHost) {
   const LogSessionScope logging;
   std::unique_ptr<LaunchHost> host = createHost();
   DispatchLaunch(mode, arguments, *host);
@@ -37,8 +38,8 @@ int ReportEscapedError(const QString& message, std::ostream& errors) {
 
 }  // namespace
 
-int RunEntryRoutine(LaunchMode mode, const QStringList& arguments, const LaunchHostFactory& createHost,
-                    std::ostream& errors) {
+int RunEntryRoutine(LaunchMode mode, const QStringList& arguments,
+                    const LaunchHostFactory& createHost, std::ostream& errors) {
   try {
     RunLaunchMode(mode, arguments, createHost);
     return 0;

@@ -18,7 +18,7 @@ using LaunchHostFactory = std::function<std::unique_ptr<LaunchHost>()>;
 // whatever the mode did; 1 when an error escapes (a zarvel::Exception or std::exception), after
 // its message went to `errors` and, when windows can be shown, to a message box. The host and the
 // logging session are released before the error is shown.
-int RunEntryRoutine(LaunchMode mode, const QStringList& arguments, const LaunchHostFactory& createHost,
-                    std::ostream& errors);
+int RunEntryRoutine(LaunchMode mode, const QStringList& arguments,
+                    const LaunchHostFactory& createHost, std::ostream& errors);
 
 }  // namespace zarvel

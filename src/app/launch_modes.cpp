@@ -21,8 +21,7 @@ QStringList CommandLineArguments(int argc, const char* const* argv) {
 
 LaunchMode ChooseLaunchMode(const QStringList& arguments) {
   switch (arguments.size()) {
-    case 0:
-      return LaunchMode::InfoReport;
+    case 0: return LaunchMode::InfoReport;
     case 1: {
       // isFile follows links: a link to a file counts, a dangling link or a folder does not.
       if (!QFileInfo(arguments[0]).isFile()) return LaunchMode::Idle;
@@ -31,33 +30,25 @@ LaunchMode ChooseLaunchMode(const QStringList& arguments) {
       if (extension == u".FP3") return LaunchMode::Preview;
       return LaunchMode::Idle;
     }
-    case 3:
-      return LaunchMode::BatchExport;
-    default:
-      return LaunchMode::Idle;
+    case 3: return LaunchMode::BatchExport;
+    default: return LaunchMode::Idle;
   }
 }
 
 bool NeedsDisplay(LaunchMode mode) {
-  return mode == LaunchMode::InfoReport || mode == LaunchMode::Design || mode == LaunchMode::Preview;
+  return mode == LaunchMode::InfoReport || mode == LaunchMode::Design ||
+         mode == LaunchMode::Preview;
 }
 
 void DispatchLaunch(LaunchMode mode, const QStringList& arguments, LaunchHost& host) {
   switch (mode) {
-    case LaunchMode::InfoReport:
-      host.StartPreview(QString());
-      break;
-    case LaunchMode::Design:
-      host.StartDesign(arguments.at(0));
-      break;
-    case LaunchMode::Preview:
-      host.StartPreview(arguments.at(0));
-      break;
+    case LaunchMode::InfoReport: host.StartPreview(QString()); break;
+    case LaunchMode::Design: host.StartDesign(arguments.at(0)); break;
+    case LaunchMode::Preview: host.StartPreview(arguments.at(0)); break;
     case LaunchMode::BatchExport:
       host.DoAction(arguments.at(0), arguments.at(1), arguments.at(2));
       break;
-    case LaunchMode::Idle:
-      break;
+    case LaunchMode::Idle: break;
   }
 }
 

@@ -17,7 +17,8 @@ public:
   // Opens a prepared report in the preview; an empty name shows the information report.
   virtual void StartPreview(const QString& FileFP3) = 0;
   // Batch export; true when an export file was written.
-  virtual bool DoAction(const QString& FileName, const QString& OutputDir, const QString& ExportType) = 0;
+  virtual bool DoAction(const QString& FileName, const QString& OutputDir,
+                        const QString& ExportType) = 0;
 };
 
 // What one process does, chosen from its command line.
@@ -29,7 +30,8 @@ enum class LaunchMode {
   Idle,         // anything else: the process ends at once with exit code 0
 };
 
-// FileExtension (base/file_naming.h) upper-cased by ASCII rules: only a..z change, so non-Latin letters keep their case.
+// FileExtension (base/file_naming.h) upper-cased by ASCII rules: only a..z change, so non-Latin
+// letters keep their case.
 QString UpperCaseExtension(const QString& path);
 
 // The arguments after the program name, decoded as the toolkit decodes them (local 8-bit, which

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   // toolkit is started, and the entry routine then dispatches this same mode.
   const zarvel::LaunchMode mode = zarvel::ChooseLaunchMode(arguments);
   // Without a display the interactive modes end here, an ordinary end with exit code 0.
-  if (!zarvel::ApplyDisplayPlan(zarvel::PlanDisplay(mode, zarvel::CurrentDisplayEnvironment()))) return 0;
+  if (!zarvel::ApplyDisplayPlan(zarvel::PlanDisplay(mode, zarvel::CurrentDisplayEnvironment())))
+    return 0;
 
   // The toolkit sees only the program name, so no argument of ours is taken for one of its options.
   // Exports and windows measure text with the project's fonts, so pages look alike everywhere.

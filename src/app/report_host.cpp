@@ -44,7 +44,8 @@ void TFRImportDataModule::StartPreview(const QString& /*FileFP3*/) {}
 bool TFRImportDataModule::DoAction(const QString& FileName, const QString& OutputDir,
                                    const QString& ExportType) {
   const int exportType = ParseExportType(ExportType);
-  const QString outputDir = ResolveBatchOutputDir(OutputDir, QCoreApplication::applicationDirPath());
+  const QString outputDir =
+      ResolveBatchOutputDir(OutputDir, QCoreApplication::applicationDirPath());
   if (!IsBatchExportType(exportType)) return false;
   // isDir follows links, so a link to a folder is used as it is.
   if (!QFileInfo(outputDir).isDir() && !QDir().mkpath(outputDir)) return false;

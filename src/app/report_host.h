@@ -18,11 +18,11 @@ class TfrxReport;
 // The report settings every launch mode shares. They stand where the report object will carry
 // them (engine options, preview options, settings store); a loaded template may change them.
 struct ReportSettings {
-  QString TempDir;            // engine folder for temporary files, ends with "/"
-  bool ShowProgress = true;   // a progress window while a report is prepared
-  bool PreviewModal = true;   // the preview window runs modally
-  QString IniFile;            // "\Software\..." names the settings store, anything else an INI file
-  bool SilentMode = false;    // engine errors are recorded, not shown
+  QString TempDir;           // engine folder for temporary files, ends with "/"
+  bool ShowProgress = true;  // a progress window while a report is prepared
+  bool PreviewModal = true;  // the preview window runs modally
+  QString IniFile;           // "\Software\..." names the settings store, anything else an INI file
+  bool SilentMode = false;   // engine errors are recorded, not shown
 };
 
 // The report host: the one object every launch mode works through. It carries the report settings
@@ -46,7 +46,8 @@ public:
   // showing nothing, for a type that is no integer in 0..15, an output folder that neither exists
   // nor can be created (it is created with its parents even when the export fails later), an
   // extension other than .fr3/.fp3 in any letter case, or an input that cannot be loaded.
-  bool DoAction(const QString& FileName, const QString& OutputDir, const QString& ExportType) override;
+  bool DoAction(const QString& FileName, const QString& OutputDir,
+                const QString& ExportType) override;
 
   // Value callback of the fake data sets: every field reads the text "00000000000000000000"
   // (twenty zero digits, a text, not a number), whatever its name.

@@ -17,7 +17,7 @@ namespace {
 // One single-byte code page: the upper half in both directions (the lower half is ASCII).
 struct CodePageTable {
   int codePage = 0;
-  std::array<char16_t, 128> upper{};                       // byte 0x80 + i -> code unit
+  std::array<char16_t, 128> upper{};                           // byte 0x80 + i -> code unit
   std::array<std::pair<char16_t, unsigned char>, 128> back{};  // sorted by code unit
 
   void BuildBack() {
@@ -27,7 +27,8 @@ struct CodePageTable {
   // The byte for a code unit, or '?' when the code page has none.
   unsigned char ToByte(char16_t unit) const {
     if (unit < 0x80) return static_cast<unsigned char>(unit);
-    auto it = std::lower_bound(back.begin(), back.end(), std::pair<char16_t, unsigned char>{unit, 0});
+    auto it =
+        std::lower_bound(back.begin(), back.end(), std::pair<char16_t, unsigned char>{unit, 0});
     return it != back.end() && it->first == unit ? it->second : '?';
   }
 };

@@ -22,8 +22,7 @@ public:
   }
 
   std::optional<quint64> Read(quint64 offset, int size) const {
-    if (!Fits(offset, quint64(size)))
-      return std::nullopt;
+    if (!Fits(offset, quint64(size))) return std::nullopt;
     quint64 value = 0;
     for (int i = 0; i < size; ++i) {
       const quint64 byte = quint8(FImage[qsizetype(offset) + i]);
@@ -33,7 +32,8 @@ public:
   }
 
   QByteArrayView Bytes(quint64 offset, quint64 size) const {
-    return Fits(offset, size) ? FImage.sliced(qsizetype(offset), qsizetype(size)) : QByteArrayView();
+    return Fits(offset, size) ? FImage.sliced(qsizetype(offset), qsizetype(size))
+                              : QByteArrayView();
   }
 
 private:
@@ -74,8 +74,7 @@ std::optional<FileVersionParts> FindNoteInSection(const ImageReader& reader, qui
     const quint64 type = *reader.Read(offset + position + 8, 4);
     const quint64 descriptorStart = AlignUp(position + 12 + ownerSize, noteAlignment);
     const quint64 next = AlignUp(descriptorStart + descriptorSize, noteAlignment);
-    if (next > size)
-      return std::nullopt;
+    if (next > size) return std::nullopt;
     const QByteArrayView owner = reader.Bytes(offset + position + 12, ownerSize);
     if (type == kVersionNoteType && descriptorSize == kVersionNoteDescriptorSize &&
         owner == QByteArrayView(kVersionNoteOwner, sizeof(kVersionNoteOwner))) {
@@ -92,12 +91,14 @@ std::optional<FileVersionParts> FindNoteInSection(const ImageReader& reader, qui
 }  // namespace
 
 std::optional<FileVersionParts> ReadElfVersionNote(QByteArrayView image) {
-  if (image.size() < 16 || std::memcmp(image.data(), "\x7F" "ELF", 4) != 0)
+  if (image.size() < 16 || std::memcmp(image.data(),
+                                       "\x7F"
+                                       "ELF",
+                                       4) != 0)
     return std::nullopt;
   const char elfClass = image[4];
   const char byteOrder = image[5];
-  if ((elfClass != 1 && elfClass != 2) || (byteOrder != 1 && byteOrder != 2))
-    return std::nullopt;
+  if ((elfClass != 1 && elfClass != 2) || (byteOrder != 1 && byteOrder != 2)) return std::nullopt;
   const ElfLayout& layout = elfClass == 2 ? kElf64 : kElf32;
   const ImageReader reader(image, byteOrder == 2);
 
@@ -108,23 +109,19 @@ std::optional<FileVersionParts> ReadElfVersionNote(QByteArrayView image) {
       *entrySize < layout.minSectionEntrySize)
     return std::nullopt;
   // With more than 0xFF00 sections the header holds 0 and section 0's size field the real count.
-  if (*count == 0)
-    count = reader.Read(*tableOffset + layout.sectionSizeField, layout.addressSize);
+  if (*count == 0) count = reader.Read(*tableOffset + layout.sectionSizeField, layout.addressSize);
   if (!count || *count == 0 || *count > quint64(image.size()) / *entrySize ||
       !reader.Fits(*tableOffset, *count * *entrySize))
     return std::nullopt;
 
   for (quint64 index = 0; index < *count; ++index) {
     const quint64 header = *tableOffset + index * *entrySize;
-    if (*reader.Read(header + layout.sectionTypeField, 4) != kSectionTypeNote)
-      continue;
+    if (*reader.Read(header + layout.sectionTypeField, 4) != kSectionTypeNote) continue;
     const quint64 offset = *reader.Read(header + layout.sectionOffsetField, layout.addressSize);
     const quint64 size = *reader.Read(header + layout.sectionSizeField, layout.addressSize);
     const quint64 alignment = *reader.Read(header + layout.sectionAlignField, layout.addressSize);
-    if (!reader.Fits(offset, size))
-      continue;
-    if (const auto version = FindNoteInSection(reader, offset, size, alignment))
-      return version;
+    if (!reader.Fits(offset, size)) continue;
+    if (const auto version = FindNoteInSection(reader, offset, size, alignment)) return version;
   }
   return std::nullopt;
 }

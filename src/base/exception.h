@@ -12,7 +12,8 @@ namespace zarvel {
 // message. Subclasses exist only where a caller must tell one error apart from another.
 class Exception : public std::exception {
 public:
-  explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+  explicit Exception(QString message)
+      : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
 
   const QString& Message() const noexcept { return FMessage; }
   // The message in UTF-8, for standard error and the C interface.

@@ -29,21 +29,18 @@ QString FileExtension(const QString& path) {
 }
 
 QString MakeUniqueCopyName(const QString& fileName) {
-  if (!IsNameTaken(fileName))
-    return fileName;
+  if (!IsNameTaken(fileName)) return fileName;
   const QString extension = FileExtension(fileName);
   const QString base = fileName.chopped(extension.size());
   for (quint64 n = 1;; ++n) {
     const QString candidate = base + u" - копия ("_s + QString::number(n) + u')' + extension;
-    if (!IsNameTaken(candidate))
-      return candidate;
+    if (!IsNameTaken(candidate)) return candidate;
   }
 }
 
 QString RemoveInvalidFileNameChars(const QString& text) {
   QString result = text;
-  for (const QChar invalid : QStringView(u"\\/:*?\"<>|"))
-    result.remove(invalid);
+  for (const QChar invalid : QStringView(u"\\/:*?\"<>|")) result.remove(invalid);
   return result;
 }
 
@@ -51,8 +48,7 @@ QString LocalFileTimeText(qint64 fileTime) {
   // Whole milliseconds, rounded towards the past, as the system's file-time conversion does.
   const qint64 sinceUnixEpoch = fileTime - kFileTimeUnixEpoch;
   qint64 ms = sinceUnixEpoch / kFileTimeTicksPerMs;
-  if (sinceUnixEpoch % kFileTimeTicksPerMs < 0)
-    --ms;
+  if (sinceUnixEpoch % kFileTimeTicksPerMs < 0) --ms;
   const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toLocalTime();
   const QLocale locale = QLocale::system();
   QString text = locale.toString(local.date(), QLocale::ShortFormat);
@@ -62,8 +58,7 @@ QString LocalFileTimeText(qint64 fileTime) {
 }
 
 qint64 FileTimeFromDateTime(const QDateTime& moment) {
-  if (!moment.isValid())
-    return 0;
+  if (!moment.isValid()) return 0;
   return moment.toMSecsSinceEpoch() * kFileTimeTicksPerMs + kFileTimeUnixEpoch;
 }
 

@@ -19,7 +19,8 @@ namespace {
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 [[noreturn]] void Fail(const char* what, const QString& fileName, const QString& reason) {
-  throw Exception(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), QDir::toNativeSeparators(fileName), reason));
+  throw Exception(QStringLiteral("%1 \"%2\". %3")
+                      .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), reason));
 }
 
 // The file a save replaces: a symbolic link is followed to the file it names, so the link stays.
@@ -34,7 +35,8 @@ QString ResolveTarget(const QString& fileName) {
 int CreateTemporary(const QByteArray& name) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     ::unlink(name.constData());
-    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int handle =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (handle >= 0 || errno != EEXIST) return handle;
   }
   return -1;
@@ -50,14 +52,18 @@ void SyncFolder(const QString& fileName) {
 
 }  // namespace
 
-QString SaveTemporaryName(const QString& fileName) { return ResolveTarget(fileName) + QStringLiteral(".tmp"); }
+QString SaveTemporaryName(const QString& fileName) {
+  return ResolveTarget(fileName) + QStringLiteral(".tmp");
+}
 
-void SaveFileAtomically(const QString& fileName, const std::function<void(QIODevice& file)>& write) {
+void SaveFileAtomically(const QString& fileName,
+                        const std::function<void(QIODevice& file)>& write) {
   const QString target = ResolveTarget(fileName);
   const QByteArray targetBytes = QFile::encodeName(target);
   struct stat previous {};
   const bool replacing = ::stat(targetBytes.constData(), &previous) == 0;
-  if (replacing && !S_ISREG(previous.st_mode)) Fail("Cannot create file", fileName, QStringLiteral("It is not a regular file."));
+  if (replacing && !S_ISREG(previous.st_mode))
+    Fail("Cannot create file", fileName, QStringLiteral("It is not a regular file."));
 
   const QString tempName = target + QStringLiteral(".tmp");
   const QByteArray tempBytes = QFile::encodeName(tempName);
@@ -65,16 +71,20 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(QIODev
   if (handle < 0) Fail("Cannot create file", tempName, SystemError(errno));
   QFile temp;
   try {
-    if (!temp.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!temp.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
       ::close(handle);
       Fail("Cannot create file", tempName, temp.errorString());
     }
     if (replacing) ::fchmod(handle, previous.st_mode & 07777);
     write(temp);
-    if (!temp.flush() || temp.error() != QFileDevice::NoError) Fail("Cannot write file", fileName, temp.errorString());
-    if (::fsync(handle) != 0 && errno != EINVAL) Fail("Cannot write file", fileName, SystemError(errno));
+    if (!temp.flush() || temp.error() != QFileDevice::NoError)
+      Fail("Cannot write file", fileName, temp.errorString());
+    if (::fsync(handle) != 0 && errno != EINVAL)
+      Fail("Cannot write file", fileName, SystemError(errno));
     temp.close();
-    if (::rename(tempBytes.constData(), targetBytes.constData()) != 0) Fail("Cannot create file", fileName, SystemError(errno));
+    if (::rename(tempBytes.constData(), targetBytes.constData()) != 0)
+      Fail("Cannot create file", fileName, SystemError(errno));
   } catch (...) {
     temp.close();
     ::unlink(tempBytes.constData());

@@ -8,18 +8,14 @@ namespace zarvel {
 
 QString FileVersionText(const QString& fileName) {
   // Only regular files are opened: a FIFO or a device of that name must not block or be read.
-  if (!QFileInfo(fileName).isFile())
-    return QStringLiteral("0.0.0.0");
+  if (!QFileInfo(fileName).isFile()) return QStringLiteral("0.0.0.0");
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-    return QStringLiteral("0.0.0.0");
+  if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return QStringLiteral("0.0.0.0");
   uchar* const image = file.map(0, file.size());
-  if (!image)
-    return QStringLiteral("0.0.0.0");
+  if (!image) return QStringLiteral("0.0.0.0");
   const auto version = ReadElfVersionNote(QByteArrayView(image, file.size()));
   file.unmap(image);
-  if (!version)
-    return QStringLiteral("0.0.0.0");
+  if (!version) return QStringLiteral("0.0.0.0");
   return QStringLiteral("%1.%2.%3.%4")
       .arg(version->major)
       .arg(version->minor)

@@ -46,7 +46,8 @@ void KeepError(std::u16string_view message) noexcept {
 }
 
 void KeepError(const QString& message) noexcept {
-  KeepError(std::u16string_view(reinterpret_cast<const char16_t*>(message.utf16()), message.size()));
+  KeepError(
+      std::u16string_view(reinterpret_cast<const char16_t*>(message.utf16()), message.size()));
 }
 
 void KeepUtf8Error(const char* message) noexcept {
@@ -63,8 +64,7 @@ extern "C" {
 
 ZARVEL_API void GetDSFields(const void* Buffer, int32_t Count, char16_t** Result) {
   LastError.clear();
-  if (!Result)
-    return;
+  if (!Result) return;
   try {
     const std::lock_guard<std::mutex> lock(ScanLock);
     *Result = CopyToNewText(zarvel::DataSetFieldsText(Buffer, Count));

@@ -6,11 +6,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <array>
-#include <string>
 #include <new>
+#include <string>
 
 namespace zarvel::cli {
 
@@ -18,30 +18,54 @@ namespace {
 
 constexpr std::string_view kPrepareOptions = "--data --password --timeout";
 constexpr std::string_view kPrepareOptionsHelp =
-    "NAME=FILE.csv: sample data for data set NAME (repeatable)|the template's password, when it has one|"
+    "NAME=FILE.csv: sample data for data set NAME (repeatable)|the template's password, when it "
+    "has one|"
     "SECONDS: stop preparing after this time";
 
 constexpr std::array kCommands{
     Command{"check", "FILE", "read FILE as XML; print its root element, element count and encoding",
             1, 1, &RunCheck},
-    Command{"fields", "FILE", "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
+    Command{"fields", "FILE",
+            "list the data sets and fields a template uses (DataSet.Field, each ended by \u2605)",
             1, 1, &RunFields},
-    Command{"info", "FILE", "print a template's pages, objects per class, data sets, variables, script language and load errors; for a prepared report (.fp3) its pages with their sizes, outline, anchors and logical page numbers",
+    Command{"info", "FILE",
+            "print a template's pages, objects per class, data sets, variables, script language "
+            "and load errors; for a prepared report (.fp3) its pages with their sizes, outline, "
+            "anchors and logical page numbers",
             1, 1, &RunInfo, "--password", "the template's password, when it has one"},
-    Command{"eval", "EXPRESSION", "print the value of a script expression as a text object shows it (exit 2 with LINE:COLUMN: message on an error)",
-            1, 1, &RunEval, "--language --script --report --timeout",
-            "PascalScript (default), C++Script, BasicScript or JScript|a script file whose main block runs first; its globals and routines are in scope|a template whose objects, variables and data sets (placeholder data) are in scope|stop after this many seconds (exit 2)"},
-    Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2, 2, &RunResave,
-            "--password", "the template's password, when it has one"},
-    Command{"export", "IN OUT --format LIST", "write a prepared report as PDF, pictures and the other export formats ('export --help' lists them with their options)",
-            0, 1 << 20, &RunExport, {}, {}, true},
-    Command{"render", "IN OUT.png", "draw one page of a prepared report (.fp3) as a PNG picture on white paper",
-            2, 2, &RunRender, "--page --dpi", "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
-    Command{"prepare", "IN.fr3 OUT.fp3", "prepare a template into a prepared report; the report's errors are warnings",
-            2, 2, &RunPrepare, kPrepareOptions, kPrepareOptionsHelp},
-    Command{"text", "FILE", "print the texts of a prepared report, or of a template prepared first: per page a line '=== page N ===', then 'NAME: text' per visible text object",
+    Command{
+        "eval", "EXPRESSION",
+        "print the value of a script expression as a text object shows it (exit 2 with "
+        "LINE:COLUMN: message on an error)",
+        1, 1, &RunEval, "--language --script --report --timeout",
+        "PascalScript (default), C++Script, BasicScript or JScript|a script file whose main block "
+        "runs first; its globals and routines are in scope|a template whose objects, variables and "
+        "data sets (placeholder data) are in scope|stop after this many seconds (exit 2)"},
+    Command{"resave", "IN OUT", "load a template or a prepared report (.fp3) and save it again", 2,
+            2, &RunResave, "--password", "the template's password, when it has one"},
+    Command{"export",
+            "IN OUT --format LIST",
+            "write a prepared report as PDF, pictures and the other export formats ('export "
+            "--help' lists them with their options)",
+            0,
+            1 << 20,
+            &RunExport,
+            {},
+            {},
+            true},
+    Command{"render", "IN OUT.png",
+            "draw one page of a prepared report (.fp3) as a PNG picture on white paper", 2, 2,
+            &RunRender, "--page --dpi",
+            "the page to draw, from 1 (default 1)|dots per inch (default 96)"},
+    Command{"prepare", "IN.fr3 OUT.fp3",
+            "prepare a template into a prepared report; the report's errors are warnings", 2, 2,
+            &RunPrepare, kPrepareOptions, kPrepareOptionsHelp},
+    Command{"text", "FILE",
+            "print the texts of a prepared report, or of a template prepared first: per page a "
+            "line '=== page N ===', then 'NAME: text' per visible text object",
             1, 1, &RunText, kPrepareOptions, kPrepareOptionsHelp},
-    Command{"info-report", "OUT.fp3", "write the prepared pages of the information report", 1, 1, &RunInfoReport},
+    Command{"info-report", "OUT.fp3", "write the prepared pages of the information report", 1, 1,
+            &RunInfoReport},
 };
 
 constexpr std::string_view kProgram = "zarvel-cli";
@@ -72,7 +96,8 @@ void PrintHelp(std::ostream& out) {
       << "  -V, --version   show the version and exit\n\n"
       << "'" << kProgram << " COMMAND --help' shows the usage of one command.\n"
       << "FILE may be - for standard input (check, fields, info).\n"
-      << "Exit codes: 0 success, 1 output not written or internal error, 2 bad input file, 64 usage error.\n";
+      << "Exit codes: 0 success, 1 output not written or internal error, 2 bad input file, 64 "
+         "usage error.\n";
 }
 
 QStringList ValueOptions(const Command& command) {
@@ -82,14 +107,15 @@ QStringList ValueOptions(const Command& command) {
 
 void PrintCommandUsage(const Command& command, std::ostream& out) {
   const QStringList options = ValueOptions(command);
-  const QStringList helps = QString::fromUtf8(command.ValueOptionHelp.data(), qsizetype(command.ValueOptionHelp.size()))
-                                .split(u'|');
+  const QStringList helps =
+      QString::fromUtf8(command.ValueOptionHelp.data(), qsizetype(command.ValueOptionHelp.size()))
+          .split(u'|');
   out << "Usage: " << kProgram << " " << command.Name;
   for (const QString& option : options) out << " [" << option.toStdString() << " VALUE]";
   out << " " << command.Operands << "\n" << command.Summary << "\n";
   for (qsizetype i = 0; i < options.size(); ++i)
-    out << "  " << options[i].toStdString() << " VALUE   " << (i < helps.size() ? helps[i].toStdString() : "")
-        << "\n";
+    out << "  " << options[i].toStdString() << " VALUE   "
+        << (i < helps.size() ? helps[i].toStdString() : "") << "\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -128,8 +154,8 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
       invocation.Options.insert(valueOption, argument.mid(valueOption.size() + 1));
     } else if (!valueOption.isEmpty()) {
       if (++i == arguments.size())
-        return UsageError(streams.Err, std::string(command.Name) + ": " + valueOption.toStdString() +
-                                           " needs a value");
+        return UsageError(streams.Err, std::string(command.Name) + ": " +
+                                           valueOption.toStdString() + " needs a value");
       invocation.Options.insert(valueOption, arguments[i]);
     } else {
       return UsageError(streams.Err, std::string(command.Name) + ": unknown option '" +
@@ -137,8 +163,8 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
     }
   }
   if (operands.size() < command.MinOperands || operands.size() > command.MaxOperands)
-    return UsageError(streams.Err, std::string(command.Name) + ": expected " +
-                                       std::string(command.Operands));
+    return UsageError(streams.Err,
+                      std::string(command.Name) + ": expected " + std::string(command.Operands));
 
   try {
     return command.Run(invocation, streams);
@@ -157,7 +183,8 @@ int RunCommand(const Command& command, const QStringList& arguments, Streams& st
 }  // namespace
 
 QString Abbreviated(const QString& text) {
-  QString line = text.size() > kMaxMessageLength ? text.left(kMaxMessageLength) + QStringLiteral("...") : text;
+  QString line =
+      text.size() > kMaxMessageLength ? text.left(kMaxMessageLength) + QStringLiteral("...") : text;
   for (QChar& c : line)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
   return line;
@@ -170,8 +197,8 @@ QStringList Invocation::Values(const QString& option) const {
 }
 
 void PrintError(Streams& streams, const QString& fileName, const QString& message) {
-  streams.Err << kProgram << ": " << Abbreviated(fileName).toStdString() << ": " << Abbreviated(message).toStdString()
-              << "\n";
+  streams.Err << kProgram << ": " << Abbreviated(fileName).toStdString() << ": "
+              << Abbreviated(message).toStdString() << "\n";
 }
 
 namespace {
@@ -187,9 +214,11 @@ int RunArguments(const QStringList& arguments, Streams& streams) {
     streams.Out << kProgram << " " << ZARVEL_VERSION_TEXT << "\n";
     return kExitSuccess;
   }
-  if (first.startsWith(u'-')) return UsageError(streams.Err, "unknown option '" + Abbreviated(first).toStdString() + "'");
+  if (first.startsWith(u'-'))
+    return UsageError(streams.Err, "unknown option '" + Abbreviated(first).toStdString() + "'");
   const Command* command = FindCommand(first);
-  if (!command) return UsageError(streams.Err, "unknown command '" + Abbreviated(first).toStdString() + "'");
+  if (!command)
+    return UsageError(streams.Err, "unknown command '" + Abbreviated(first).toStdString() + "'");
   return RunCommand(*command, arguments.mid(1), streams);
 }
 

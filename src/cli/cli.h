@@ -6,16 +6,17 @@
 
 #include <ostream>
 #include <span>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace zarvel::cli {
 
 // Exit codes of zarvel-cli.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;   // an output could not be written, or an internal error
-inline constexpr int kExitBadInput = 2;  // an input file is missing, unreadable, malformed or of another kind
-inline constexpr int kExitUsage = 64;    // the command line is wrong (EX_USAGE of sysexits)
+inline constexpr int kExitFailure = 1;  // an output could not be written, or an internal error
+inline constexpr int kExitBadInput =
+    2;  // an input file is missing, unreadable, malformed or of another kind
+inline constexpr int kExitUsage = 64;  // the command line is wrong (EX_USAGE of sysexits)
 
 // Where a command writes: results to `Out`, messages to `Err`.
 struct Streams {

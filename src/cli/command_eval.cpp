@@ -57,8 +57,11 @@ private:
 void GivePlaceholderValues(TfrxReport& report) {
   TfrxReportDataSets& list = report.EnabledDataSets();
   for (int i = 0; i < list.Count(); ++i)
-    if (auto* user = dynamic_cast<TfrxUserDataSet*>(list.Items(i).DataSet()); user && !user->OnGetValue)
-      user->OnGetValue = [](const QString&, QVariant& value) { value = QStringLiteral("00000000000000000000"); };
+    if (auto* user = dynamic_cast<TfrxUserDataSet*>(list.Items(i).DataSet());
+        user && !user->OnGetValue)
+      user->OnGetValue = [](const QString&, QVariant& value) {
+        value = QStringLiteral("00000000000000000000");
+      };
 }
 
 }  // namespace
@@ -135,8 +138,8 @@ int RunEval(const Invocation& invocation, Streams& streams) {
     return kExitSuccess;
   } catch (const script::ScriptCancelled& e) {
     if (cancel)
-      streams.Err << "zarvel-cli: eval: stopped after the time-out of " << *timeoutSeconds << " seconds at "
-                  << e.Line() << ":" << e.Column() << "\n";
+      streams.Err << "zarvel-cli: eval: stopped after the time-out of " << *timeoutSeconds
+                  << " seconds at " << e.Line() << ":" << e.Column() << "\n";
     else
       streams.Err << Utf8(e.Message()) << "\n";
     return kExitBadInput;

@@ -4,9 +4,9 @@
 #include "cli/cli.h"
 
 #include "base/exception.h"
+#include "base/file_naming.h"
 #include "cli/command_prepared.h"
 #include "cli/input_file.h"
-#include "base/file_naming.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
@@ -55,9 +55,12 @@ QString FormatList() {
 void PrintExportHelp(std::ostream& out) {
   out << "Usage: zarvel-cli export IN OUT --format LIST [--pages RANGE] [--data NAME=FILE.csv]...\n"
          "                         [--password P] [--timeout SECONDS] [--option KEY=VALUE]...\n"
-         "Writes the prepared report IN (.fp3) with the export filters of LIST: numbers 0-15 or names,\n"
-         "separated by commas. With one format OUT is the output file; with several OUT is a folder\n"
-         "and every output is named after IN with the filter's extension, never overwriting a file.\n"
+         "Writes the prepared report IN (.fp3) with the export filters of LIST: numbers 0-15 or "
+         "names,\n"
+         "separated by commas. With one format OUT is the output file; with several OUT is a "
+         "folder\n"
+         "and every output is named after IN with the filter's extension, never overwriting a "
+         "file.\n"
          "  --pages RANGE       pages to export, e.g. 1,3,5-12 or 3- (default: all)\n"
          "  --data NAME=FILE    data of a template's data set (templates only)\n"
          "  --password P        the template's password (templates only)\n"
@@ -69,8 +72,9 @@ void PrintExportHelp(std::ostream& out) {
     out << "  " << format->CliName.toStdString() << " (" << format->Index << ", "
         << filter->DefaultExt().toStdString() << ")\n";
     for (const TfrxExportOption& option : filter->Options())
-      out << "      " << option.Name.toStdString() << "=" << filter->OptionValue(option.Name).toStdString()
-          << "  " << option.Description.toStdString() << "\n";
+      out << "      " << option.Name.toStdString() << "="
+          << filter->OptionValue(option.Name).toStdString() << "  "
+          << option.Description.toStdString() << "\n";
   }
   out << "Exit codes: 0 success, 1 export failed, 2 bad input file, 64 usage error.\n";
 }
@@ -107,8 +111,10 @@ int ParseRequest(const QStringList& arguments, ExportRequest& request, Streams& 
       name = argument.left(equals);
       value = argument.mid(equals + 1);
     }
-    static const QStringList kValueOptions{"--format", "--pages", "--data", "--password", "--timeout", "--option"};
-    if (!kValueOptions.contains(name)) return ExportUsageError(streams.Err, "unknown option '" + argument + "'");
+    static const QStringList kValueOptions{"--format",   "--pages",   "--data",
+                                           "--password", "--timeout", "--option"};
+    if (!kValueOptions.contains(name))
+      return ExportUsageError(streams.Err, "unknown option '" + argument + "'");
     if (!inlineValue) {
       if (++i == arguments.size()) return ExportUsageError(streams.Err, name + " needs a value");
       value = arguments[i];
@@ -141,7 +147,8 @@ int ParseRequest(const QStringList& arguments, ExportRequest& request, Streams& 
 
 // The output of one filter when several are written into a folder: IN's base name with the
 // filter's extension, moved to the first free copy name.
-QString FolderOutputName(const QString& input, const QString& folder, const TfrxCustomExportFilter& filter) {
+QString FolderOutputName(const QString& input, const QString& folder,
+                         const TfrxCustomExportFilter& filter) {
   const QFileInfo info(input);
   QString base = info.fileName();
   const qsizetype dot = base.lastIndexOf(u'.');
@@ -159,7 +166,8 @@ int RunExport(const Invocation& invocation, Streams& streams) {
     // Without --format the output's extension may name it.
     const QString suffix = QFileInfo(request.Output).suffix();
     for (const ExportFormat* format : OfferedFormats())
-      if (!suffix.isEmpty() && format->Create()->DefaultExt().compare(u'.' + suffix, Qt::CaseInsensitive) == 0) {
+      if (!suffix.isEmpty() &&
+          format->Create()->DefaultExt().compare(u'.' + suffix, Qt::CaseInsensitive) == 0) {
         request.Formats.append(format->CliName);
         break;
       }
@@ -170,7 +178,8 @@ int RunExport(const Invocation& invocation, Streams& streams) {
   for (const QString& name : request.Formats) {
     const ExportFormat* format = FindExportFormat(name);
     if (!format || format->Index > kLastBatchFormat)
-      return ExportUsageError(streams.Err, "unknown format '" + name + "'; formats: " + FormatList());
+      return ExportUsageError(streams.Err,
+                              "unknown format '" + name + "'; formats: " + FormatList());
     filters.push_back(format->Create());
   }
   for (const auto& option : request.Options) {
@@ -178,8 +187,9 @@ int RunExport(const Invocation& invocation, Streams& streams) {
     const QString& value = option.second;
     bool known = false;
     for (auto& filter : filters) {
-      const bool has = std::any_of(filter->Options().begin(), filter->Options().end(),
-                                   [&](const TfrxExportOption& o) { return o.Name.compare(key, Qt::CaseInsensitive) == 0; });
+      const bool has = std::any_of(
+          filter->Options().begin(), filter->Options().end(),
+          [&](const TfrxExportOption& o) { return o.Name.compare(key, Qt::CaseInsensitive) == 0; });
       if (!has) continue;
       known = true;
       QString error;
@@ -190,7 +200,8 @@ int RunExport(const Invocation& invocation, Streams& streams) {
       for (auto& filter : filters)
         for (const TfrxExportOption& o : filter->Options())
           if (!valid.contains(o.Name)) valid.append(o.Name);
-      return ExportUsageError(streams.Err, "unknown option '" + key + "'; options: " + valid.join(QStringLiteral(", ")));
+      return ExportUsageError(streams.Err, "unknown option '" + key +
+                                               "'; options: " + valid.join(QStringLiteral(", ")));
     }
   }
 
@@ -208,19 +219,22 @@ int RunExport(const Invocation& invocation, Streams& streams) {
 
   const bool toFolder = filters.size() > 1;
   if (toFolder && !QDir().mkpath(request.Output)) {
-    streams.Err << "zarvel-cli: cannot create the folder '" << request.Output.toStdString() << "'\n";
+    streams.Err << "zarvel-cli: cannot create the folder '" << request.Output.toStdString()
+                << "'\n";
     return kExitFailure;
   }
   for (auto& filter : filters) {
-    const QString output = toFolder ? FolderOutputName(request.Input, request.Output, *filter) : request.Output;
+    const QString output =
+        toFolder ? FolderOutputName(request.Input, request.Output, *filter) : request.Output;
     filter->SetFileName(output);
     filter->SetShowDialog(false);
     filter->SetShowProgress(false);
     filter->SetPageNumbers(request.Pages);
     TfrxExportWalk walk(pages);
     bool timedOut = false;
-    QDeadlineTimer deadline = request.TimeoutSeconds > 0 ? QDeadlineTimer(request.TimeoutSeconds * 1000LL)
-                                                         : QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer deadline = request.TimeoutSeconds > 0
+                                  ? QDeadlineTimer(request.TimeoutSeconds * 1000LL)
+                                  : QDeadlineTimer(QDeadlineTimer::Forever);
     walk.ProcessEvents = [&] {
       if (deadline.hasExpired()) {
         timedOut = true;
@@ -235,8 +249,8 @@ int RunExport(const Invocation& invocation, Streams& streams) {
       return kExitFailure;
     }
     if (!ok) {
-      streams.Err << "zarvel-cli: export to '" << output.toStdString() << "' failed: "
-                  << walk.Errors().join(QStringLiteral("; ")).toStdString() << "\n";
+      streams.Err << "zarvel-cli: export to '" << output.toStdString()
+                  << "' failed: " << walk.Errors().join(QStringLiteral("; ")).toStdString() << "\n";
       return kExitFailure;
     }
     streams.Out << output.toStdString() << "\n";

@@ -1,4 +1,5 @@
-// zarvel-cli fields FILE: the data sets and fields a template uses, exactly as GetDSFields lists them.
+// zarvel-cli fields FILE: the data sets and fields a template uses, exactly as GetDSFields lists
+// them.
 
 #include "cli/cli.h"
 #include "cli/command_template.h"
@@ -25,7 +26,8 @@ int RunFields(const Invocation& invocation, Streams& streams) {
     return kExitBadInput;
   }
   const QByteArray bytes = device.readAll();
-  const QString fields = DataSetFieldsText(bytes.constData(), static_cast<std::int32_t>(bytes.size()));
+  const QString fields =
+      DataSetFieldsText(bytes.constData(), static_cast<std::int32_t>(bytes.size()));
   streams.Out << fields.toStdString() << "\n";
   return kExitSuccess;
 }

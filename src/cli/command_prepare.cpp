@@ -11,8 +11,8 @@
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/report_file.h"
 #include "kit/engine/report_engine.h"
 #include "kit/engine/template_loading.h"
 #include "scan/fake_data_sets.h"
@@ -63,7 +63,8 @@ int PrepareFromOptions(const Invocation& invocation, PreparedTemplate& prepared,
     streams.Err << "zarvel-cli: cannot read '" << Utf8(fileName) << "': no such file\n";
     return kExitBadInput;
   }
-  prepared.Report.ReportOptions().HiddenPassword = invocation.Options.value(QStringLiteral("--password"));
+  prepared.Report.ReportOptions().HiddenPassword =
+      invocation.Options.value(QStringLiteral("--password"));
   prepared.Report.EngineOptions().SetSilentMode(true);
   if (!LoadTemplateWithPlaceholders(prepared.File, fileName, prepared.Placeholders, error)) {
     streams.Err << "zarvel-cli: " << Utf8(error) << "\n";

@@ -69,8 +69,8 @@ void PrintAnchors(TfrxPreviewPages& pages, std::ostream& out) {
   out << "anchors: " << count << "\n";
   for (int i = 0; i < count; ++i) {
     const TfrxXMLItem& anchor = *anchors->GetItems(i);
-    out << "  " << Utf8(anchor.GetProp(QStringLiteral("text"))) << ": page " << PageNumber(anchor) << ", top "
-        << Utf8(anchor.GetProp(QStringLiteral("top"))) << "\n";
+    out << "  " << Utf8(anchor.GetProp(QStringLiteral("text"))) << ": page " << PageNumber(anchor)
+        << ", top " << Utf8(anchor.GetProp(QStringLiteral("top"))) << "\n";
   }
 }
 

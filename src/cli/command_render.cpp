@@ -37,8 +37,8 @@ bool NumberOption(const Invocation& invocation, const QString& name, int min, in
   bool ok = false;
   value = it->toInt(&ok);
   if (ok && value >= min && value <= max) return true;
-  streams.Err << "zarvel-cli: render: " << Utf8(name) << " must be a whole number from " << min << " to " << max
-              << ", not '" << Utf8(*it) << "'\n";
+  streams.Err << "zarvel-cli: render: " << Utf8(name) << " must be a whole number from " << min
+              << " to " << max << ", not '" << Utf8(*it) << "'\n";
   return false;
 }
 
@@ -56,9 +56,10 @@ int RunRender(const Invocation& invocation, Streams& streams) {
   InputFile inputFile;
   if (!inputFile.Open(input, false, streams)) return kExitBadInput;
   if (!IsPreparedReport(inputFile)) {
-    streams.Err << "zarvel-cli: render: '" << Utf8(input)
-                << "' is a template; preparing templates needs the report engine, which this build does "
-                   "not have yet. Render a prepared report (.fp3).\n";
+    streams.Err
+        << "zarvel-cli: render: '" << Utf8(input)
+        << "' is a template; preparing templates needs the report engine, which this build does "
+           "not have yet. Render a prepared report (.fp3).\n";
     return kExitBadInput;
   }
 
@@ -69,8 +70,8 @@ int RunRender(const Invocation& invocation, Streams& streams) {
     return kExitBadInput;
   }
   if (pageNo < 1 || pageNo > pages.Count()) {
-    streams.Err << "zarvel-cli: render: page " << pageNo << " does not exist; '" << Utf8(input) << "' has "
-                << pages.Count() << (pages.Count() == 1 ? " page\n" : " pages\n");
+    streams.Err << "zarvel-cli: render: page " << pageNo << " does not exist; '" << Utf8(input)
+                << "' has " << pages.Count() << (pages.Count() == 1 ? " page\n" : " pages\n");
     return kExitBadInput;
   }
   TfrxReportPage* page = pages.GetPage(pageNo - 1);
@@ -78,8 +79,8 @@ int RunRender(const Invocation& invocation, Streams& streams) {
   const double width = std::ceil(page->PaperWidth() * kPixelsPerMillimetre * scale);
   const double height = std::ceil(page->PaperHeight() * kPixelsPerMillimetre * scale);
   if (!(width >= 1 && height >= 1) || width * height > kMaxPixels) {
-    streams.Err << "zarvel-cli: render: a page of " << page->PaperWidth() << " by " << page->PaperHeight()
-                << " mm at " << dpi << " dpi is too large a picture\n";
+    streams.Err << "zarvel-cli: render: a page of " << page->PaperWidth() << " by "
+                << page->PaperHeight() << " mm at " << dpi << " dpi is too large a picture\n";
     return kExitBadInput;
   }
 

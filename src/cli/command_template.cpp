@@ -1,17 +1,17 @@
 // zarvel-cli info FILE.fr3 and resave IN.fr3 OUT.fr3: templates loaded and saved through the
 // report-level load and save.
 
+#include "cli/command_template.h"
 #include "cli/cli.h"
 #include "cli/command_prepared.h"
-#include "cli/command_template.h"
 #include "cli/input_file.h"
 
-#include "fr3/model/class_registry.h"
-#include "fr3/model/component.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/io/report_file.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 
@@ -26,7 +26,8 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Loads a template for a command; false (with the reason on standard error) when it is none, when
 // it could not be read whole or when its password is not known.
-bool LoadTemplate(TfrxReportFile& file, InputFile& input, const QString& password, Streams& streams) {
+bool LoadTemplate(TfrxReportFile& file, InputFile& input, const QString& password,
+                  Streams& streams) {
   if (!IsTemplate(input, streams)) return false;
   file.Report().ReportOptions().HiddenPassword = password;
   file.Report().EngineOptions().SetSilentMode(true);
@@ -46,7 +47,8 @@ bool LoadTemplate(TfrxReportFile& file, InputFile& input, const QString& passwor
 void PrintInfo(const TfrxReportFile& file, std::ostream& out) {
   TfrxReport& report = file.Report();
   out << "script language: " << Utf8(Abbreviated(report.ScriptLanguage())) << "\n";
-  if (!report.ParentReport().isEmpty()) out << "parent template: " << Utf8(Abbreviated(report.ParentReport())) << "\n";
+  if (!report.ParentReport().isEmpty())
+    out << "parent template: " << Utf8(Abbreviated(report.ParentReport())) << "\n";
 
   out << "pages: " << report.Objects().size() << "\n";
   for (const TfrxComponent* page : report.Objects())
@@ -55,11 +57,13 @@ void PrintInfo(const TfrxReportFile& file, std::ostream& out) {
   std::map<QString, int> perClass;
   report.ForEachDescendant([&perClass](TfrxComponent* c) { ++perClass[c->ClassName()]; });
   out << "objects:\n";
-  for (const auto& [className, count] : perClass) out << "  " << Utf8(className) << ": " << count << "\n";
+  for (const auto& [className, count] : perClass)
+    out << "  " << Utf8(className) << ": " << count << "\n";
 
   const TfrxReportDataSets& dataSets = report.EnabledDataSets();
   out << "data sets: " << dataSets.Count() << "\n";
-  for (int i = 0; i < dataSets.Count(); ++i) out << "  " << Utf8(dataSets.Items(i).DataSetName()) << "\n";
+  for (int i = 0; i < dataSets.Count(); ++i)
+    out << "  " << Utf8(dataSets.Items(i).DataSetName()) << "\n";
 
   const TfrxVariables& variables = ReportVariables(report);
   out << "variables: " << variables.Count() << "\n";
@@ -67,8 +71,8 @@ void PrintInfo(const TfrxReportFile& file, std::ostream& out) {
     if (variable->IsCategory())
       out << "  [" << Utf8(Abbreviated(variable->Name().trimmed())) << "]\n";
     else
-      out << "    " << Utf8(Abbreviated(variable->Name())) << " = " << Utf8(Abbreviated(variable->Value().toString()))
-          << "\n";
+      out << "    " << Utf8(Abbreviated(variable->Name())) << " = "
+          << Utf8(Abbreviated(variable->Value().toString())) << "\n";
   }
 
   out << "errors: " << file.Errors().size() << "\n";
@@ -90,7 +94,8 @@ bool IsTemplate(InputFile& input, Streams& streams) {
   if (root.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0 ||
       (info && info->InheritsFrom(TfrxReport::StaticClass())))
     return true;
-  PrintError(streams, input.Name(), QStringLiteral("not a report template (root element %1)").arg(root));
+  PrintError(streams, input.Name(),
+             QStringLiteral("not a report template (root element %1)").arg(root));
   return false;
 }
 
@@ -102,7 +107,8 @@ int TemplateInfo(InputFile& input, const QString& password, Streams& streams) {
   return kExitSuccess;
 }
 
-int TemplateResave(InputFile& input, const QString& outFile, const QString& password, Streams& streams) {
+int TemplateResave(InputFile& input, const QString& outFile, const QString& password,
+                   Streams& streams) {
   TfrxReport report;
   TfrxReportFile file(report);
   if (!LoadTemplate(file, input, password, streams)) return kExitBadInput;
@@ -127,8 +133,8 @@ int RunResave(const Invocation& invocation, Streams& streams) {
   InputFile input;
   if (!input.Open(invocation.Operands[0], false, streams)) return kExitBadInput;
   if (IsPreparedReport(input)) return PreparedResave(input, invocation.Operands[1], streams);
-  return TemplateResave(input, invocation.Operands[1], invocation.Options.value(QStringLiteral("--password")),
-                        streams);
+  return TemplateResave(input, invocation.Operands[1],
+                        invocation.Options.value(QStringLiteral("--password")), streams);
 }
 
 }  // namespace zarvel::cli

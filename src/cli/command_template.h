@@ -18,7 +18,8 @@ bool IsTemplate(InputFile& input, Streams& streams);
 // file is not a template, could not be read whole, or its password is not known.
 int TemplateInfo(InputFile& input, const QString& password, Streams& streams);
 // zarvel-cli resave IN.fr3 OUT.fr3: loads and saves; errors met while loading go to standard error.
-int TemplateResave(InputFile& input, const QString& outFile, const QString& password, Streams& streams);
+int TemplateResave(InputFile& input, const QString& outFile, const QString& password,
+                   Streams& streams);
 
 // The table rows' functions; the password comes from the --password option.
 int RunInfo(const Invocation& invocation, Streams& streams);

@@ -38,8 +38,9 @@ bool InputFile::Open(const QString& name, bool allowStandardInput, Streams& stre
   }
   if (!S_ISREG(info.st_mode)) {
     PrintError(streams, name,
-               S_ISDIR(info.st_mode) ? QStringLiteral("cannot read: it is a folder")
-                                     : QStringLiteral("cannot read: not a regular file (use - for standard input)"));
+               S_ISDIR(info.st_mode)
+                   ? QStringLiteral("cannot read: it is a folder")
+                   : QStringLiteral("cannot read: not a regular file (use - for standard input)"));
     return false;
   }
   FFile.setFileName(name);
@@ -58,8 +59,10 @@ bool InputFile::ReadStandardInput(Streams& streams) {
     return false;
   }
   // A terminal is read until end of input; other devices (/dev/zero) would never end.
-  if ((S_ISCHR(info.st_mode) && !::isatty(STDIN_FILENO)) || S_ISBLK(info.st_mode) || S_ISDIR(info.st_mode)) {
-    PrintError(streams, FName, QStringLiteral("cannot read standard input: it is a device, not a file or a pipe"));
+  if ((S_ISCHR(info.st_mode) && !::isatty(STDIN_FILENO)) || S_ISBLK(info.st_mode) ||
+      S_ISDIR(info.st_mode)) {
+    PrintError(streams, FName,
+               QStringLiteral("cannot read standard input: it is a device, not a file or a pipe"));
     return false;
   }
   char chunk[64 * 1024];
@@ -68,7 +71,8 @@ bool InputFile::ReadStandardInput(Streams& streams) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      PrintError(streams, FName, QStringLiteral("cannot read standard input: ") + SystemError(errno));
+      PrintError(streams, FName,
+                 QStringLiteral("cannot read standard input: ") + SystemError(errno));
       return false;
     }
     if (FBytes.size() + got > kMaxStandardInput) {

@@ -22,14 +22,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> application;
   QStringList arguments;
   int toolkitArgc = 1;
-  const auto is = [&](const char* command) { return argc > 1 && std::strcmp(argv[1], command) == 0; };
+  const auto is = [&](const char* command) {
+    return argc > 1 && std::strcmp(argv[1], command) == 0;
+  };
   const bool render = is("render");
   const bool exporting = is("export");
   // Preparing lays out text with the same fonts, and never needs a display.
   const bool preparing = is("prepare") || is("text") || is("info-report");
   if (render || exporting || preparing) {
     zarvel::UseProjectFontConfig(argv[0]);
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (exporting || !display))
       qputenv("QT_QPA_PLATFORM", "offscreen");
     for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));

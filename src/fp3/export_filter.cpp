@@ -13,9 +13,12 @@ std::vector<TfrxCustomExportFilter*>& FilterList() {
 
 bool ParseSwitch(const QString& text, bool& value) {
   const QString t = text.trimmed().toLower();
-  if (t == u"true" || t == u"1" || t == u"yes" || t == u"on") value = true;
-  else if (t == u"false" || t == u"0" || t == u"no" || t == u"off") value = false;
-  else return false;
+  if (t == u"true" || t == u"1" || t == u"yes" || t == u"on")
+    value = true;
+  else if (t == u"false" || t == u"0" || t == u"no" || t == u"off")
+    value = false;
+  else
+    return false;
   return true;
 }
 
@@ -25,7 +28,8 @@ const std::vector<TfrxCustomExportFilter*>& ExportFilters() { return FilterList(
 
 TfrxCustomExportFilter::TfrxCustomExportFilter() {
   FilterList().push_back(this);
-  AddOption(QStringLiteral("DataOnly"), QStringLiteral("only the objects inside data bands"), FDataOnly);
+  AddOption(QStringLiteral("DataOnly"), QStringLiteral("only the objects inside data bands"),
+            FDataOnly);
   AddOption(QStringLiteral("SuppressPageHeadersFooters"),
             QStringLiteral("continuous output without repeated page headers and footers"),
             FSuppressPageHeadersFooters);
@@ -42,20 +46,23 @@ void TfrxCustomExportFilter::StartPage(TfrxReportPage& /*page*/, int /*index*/) 
 
 void TfrxCustomExportFilter::FinishPage(TfrxReportPage& /*page*/, int /*index*/) {}
 
-void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description, bool& target) {
+void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description,
+                                       bool& target) {
   FOptions.push_back({name, description, &target, {}});
 }
 
-void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description, int& target) {
+void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description,
+                                       int& target) {
   FOptions.push_back({name, description, &target, {}});
 }
 
-void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description, double& target) {
+void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description,
+                                       double& target) {
   FOptions.push_back({name, description, &target, {}});
 }
 
-void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description, QString& target,
-                                       const QStringList& choices) {
+void TfrxCustomExportFilter::AddOption(const QString& name, const QString& description,
+                                       QString& target, const QStringList& choices) {
   FOptions.push_back({name, description, &target, choices});
 }
 
@@ -72,7 +79,8 @@ bool TfrxCustomExportFilter::SetOption(const QString& name, const QString& value
     return false;
   };
   if (!option) return fail(QStringLiteral("unknown option \"%1\"").arg(name));
-  const QString badValue = QStringLiteral("option %1: invalid value \"%2\"").arg(option->Name, value);
+  const QString badValue =
+      QStringLiteral("option %1: invalid value \"%2\"").arg(option->Name, value);
   bool ok = false;
   if (auto* b = std::get_if<bool*>(&option->Target)) {
     bool parsed = false;
@@ -90,11 +98,13 @@ bool TfrxCustomExportFilter::SetOption(const QString& name, const QString& value
     if (option->Choices.isEmpty()) {
       **s = value;
     } else {
-      const auto match = std::find_if(option->Choices.begin(), option->Choices.end(), [&](const QString& c) {
-        return c.compare(value.trimmed(), Qt::CaseInsensitive) == 0;
-      });
+      const auto match = std::find_if(
+          option->Choices.begin(), option->Choices.end(),
+          [&](const QString& c) { return c.compare(value.trimmed(), Qt::CaseInsensitive) == 0; });
       if (match == option->Choices.end())
-        return fail(badValue + QStringLiteral(" (one of: %1)").arg(option->Choices.join(QStringLiteral(", "))));
+        return fail(
+            badValue +
+            QStringLiteral(" (one of: %1)").arg(option->Choices.join(QStringLiteral(", "))));
       **s = *match;
     }
   }
@@ -107,9 +117,12 @@ QString TfrxCustomExportFilter::OptionValue(const QString& name) const {
   return std::visit(
       [](auto* target) -> QString {
         using T = std::remove_pointer_t<decltype(target)>;
-        if constexpr (std::is_same_v<T, bool>) return *target ? QStringLiteral("true") : QStringLiteral("false");
-        else if constexpr (std::is_same_v<T, QString>) return *target;
-        else return QString::number(*target);
+        if constexpr (std::is_same_v<T, bool>)
+          return *target ? QStringLiteral("true") : QStringLiteral("false");
+        else if constexpr (std::is_same_v<T, QString>)
+          return *target;
+        else
+          return QString::number(*target);
       },
       option->Target);
 }

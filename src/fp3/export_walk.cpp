@@ -5,10 +5,10 @@
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -72,7 +72,8 @@ TfrxPageSelection TfrxPageSelection::Parse(const QString& text, int pageCount) {
   selection.FSelected.assign(static_cast<std::size_t>(std::max(pageCount, 0)) + 1, false);
   auto select = [&](int number) {
     ++selection.FEntries;
-    if (number >= 1 && number <= pageCount) selection.FSelected[static_cast<std::size_t>(number)] = true;
+    if (number >= 1 && number <= pageCount)
+      selection.FSelected[static_cast<std::size_t>(number)] = true;
   };
   for (const QString& item : list.split(u',')) {
     if (item.isEmpty()) continue;
@@ -141,10 +142,10 @@ bool TfrxExportWalk::Export(TfrxCustomExportFilter* filter) {
   const bool dotMatrix = filter->ClassName() == u"TfrxDotMatrixExport";
   if (dotMatrix && OnPrintReport) OnPrintReport();
   // Spreadsheets with a sheet break per page are unusable beyond a thousand pages.
-  const bool spreadsheet = filter->ClassName() == u"TfrxXLSExport" || filter->ClassName() == u"TfrxXMLExport";
+  const bool spreadsheet =
+      filter->ClassName() == u"TfrxXLSExport" || filter->ClassName() == u"TfrxXMLExport";
   if (spreadsheet && (selection.All() ? FPageCount >= 999 : selection.EntryCount() >= 999)) {
-    filter->SetOption(QStringLiteral(
-                          "ExportPageBreaks"), QStringLiteral("false"));
+    filter->SetOption(QStringLiteral("ExportPageBreaks"), QStringLiteral("false"));
     filter->SetOption(QStringLiteral("PageBreaks"), QStringLiteral("false"));
   }
 
@@ -175,10 +176,8 @@ void TfrxExportWalk::ReportError(const QString& message) {
     case TfrxSilentMode::simMessageBoxes:
       if (ShowError) ShowError(message);
       break;
-    case TfrxSilentMode::simSilent:
-      break;
-    case TfrxSilentMode::simReThrow:
-      throw Exception(message);
+    case TfrxSilentMode::simSilent: break;
+    case TfrxSilentMode::simReThrow: throw Exception(message);
   }
 }
 
@@ -201,8 +200,10 @@ void TfrxExportWalk::Walk(TfrxCustomExportFilter& filter, const TfrxPageSelectio
       for (int i = 0; i < FPageCount; ++i) {
         if (!selection.Contains(i + 1)) continue;
         ExportPage(filter, i, i == FPageCount - 1);
-        if (ProcessEvents) ProcessEvents();
-        else if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (ProcessEvents)
+          ProcessEvents();
+        else if (QCoreApplication::instance())
+          QCoreApplication::processEvents();
       }
     }
   } catch (const ExportTerminated&) {
@@ -248,8 +249,7 @@ void TfrxExportWalk::ExportPage(TfrxCustomExportFilter& filter, int index, bool 
       if (std::uncaught_exceptions() > 0) {
         try {
           filter.FinishPage(page, index);
-        } catch (...) {
-        }
+        } catch (...) {}
         restore();
       } else {
         filter.FinishPage(page, index);
@@ -280,18 +280,19 @@ void TfrxExportWalk::ExportBackground(TfrxCustomExportFilter& filter, TfrxReport
   SetOrdProp(background, "Stretched", 1);
   SetOrdProp(background, "KeepAspectRatio", 0);
   // The page's size in pixels follows its paper size.
-  background.SetBounds(page.Left(), page.Top(),
-                       (page.PaperWidth() - page.LeftMargin() - page.RightMargin()) * kPixelsPerMm,
-                       (page.PaperHeight() - page.TopMargin() - page.BottomMargin()) * kPixelsPerMm);
+  background.SetBounds(
+      page.Left(), page.Top(),
+      (page.PaperWidth() - page.LeftMargin() - page.RightMargin()) * kPixelsPerMm,
+      (page.PaperHeight() - page.TopMargin() - page.BottomMargin()) * kPixelsPerMm);
   ExportOne(filter, background);
 }
 
 void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage& page, int index,
                                  bool lastPage) {
   const bool suppress = filter.SuppressPageHeadersFooters();
-  double shift = 0;                    // S: height of the bands dropped so far on this page
-  double lastBottom = 0;               // L: bottom of the last exported band
-  std::optional<double> footerTop;     // F: the moved page footer's own top
+  double shift = 0;                 // S: height of the bands dropped so far on this page
+  double lastBottom = 0;            // L: bottom of the last exported band
+  std::optional<double> footerTop;  // F: the moved page footer's own top
   // Copy: exporting may not add objects, but the list must not be walked while it could change.
   const std::vector<TfrxComponent*> objects = page.Objects();
   for (TfrxComponent* obj : objects) {
@@ -302,7 +303,8 @@ void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage&
     }
     if (band && suppress && index != 0 && IsPageHeaderToDrop(*obj)) {
       std::set<const TfrxBand*> seen;
-      for (const TfrxBand* b = static_cast<TfrxBand*>(obj)->Child(); b && seen.insert(b).second; b = b->Child())
+      for (const TfrxBand* b = static_cast<TfrxBand*>(obj)->Child(); b && seen.insert(b).second;
+           b = b->Child())
         if (!FDropList.contains(b->Name())) FDropList.append(b->Name());
       shift += obj->Height();
       continue;

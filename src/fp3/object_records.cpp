@@ -1,11 +1,11 @@
 #include "fp3/object_records.h"
 
 #include "fp3/property_access.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/io/xml_serializer.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
-#include "fr3/io/text_convert.h"
-#include "fr3/classes/views.h"
-#include "fr3/io/xml_serializer.h"
 #include "xml/xml_escape.h"
 
 #include <cmath>
@@ -39,7 +39,9 @@ const KnownClasses& Classes() {
   return classes;
 }
 
-bool Is(const TfrxPersistent& obj, const TfrxClassInfo* cls) { return cls && obj.InheritsFrom(*cls); }
+bool Is(const TfrxPersistent& obj, const TfrxClassInfo* cls) {
+  return cls && obj.InheritsFrom(*cls);
+}
 
 // Collects the pieces of one record text.
 class Pieces {
@@ -82,7 +84,8 @@ public:
     OrdIfDiffers(name, zarvel::OrdProp(obj, Utf8(name)), zarvel::OrdProp(source, Utf8(name)));
   }
   void BoolProp(QLatin1StringView name, const TfrxPersistent& obj, const TfrxPersistent& source) {
-    BoolIfDiffers(name, zarvel::OrdProp(obj, Utf8(name)) != 0, zarvel::OrdProp(source, Utf8(name)) != 0);
+    BoolIfDiffers(name, zarvel::OrdProp(obj, Utf8(name)) != 0,
+                  zarvel::OrdProp(source, Utf8(name)) != 0);
   }
   void FloatProp(QLatin1StringView name, const TfrxPersistent& obj, const TfrxPersistent& source) {
     FloatIfDiffers(name, zarvel::FloatProp(obj, Utf8(name)), zarvel::FloatProp(source, Utf8(name)));
@@ -95,7 +98,9 @@ public:
   QString Take() { return std::move(FText); }
 
 private:
-  static std::string_view Utf8(QLatin1StringView name) { return {name.data(), static_cast<std::size_t>(name.size())}; }
+  static std::string_view Utf8(QLatin1StringView name) {
+    return {name.data(), static_cast<std::size_t>(name.size())};
+  }
   QString FText;
 };
 
@@ -116,7 +121,8 @@ void AppendBaseDiff(Pieces& out, const TfrxComponent& obj, const TfrxComponent& 
     out.TextIfDiffers(QLatin1StringView("Font.Name"), font.Name(), sourceFont.Name());
     out.OrdIfDiffers(QLatin1StringView("Font.Size"), font.Size(), sourceFont.Size());
     out.OrdIfDiffers(QLatin1StringView("Font.Color"), font.Color(), sourceFont.Color());
-    out.OrdIfDiffers(QLatin1StringView("Font.Style"), font.Style().Mask(), sourceFont.Style().Mask());
+    out.OrdIfDiffers(QLatin1StringView("Font.Style"), font.Style().Mask(),
+                     sourceFont.Style().Mask());
     out.OrdIfDiffers(QLatin1StringView("Font.Charset"), font.Charset(), sourceFont.Charset());
   }
   out.BoolIfDiffers(QLatin1StringView("ParentFont"), obj.ParentFont(), source.ParentFont());
@@ -129,8 +135,10 @@ void AppendFrameDiff(Pieces& out, const TfrxFrame& frame, const TfrxFrame& sourc
   const bool colorWritten = frame.Color() != source.Color();
   out.OrdIfDiffers(QLatin1StringView("Frame.Color"), frame.Color(), source.Color());
   out.BoolIfDiffers(QLatin1StringView("Frame.DropShadow"), frame.DropShadow(), source.DropShadow());
-  out.OrdIfDiffers(QLatin1StringView("Frame.ShadowColor"), frame.ShadowColor(), source.ShadowColor());
-  out.FloatIfDiffers(QLatin1StringView("Frame.ShadowWidth"), frame.ShadowWidth(), source.ShadowWidth());
+  out.OrdIfDiffers(QLatin1StringView("Frame.ShadowColor"), frame.ShadowColor(),
+                   source.ShadowColor());
+  out.FloatIfDiffers(QLatin1StringView("Frame.ShadowWidth"), frame.ShadowWidth(),
+                     source.ShadowWidth());
   const bool styleWritten = frame.Style() != source.Style();
   out.OrdIfDiffers(QLatin1StringView("Frame.Style"), static_cast<int>(frame.Style()),
                    static_cast<int>(source.Style()));
@@ -150,10 +158,14 @@ void AppendFrameDiff(Pieces& out, const TfrxFrame& frame, const TfrxFrame& sourc
                {"Frame.BottomLine", f.BottomLine(), s.BottomLine()}};
   for (const auto& l : lines) {
     const QLatin1StringView prefix(l.Prefix);
-    const bool color = colorWritten ? l.Line.Color() != frame.Color() : l.Line.Color() != l.SourceLine.Color();
+    const bool color =
+        colorWritten ? l.Line.Color() != frame.Color() : l.Line.Color() != l.SourceLine.Color();
     if (color) out.Add(prefix, QLatin1StringView(".Color"), QString::number(l.Line.Color()));
-    const bool style = styleWritten ? l.Line.Style() != frame.Style() : l.Line.Style() != l.SourceLine.Style();
-    if (style) out.Add(prefix, QLatin1StringView(".Style"), QString::number(static_cast<int>(l.Line.Style())));
+    const bool style =
+        styleWritten ? l.Line.Style() != frame.Style() : l.Line.Style() != l.SourceLine.Style();
+    if (style)
+      out.Add(prefix, QLatin1StringView(".Style"),
+              QString::number(static_cast<int>(l.Line.Style())));
     const double compared = widthWritten ? frame.Width() : l.SourceLine.Width();
     if (std::abs(l.Line.Width() - compared) > 0.0001)
       out.Add(prefix, QLatin1StringView(".Width"), FloatToText(l.Line.Width()));
@@ -166,7 +178,8 @@ void AppendViewDiff(Pieces& out, const TfrxComponent& obj, const TfrxComponent& 
   out.OrdProp(QLatin1StringView("Align"), obj, source);
   out.OrdProp(QLatin1StringView("Color"), obj, source);
   if (Is(obj, Classes().View) && Is(source, Classes().View))
-    AppendFrameDiff(out, static_cast<const TfrxView&>(obj).Frame(), static_cast<const TfrxView&>(source).Frame());
+    AppendFrameDiff(out, static_cast<const TfrxView&>(obj).Frame(),
+                    static_cast<const TfrxView&>(source).Frame());
   out.OrdProp(QLatin1StringView("Cursor"), obj, source);
   out.BoolProp(QLatin1StringView("Printable"), obj, source);
   out.TextProp(QLatin1StringView("TagStr"), obj, source);
@@ -184,7 +197,8 @@ QString MemoRecordText(const QString& text) {
 
 void AppendMemoDiff(Pieces& out, TfrxComponent& obj, const TfrxComponent& source) {
   auto& memo = static_cast<TfrxCustomMemoView&>(obj);
-  auto& sourceMemo = const_cast<TfrxCustomMemoView&>(static_cast<const TfrxCustomMemoView&>(source));
+  auto& sourceMemo =
+      const_cast<TfrxCustomMemoView&>(static_cast<const TfrxCustomMemoView&>(source));
   AppendViewDiff(out, obj, source);
   out.BoolProp(QLatin1StringView("AutoWidth"), obj, source);
   out.FloatProp(QLatin1StringView("CharSpacing"), obj, source);
@@ -208,11 +222,13 @@ void AppendMemoDiff(Pieces& out, TfrxComponent& obj, const TfrxComponent& source
                    static_cast<int>(sourceFormat.Kind()));
   out.TextIfDiffers(QLatin1StringView("DisplayFormat.DecimalSeparator"), format.DecimalSeparator(),
                     sourceFormat.DecimalSeparator());
-  out.TextIfDiffers(QLatin1StringView("DisplayFormat.ThousandSeparator"), format.ThousandSeparator(),
-                    sourceFormat.ThousandSeparator());
-  out.TextIfDiffers(QLatin1StringView("DisplayFormat.FormatStr"), format.FormatStr(), sourceFormat.FormatStr());
+  out.TextIfDiffers(QLatin1StringView("DisplayFormat.ThousandSeparator"),
+                    format.ThousandSeparator(), sourceFormat.ThousandSeparator());
+  out.TextIfDiffers(QLatin1StringView("DisplayFormat.FormatStr"), format.FormatStr(),
+                    sourceFormat.FormatStr());
   const bool lastParaBreak = OrdProp(obj, "LastParaBreak") != 0;
-  if (OrdProp(obj, "FirstParaBreak") != 0) out.Add(QLatin1StringView("FirstParaBreak"), QStringLiteral("1"));
+  if (OrdProp(obj, "FirstParaBreak") != 0)
+    out.Add(QLatin1StringView("FirstParaBreak"), QStringLiteral("1"));
   if (lastParaBreak) out.Add(QLatin1StringView("LastParaBreak"), QStringLiteral("1"));
   // The next part of a memo split across pages starts where this one ended.
   SetOrdProp(obj, "FirstParaBreak", lastParaBreak);
@@ -231,7 +247,8 @@ unsigned ComponentStyle(const TfrxComponent& obj) {
   unsigned style = 0;
   const bool crossTab = Is(obj, k.CrossView);
   if (crossTab) style |= csContainer;
-  if (!crossTab && !Is(obj, k.Subreport) && !Is(obj, k.DialogComponent) && !Is(obj, k.DialogControl))
+  if (!crossTab && !Is(obj, k.Subreport) && !Is(obj, k.DialogComponent) &&
+      !Is(obj, k.DialogControl))
     style |= csPreviewVisible;
   if (Is(obj, k.View) && !Is(obj, k.Shape) && !Is(obj, k.CustomMemo) && !Is(obj, k.CustomLine) &&
       !Is(obj, k.Picture))
@@ -264,12 +281,15 @@ QString Diff(TfrxComponent& obj, const TfrxComponent& source,
     out.Append(QStringLiteral(" "));
     AppendViewDiff(out, obj, source);
     out.Int(QLatin1StringView("ImageIndex"), picture.ImageIndex());
-    if (OrdProp(obj, "Transparent") != 0) out.Add(QLatin1StringView("Transparent"), QStringLiteral("1"));
+    if (OrdProp(obj, "Transparent") != 0)
+      out.Add(QLatin1StringView("Transparent"), QStringLiteral("1"));
     const std::int64_t transparentColor = OrdProp(obj, "TransparentColor", clWhite);
-    if (transparentColor != clWhite) out.Int(QLatin1StringView("TransparentColor"), transparentColor);
+    if (transparentColor != clWhite)
+      out.Int(QLatin1StringView("TransparentColor"), transparentColor);
   } else if (Is(obj, k.GroupHeader)) {
     AppendBaseDiff(out, obj, source);
-    if (OrdProp(obj, "DrillDown") != 0) out.Add(QLatin1StringView("DrillName"), StrProp(obj, "DrillName"));
+    if (OrdProp(obj, "DrillDown") != 0)
+      out.Add(QLatin1StringView("DrillName"), StrProp(obj, "DrillName"));
   } else if (Is(obj, k.View)) {
     AppendViewDiff(out, obj, source);
   } else {

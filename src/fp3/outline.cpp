@@ -24,9 +24,7 @@ void ShiftSubtree(TfrxXMLItem* item, int deltaTop) {
 
 }  // namespace
 
-TfrxXMLItem* TfrxOutline::Root() const {
-  return FPreviewPages.Section(QStringLiteral("outline"));
-}
+TfrxXMLItem* TfrxOutline::Root() const { return FPreviewPages.Section(QStringLiteral("outline")); }
 
 TfrxXMLItem* TfrxOutline::CurItem() const { return FCurItem ? FCurItem : Root(); }
 

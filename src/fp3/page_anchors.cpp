@@ -24,7 +24,8 @@ void PageAnchors::Add(const QString& text, int page, double top) {
   item->SetProp(QStringLiteral("text"), text);
   item->SetProp(QStringLiteral("page"), QString::number(page));
   // Halves go to the even neighbour, as everywhere positions become whole pixels.
-  item->SetProp(QStringLiteral("top"), QString::number(static_cast<long long>(std::nearbyint(top))));
+  item->SetProp(QStringLiteral("top"),
+                QString::number(static_cast<long long>(std::nearbyint(top))));
 }
 
 TfrxXMLItem* PageAnchors::Find(const QString& text) const {
@@ -54,7 +55,8 @@ void PageAnchors::Shift(int from, int newTop) {
   const int deltaTop = newTop - IntProp(anchors->GetItems(first), QStringLiteral("top"));
   for (int i = first; i < anchors->Count(); ++i) {
     TfrxXMLItem* item = anchors->GetItems(i);
-    item->SetProp(QStringLiteral("page"), QString::number(IntProp(item, QStringLiteral("page")) + 1));
+    item->SetProp(QStringLiteral("page"),
+                  QString::number(IntProp(item, QStringLiteral("page")) + 1));
     item->SetProp(QStringLiteral("top"),
                   QString::number(IntProp(item, QStringLiteral("top")) + deltaTop));
   }

@@ -2,15 +2,15 @@
 
 #include "fp3/engine.h"
 #include "fp3/object_records.h"
-#include "fp3/property_access.h"
 #include "fp3/preview_pages.h"
+#include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/text_convert.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_registry.h"
 #include "xml/xml_item.h"
 
 #include <algorithm>
@@ -53,7 +53,8 @@ void TfrxPreviewPages::CopyProperties(TfrxComponent& source, TfrxComponent& targ
 }
 
 std::unique_ptr<TfrxComponent> TfrxPreviewPages::CloneObject(TfrxComponent& obj) {
-  auto clone = std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(obj.ClassInfo().Create().release()));
+  auto clone = std::unique_ptr<TfrxComponent>(
+      static_cast<TfrxComponent*>(obj.ClassInfo().Create().release()));
   if (obj.InheritsFrom(TfrxPictureView::StaticClass())) {
     // The picture itself stays with the template object: prepared pages keep it in the cache.
     auto& picture = static_cast<TfrxPictureView&>(obj);
@@ -80,8 +81,9 @@ void TfrxPreviewPages::RegisterSourceObject(TfrxComponent& templateObj, TfrxComp
   }
   if (IsBand(sourceObj) && IsBand(templateObj))
     static_cast<TfrxBand&>(sourceObj).SetChild(static_cast<TfrxBand&>(templateObj).Child());
-  link.KeptText = (ComponentStyle(sourceObj) & csDefaultDiff) ? sourceObj.ClassName()
-                                                              : Writer().WriteComponentStr(&sourceObj);
+  link.KeptText = (ComponentStyle(sourceObj) & csDefaultDiff)
+                      ? sourceObj.ClassName()
+                      : Writer().WriteComponentStr(&sourceObj);
   link.AliasName = alias;
   FLinks.Get(&templateObj).AliasName = alias;
 }
@@ -155,8 +157,8 @@ void TfrxPreviewPages::AddObject(TfrxComponent* obj) {
   TfrxXMLItem* page = CurPageItem();
   if (!page) return;
   const QString pageName = page->Name();
-  const bool wholePage =
-      pageName == QLatin1StringView("TfrxReportPage") || pageName == QLatin1StringView("TfrxDMPPage");
+  const bool wholePage = pageName == QLatin1StringView("TfrxReportPage") ||
+                         pageName == QLatin1StringView("TfrxDMPPage");
   WriteRecord(*obj, *page, wholePage);
 }
 
@@ -234,7 +236,8 @@ double TfrxPreviewPages::GetLastY(double columnPosition) {
     for (int i = 0; i < page->Count(); ++i) {
       const TfrxXMLItem& record = *page->GetItems(i);
       const TfrxComponent* band = FDictionary.GetObject(record.Name());
-      if (!band || !IsBand(*band) || IsClass(*band, "TfrxPageFooter") || IsClass(*band, "TfrxOverlay"))
+      if (!band || !IsBand(*band) || IsClass(*band, "TfrxPageFooter") ||
+          IsClass(*band, "TfrxOverlay"))
         continue;
       const double bandLeft = RecordNumberOr(record, left, band->Left());
       if (columnPosition == 0 || std::abs(bandLeft - columnPosition) < 0.001 ||

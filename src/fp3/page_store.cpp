@@ -7,13 +7,13 @@
 #include "fp3/picture_file.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/text_convert.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_registry.h"
 #include "xml/xml_item.h"
 
 #include <cmath>
@@ -207,9 +207,10 @@ std::vector<int> TfrxPreviewPages::CachedPages() const { return FPageCache.Index
 QPoint TfrxPreviewPages::GetPageSize(int index) {
   if (index < 0 || index >= Count()) return {0, 0};
   const TfrxXMLItem* item = PagesItem()->GetItems(index);
-  const TfrxReportPage* page = IsWholePageName(item->Name())
-                                   ? GetPage(index)
-                                   : FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
+  const TfrxReportPage* page =
+      IsWholePageName(item->Name())
+          ? GetPage(index)
+          : FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
   return {MillimetresToPixels(page->PaperWidth()), MillimetresToPixels(page->PaperHeight())};
 }
 
@@ -233,8 +234,7 @@ void TfrxPreviewPages::ModifyPage(int index, TfrxReportPage* page) {
 
 void TfrxPreviewPages::AddFrom(TfrxPreviewPages& other) {
   const int offset = Count();
-  for (int i = 0; i < other.Count(); ++i)
-    WriteWholePage(*other.GetPage(i), *PagesItem()->Add());
+  for (int i = 0; i < other.Count(); ++i) WriteWholePage(*other.GetPage(i), *PagesItem()->Add());
 
   FAnchors.AppendFrom(other.FAnchors, offset);
 

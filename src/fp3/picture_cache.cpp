@@ -77,8 +77,8 @@ void TfrxPictureCache::AddSegment() {
 
 void TfrxPictureCache::StartEntry() {
   if (FCacheStreamList.empty() || FCacheStreamList.back()->Size() >= FSegmentLimit) AddSegment();
-  FItems.push_back({static_cast<std::int32_t>(FCacheStreamList.size() - 1),
-                    FCacheStreamList.back()->Size()});
+  FItems.push_back(
+      {static_cast<std::int32_t>(FCacheStreamList.size() - 1), FCacheStreamList.back()->Size()});
 }
 
 int TfrxPictureCache::AddPicture(QByteArrayView bytes) {
@@ -89,8 +89,7 @@ int TfrxPictureCache::AddPicture(QByteArrayView bytes) {
 
 std::int64_t TfrxPictureCache::PictureLength(int index) const {
   const Entry& entry = FItems[index];
-  const bool nextInSameSegment =
-      index + 1 < Count() && FItems[index + 1].Segment == entry.Segment;
+  const bool nextInSameSegment = index + 1 < Count() && FItems[index + 1].Segment == entry.Segment;
   const std::int64_t end =
       nextInSameSegment ? FItems[index + 1].Offset : FCacheStreamList[entry.Segment]->Size();
   return end - entry.Offset;

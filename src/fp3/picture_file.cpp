@@ -6,14 +6,17 @@ namespace zarvel {
 
 namespace {
 
-bool StartsWith(QByteArrayView bytes, QByteArrayView signature) { return bytes.startsWith(signature); }
+bool StartsWith(QByteArrayView bytes, QByteArrayView signature) {
+  return bytes.startsWith(signature);
+}
 
 // The graphic class of a picture file, from its leading bytes; empty when unknown.
 QString ClassOfFile(QByteArrayView bytes) {
   if (StartsWith(bytes, "BM")) return QStringLiteral("TBitmap");
   if (StartsWith(bytes, "\x89PNG\r\n\x1A\n")) return QStringLiteral("TPngImage");
   if (StartsWith(bytes, "\xFF\xD8\xFF")) return QStringLiteral("TJPEGImage");
-  if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) return QStringLiteral("TGIFImage");
+  if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a"))
+    return QStringLiteral("TGIFImage");
   // A placeable Windows metafile, or an enhanced metafile (record type 1 with " EMF" at 40).
   if (StartsWith(bytes, "\xD7\xCD\xC6\x9A")) return QStringLiteral("TMetafile");
   if (bytes.size() >= 44 && StartsWith(bytes, QByteArrayView("\x01\x00\x00\x00", 4)) &&

@@ -52,8 +52,10 @@ void TfrxPreviewPages::ReadSourcePages() {
   TfrxXMLItem* section = Section(QStringLiteral("sourcepages"));
   for (int i = 0; i < section->Count(); ++i) {
     TfrxXMLItem* item = section->GetItems(i);
-    const bool dotMatrix = item->Name().compare(QLatin1StringView("TfrxDMPPage"), Qt::CaseInsensitive) == 0;
-    auto page = NewPage(dotMatrix ? QStringLiteral("TfrxDMPPage") : QStringLiteral("TfrxReportPage"));
+    const bool dotMatrix =
+        item->Name().compare(QLatin1StringView("TfrxDMPPage"), Qt::CaseInsensitive) == 0;
+    auto page =
+        NewPage(dotMatrix ? QStringLiteral("TfrxDMPPage") : QStringLiteral("TfrxReportPage"));
     TfrxXMLSerializer reader;
     reader.SetOwner(page.get());
     reader.SetOldFormat(FXMLDoc.OldVersion());
@@ -73,8 +75,8 @@ void TfrxPreviewPages::WriteDictionary() {
   for (const TfrxDictionary::Alias& alias : FDictionary.Names()) {
     TfrxXMLItem* item = section->Add(alias.Name);
     // Written as it is: source names are made of page numbers and object names.
-    item->SetText(QStringLiteral("name=\"") + sources[static_cast<std::size_t>(alias.SourceIndex)].Name +
-                  u'"');
+    item->SetText(QStringLiteral("name=\"") +
+                  sources[static_cast<std::size_t>(alias.SourceIndex)].Name + u'"');
   }
 }
 

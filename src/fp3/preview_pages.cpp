@@ -129,7 +129,8 @@ bool TfrxPreviewPages::LoadFromFile(const QString& fileName, bool exceptionIfNot
   if (!exists && !exceptionIfNotFound) return false;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    throw Exception(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   LoadFromStream(file);
   return exists;
 }

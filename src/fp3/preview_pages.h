@@ -214,14 +214,15 @@ private:
   // Rebuilds the records below `item` as children of `parent`, recursively.
   void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
-  TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent, TfrxXMLSerializer& reader);
+  TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
+                               TfrxXMLSerializer& reader);
   void EvictFromCache();
   // Writes a page into an item in the stored-whole form.
   static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);
 
   // Filling pages.
-  void RegisterSourceObject(TfrxComponent& templateObj, TfrxComponent& sourceObj, const QString& aliasBase,
-                            int sourcePageIndex);
+  void RegisterSourceObject(TfrxComponent& templateObj, TfrxComponent& sourceObj,
+                            const QString& aliasBase, int sourcePageIndex);
   void WriteRecord(TfrxComponent& obj, TfrxXMLItem& parent, bool wholePage);
   // Stores a picture object's graphic unless it is the one it stored last.
   void StorePicture(TfrxComponent& obj);

@@ -19,7 +19,8 @@ std::int64_t OrdProp(const TfrxPersistent& obj, std::string_view name, std::int6
 
 double FloatProp(const TfrxPersistent& obj, std::string_view name, double fallback) {
   const TfrxPropInfo* prop = FindAnyProp(obj, name);
-  return prop && prop->Kind == TfrxPropKind::Float && prop->GetFloat ? prop->GetFloat(obj) : fallback;
+  return prop && prop->Kind == TfrxPropKind::Float && prop->GetFloat ? prop->GetFloat(obj)
+                                                                     : fallback;
 }
 
 QString StrProp(const TfrxPersistent& obj, std::string_view name) {
@@ -29,7 +30,8 @@ QString StrProp(const TfrxPersistent& obj, std::string_view name) {
 
 TfrxPersistent* SubObjectProp(const TfrxPersistent& obj, std::string_view name) {
   const TfrxPropInfo* prop = FindAnyProp(obj, name);
-  return prop && prop->Kind == TfrxPropKind::SubObject && prop->GetObj ? prop->GetObj(obj) : nullptr;
+  return prop && prop->Kind == TfrxPropKind::SubObject && prop->GetObj ? prop->GetObj(obj)
+                                                                       : nullptr;
 }
 
 void SetOrdProp(TfrxPersistent& obj, std::string_view name, std::int64_t value) {

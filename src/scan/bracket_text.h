@@ -8,8 +8,8 @@
 namespace zarvel {
 
 // A bracketed expression found by MatchBracket: the text between the opening bracket and its
-// matching closing bracket, and the index of that closing bracket (for an unclosed bracket the index
-// of the text's last character, which is then not part of the content).
+// matching closing bracket, and the index of that closing bracket (for an unclosed bracket the
+// index of the text's last character, which is then not part of the content).
 struct BracketMatch {
   QStringView Content;
   qsizetype End = 0;

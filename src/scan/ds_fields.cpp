@@ -13,8 +13,7 @@ namespace zarvel {
 
 QString DataSetFieldsText(const void* buffer, std::int32_t count) {
   QString result;
-  if (!buffer || count <= 0)
-    return result;
+  if (!buffer || count <= 0) return result;
   // Declared before the report, so the fake data sets outlive it.
   FakeDataSetOwner fakeDataSets;
   TfrxReport report;
@@ -24,13 +23,11 @@ QString DataSetFieldsText(const void* buffer, std::int32_t count) {
   QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(buffer), count);
   QBuffer stream(&bytes);
   stream.open(QIODevice::ReadOnly);
-  if (!CreateFakeDataSets(report, QString(), &stream, fakeDataSets))
-    return result;
+  if (!CreateFakeDataSets(report, QString(), &stream, fakeDataSets)) return result;
   const TfrxReportDataSets& enabled = report.EnabledDataSets();
   for (int i = 0; i < enabled.Count(); ++i) {
     const auto* dataSet = dynamic_cast<const TfrxUserDataSet*>(enabled.Items(i).DataSet());
-    if (!dataSet)
-      continue;
+    if (!dataSet) continue;
     for (const QString& field : dataSet->Fields().Lines())
       result += dataSet->Name() + u'.' + field + u'\u2605';
   }

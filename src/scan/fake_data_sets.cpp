@@ -11,8 +11,7 @@ namespace zarvel {
 
 FakeDataSetOwner::~FakeDataSetOwner() {
   TfrxDataSetRegistry& registry = TfrxDataSetRegistry::Instance();
-  for (auto it = FDataSets.rbegin(); it != FDataSets.rend(); ++it)
-    registry.Unregister(it->get());
+  for (auto it = FDataSets.rbegin(); it != FDataSets.rend(); ++it) registry.Unregister(it->get());
 }
 
 FakeDataSetOwner& FakeDataSetOwner::ProcessWide() {
@@ -32,15 +31,14 @@ TfrxUserDataSet* FakeDataSetOwner::Create(const QString& name, const QString& us
   return FDataSets.back().get();
 }
 
-bool FakeDataSetBuilder::NoteFieldUse(QStringView field, QStringView dataSetName, QStringView userName) {
-  if (!IsIdentifier(userName) || !IsIdentifier(dataSetName))
-    return false;
+bool FakeDataSetBuilder::NoteFieldUse(QStringView field, QStringView dataSetName,
+                                      QStringView userName) {
+  if (!IsIdentifier(userName) || !IsIdentifier(dataSetName)) return false;
   bool recorded = false;
   TfrxDataSet* dataSet = FindEnabledDataSet(userName);
   if (!dataSet) {
     // The template's own database object of that name serves; nothing is faked for it.
-    if (IsNativeDataSetName(userName))
-      return true;
+    if (IsNativeDataSetName(userName)) return true;
     dataSet = FOwner.Create(dataSetName.toString(), userName.toString());
     FReport.EnabledDataSets().Add(dataSet);
     recorded = true;
@@ -58,7 +56,8 @@ TfrxDataSet* FakeDataSetBuilder::FindEnabledDataSet(QStringView userName) {
   for (; FIndexedDataSets < enabled.Count(); ++FIndexedDataSets) {
     TfrxDataSet* dataSet = enabled.Items(FIndexedDataSets).DataSet();
     if (dataSet)
-      FDataSetsByUserName.emplace(dataSet->UserName(), dataSet);  // an earlier one of the name stays
+      FDataSetsByUserName.emplace(dataSet->UserName(),
+                                  dataSet);  // an earlier one of the name stays
   }
   const auto found = FDataSetsByUserName.find(userName);
   return found == FDataSetsByUserName.end() ? nullptr : found->second;
@@ -67,8 +66,7 @@ TfrxDataSet* FakeDataSetBuilder::FindEnabledDataSet(QStringView userName) {
 bool FakeDataSetBuilder::HasField(TfrxUserDataSet& dataSet, QStringView field) {
   FieldIndex& index = FFieldIndexes[&dataSet];
   const QStringList& fields = dataSet.Fields().Lines();
-  for (; index.indexed < fields.size(); ++index.indexed)
-    index.names.insert(fields[index.indexed]);
+  for (; index.indexed < fields.size(); ++index.indexed) index.names.insert(fields[index.indexed]);
   return index.names.contains(field);
 }
 

@@ -49,7 +49,8 @@ private:
 // removed or replaced: a scan empties the report's list before it starts.
 class FakeDataSetBuilder {
 public:
-  FakeDataSetBuilder(TfrxReport& report, FakeDataSetOwner& owner) : FReport(report), FOwner(owner) {}
+  FakeDataSetBuilder(TfrxReport& report, FakeDataSetOwner& owner)
+      : FReport(report), FOwner(owner) {}
 
   // Records a use of field `field` of data set `dataSetName` with user name `userName`. Both names
   // must be identifiers. A user name of a native data set seen earlier in the walk makes no fake

@@ -5,30 +5,24 @@
 namespace zarvel {
 
 bool IsIdentifier(QStringView text) {
-  if (text.isEmpty())
-    return false;
+  if (text.isEmpty()) return false;
   const QChar first = text.front();
-  if (first != u'_' && !first.isLetter())
-    return false;
+  if (first != u'_' && !first.isLetter()) return false;
   for (const QChar c : text.sliced(1))
-    if (c != u'_' && !c.isLetter() && !c.isDigit())
-      return false;
+    if (c != u'_' && !c.isLetter() && !c.isDigit()) return false;
   return true;
 }
 
 bool SameTextAnyCase(QStringView a, QStringView b) {
   // Case-insensitive comparison folds each UTF-16 unit alone (a surrogate pair as a whole), so
   // texts of different lengths never compare equal; ASCII letters fold to lower case.
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   qsizetype i = 0;
   for (; i < a.size(); ++i) {
     const char16_t x = a[i].unicode();
     const char16_t y = b[i].unicode();
-    if (x >= 0x80 || y >= 0x80)
-      break;
-    if (AsciiLower(x) != AsciiLower(y))
-      return false;
+    if (x >= 0x80 || y >= 0x80) break;
+    if (AsciiLower(x) != AsciiLower(y)) return false;
   }
   return i == a.size() || a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
 }
@@ -41,8 +35,7 @@ std::size_t Mix(std::size_t hash, char32_t unit) { return (hash ^ unit) * 109951
 
 std::size_t LatinCaseHash::operator()(QStringView text) const {
   std::size_t hash = 14695981039346656037ull;
-  for (const QChar c : text)
-    hash = Mix(hash, AsciiLower(c.unicode()));
+  for (const QChar c : text) hash = Mix(hash, AsciiLower(c.unicode()));
   return hash;
 }
 

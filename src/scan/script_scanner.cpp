@@ -8,12 +8,12 @@ namespace zarvel {
 
 std::optional<QString> WrapExpression(QStringView language, const QString& expression) {
   const std::optional<script::ScriptLanguage> found = script::FindScriptLanguage(language);
-  if (!found)
-    return std::nullopt;
+  if (!found) return std::nullopt;
   return script::WrapExpression(*found, expression);
 }
 
-bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language, ScanActions& actions) {
+bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language,
+                          ScanActions& actions) {
   TfsScript script;
   script.SetExtendedCharset(true);
   script.AddRTTI();
@@ -24,38 +24,36 @@ bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& 
   // per expression, and writing each tree out as elements only to search them would cost more
   // than the parse itself.
   const script::ParseResult parsed = script.Parse();
-  if (!parsed)
-    return false;
+  if (!parsed) return false;
   return WalkSyntaxTree(*parsed.Tree(), actions);
 }
 
 bool MayHoldReferences(QStringView expression) {
   for (qsizetype i = 0; i < expression.size(); ++i) {
     const char16_t c = expression[i].unicode();
-    if (c == u'<')
-      return true;
-    if ((c | 0x20) == u'g' && i + 2 < expression.size() && (expression[i + 1].unicode() | 0x20) == u'e' &&
+    if (c == u'<') return true;
+    if ((c | 0x20) == u'g' && i + 2 < expression.size() &&
+        (expression[i + 1].unicode() | 0x20) == u'e' &&
         (expression[i + 2].unicode() | 0x20) == u't')
       return true;
   }
   return false;
 }
 
-bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions) {
+bool CheckExpressionReferences(const QString& expression, const QString& language,
+                               ScanActions& actions) {
   return CheckExpressionReferences(expression, script::FindScriptLanguage(language), actions);
 }
 
 bool CheckExpressionReferences(QStringView expression, std::optional<script::ScriptLanguage> found,
                                ScanActions& actions) {
-  if (!found || !MayHoldReferences(expression))
-    return false;
+  if (!found || !MayHoldReferences(expression)) return false;
   // The wrapped text parsed as CompileAndWalkScript parses it (a fresh parse with the extended
   // character set), reading the wrapping itself only where the expression could change its parse.
   script::ParseOptions options;
   options.extendedCharset = true;
   const script::ParseResult parsed = script::ParseWrappedExpression(*found, expression, options);
-  if (!parsed)
-    return false;
+  if (!parsed) return false;
   return WalkSyntaxTree(*parsed.Tree(), actions);
 }
 

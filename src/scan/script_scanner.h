@@ -18,7 +18,8 @@ std::optional<QString> WrapExpression(QStringView language, const QString& expre
 // Parses `code` in `language` with a fresh script engine (main program or not) and walks its syntax
 // tree for field references (WalkSyntaxTree). Code with a syntax error gives no tree and false. A
 // language the engine does not have raises the engine's error.
-bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language, ScanActions& actions);
+bool CompileAndWalkScript(const QString& code, bool mainProgram, const QString& language,
+                          ScanActions& actions);
 
 // False when the expression cannot hold a field reference, so that its scan would note nothing:
 // it has no "<" (every reference in angle brackets opens with one) and no "get" in any letter case
@@ -30,10 +31,12 @@ bool MayHoldReferences(QStringView expression);
 
 // Wraps an expression for `language` and scans it; false without parsing for a language outside
 // the four, and for an expression that cannot hold a reference (MayHoldReferences).
-bool CheckExpressionReferences(const QString& expression, const QString& language, ScanActions& actions);
+bool CheckExpressionReferences(const QString& expression, const QString& language,
+                               ScanActions& actions);
 // The same with the language already looked up (none for a name outside the four), for a scan
 // that has many expressions in one language.
-bool CheckExpressionReferences(QStringView expression, std::optional<script::ScriptLanguage> language,
+bool CheckExpressionReferences(QStringView expression,
+                               std::optional<script::ScriptLanguage> language,
                                ScanActions& actions);
 
 }  // namespace zarvel

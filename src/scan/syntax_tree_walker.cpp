@@ -21,13 +21,10 @@ bool NoteReference(QStringView reference, ScanActions& actions) {
   }
   qsizetype begin = 0;
   qsizetype end = literal.size();
-  while (begin < end && literal[begin] == u'\'')
-    ++begin;
-  while (end > begin && literal[end - 1] == u'\'')
-    --end;
+  while (begin < end && literal[begin] == u'\'') ++begin;
+  while (end > begin && literal[end - 1] == u'\'') --end;
   const FieldReference split = SplitFieldReference(literal.sliced(begin, end - begin));
-  if (!split.IsComplete())
-    return false;
+  if (!split.IsComplete()) return false;
   return actions.NoteFieldUse(split.FieldName, split.DataSetName, split.DataSetName);
 }
 

@@ -31,12 +31,15 @@ public:
   bool CheckExpressionReferences(const QString& expression) override {
     return zarvel::CheckExpressionReferences(expression, FExpressionLanguage, *this);
   }
-  void AddNativeDataSetName(const QString& userName) override { FFakeDataSets.AddNativeDataSetName(userName); }
+  void AddNativeDataSetName(const QString& userName) override {
+    FFakeDataSets.AddNativeDataSetName(userName);
+  }
 
   // The template's own script, scanned after all objects whatever its language: a language the
   // script engine does not have raises the engine's error.
   void ScanTemplateScript(const TfrxXMLItem& root) {
-    CompileAndWalkScript(root.GetProp(QStringLiteral("ScriptText.Text")), true, FScriptLanguage, *this);
+    CompileAndWalkScript(root.GetProp(QStringLiteral("ScriptText.Text")), true, FScriptLanguage,
+                         *this);
   }
 
 private:
@@ -47,7 +50,8 @@ private:
 
 }  // namespace
 
-bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* stream, FakeDataSetOwner& owner) {
+bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* stream,
+                        FakeDataSetOwner& owner) {
   report.EnabledDataSets().Clear();
   TfrxXMLDocument document;
   if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
@@ -55,8 +59,7 @@ bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* 
   else if (stream)
     document.LoadFromStream(*stream);
   const TfrxXMLItem& root = *document.Root();
-  if (root.NameUtf8() != std::string_view("TfrxReport"))
-    return false;
+  if (root.NameUtf8() != std::string_view("TfrxReport")) return false;
   TemplateScanContext context(report, owner, root.GetProp(QStringLiteral("ScriptLanguage")));
   WalkTemplateObjects(root, context);
   context.ScanTemplateScript(root);

@@ -20,7 +20,8 @@ class TfrxReport;
 // included), true otherwise, whether or not anything was found. Raises the XML reader's error
 // "Invalid file format" for bytes it cannot read, and the script engine's error for a template
 // script in a language the engine does not have; the enabled data sets stay emptied then.
-bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* stream, FakeDataSetOwner& owner);
+bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* stream,
+                        FakeDataSetOwner& owner);
 
 // As above, with the fake data sets kept by the process-wide owner until the process ends.
 bool CreateFakeDataSets(TfrxReport& report, const QString& fileName, QIODevice* stream);

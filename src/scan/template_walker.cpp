@@ -16,14 +16,29 @@ using namespace std::string_view_literals;
 
 // The attributes the object rules read, found in one pass over an element's attribute text. Each
 // value is unescaped only when a rule reads it, in the rules' order, as GetProp would be asked.
-enum Attribute { DataField, DataSet, DataSetName, TagStr, AllowExpressions, Text, Expression, Condition, UserName };
-constexpr std::string_view kAttributeNames[] = {"DataField", "DataSet",    "DataSetName", "TagStr",  "AllowExpressions",
-                                                "Text",      "Expression", "Condition",   "UserName"};
+enum Attribute {
+  DataField,
+  DataSet,
+  DataSetName,
+  TagStr,
+  AllowExpressions,
+  Text,
+  Expression,
+  Condition,
+  UserName
+};
+constexpr std::string_view kAttributeNames[] = {"DataField",  "DataSet",          "DataSetName",
+                                                "TagStr",     "AllowExpressions", "Text",
+                                                "Expression", "Condition",        "UserName"};
 
 class ObjectAttributes {
 public:
-  explicit ObjectAttributes(const TfrxXMLItem& object) { object.FindPropsUtf8(kAttributeNames, FValues); }
-  QString Get(Attribute attribute) const { return TfrxXMLItem::UnescapedPropValue(FValues[attribute]); }
+  explicit ObjectAttributes(const TfrxXMLItem& object) {
+    object.FindPropsUtf8(kAttributeNames, FValues);
+  }
+  QString Get(Attribute attribute) const {
+    return TfrxXMLItem::UnescapedPropValue(FValues[attribute]);
+  }
 
 private:
   std::optional<std::string_view> FValues[std::size(kAttributeNames)];
@@ -31,7 +46,8 @@ private:
 
 // The element-name rules, applied when neither DataField nor TagStr recorded anything. Names are
 // compared exactly, letter case included; outcomes are not used.
-void ApplyElementRule(std::string_view name, const ObjectAttributes& attributes, ScanActions& actions) {
+void ApplyElementRule(std::string_view name, const ObjectAttributes& attributes,
+                      ScanActions& actions) {
   if (name == "TfrxMemoView"sv || name == "TfrxSysMemoView"sv) {
     if (attributes.Get(AllowExpressions) != u"False")
       ScanBracketedText(attributes.Get(Text), actions);
@@ -56,11 +72,10 @@ void ScanObject(const TfrxXMLItem& object, ScanActions& actions) {
   bool recorded = false;
   const QString dataField = attributes.Get(DataField);
   if (!dataField.isEmpty())
-    recorded = actions.NoteFieldUse(dataField, attributes.Get(DataSet), attributes.Get(DataSetName));
-  if (!recorded)
-    recorded = ScanBracketedText(attributes.Get(TagStr), actions);
-  if (!recorded)
-    ApplyElementRule(object.NameUtf8(), attributes, actions);
+    recorded =
+        actions.NoteFieldUse(dataField, attributes.Get(DataSet), attributes.Get(DataSetName));
+  if (!recorded) recorded = ScanBracketedText(attributes.Get(TagStr), actions);
+  if (!recorded) ApplyElementRule(object.NameUtf8(), attributes, actions);
 }
 
 }  // namespace
@@ -79,24 +94,20 @@ void WalkTemplateObjects(const TfrxXMLItem& element, ScanActions& actions) {
     }
     const TfrxXMLItem* child = level.Element->GetItems(level.NextChild++);
     ScanObject(*child, actions);
-    if (child->Count() > 0)
-      levels.push_back({child, 0});
+    if (child->Count() > 0) levels.push_back({child, 0});
   }
 }
 
 bool ScanBracketedText(QStringView text, ScanActions& actions) {
   bool outcome = false;
-  if (text.isEmpty())
-    return outcome;
+  if (text.isEmpty()) return outcome;
   const qsizetype last = text.size() - 1;
   qsizetype position = 0;
   for (;;) {
     // Stops on the next "[", or on the last character when none is left.
-    while (position < last && text[position] != u'[')
-      ++position;
+    while (position < last && text[position] != u'[') ++position;
     const std::optional<BracketMatch> bracket = MatchBracket(text, position);
-    if (!bracket)
-      break;
+    if (!bracket) break;
     position = bracket->End + 1;
     outcome = ScanBracketContent(bracket->Content, actions);
   }

@@ -37,7 +37,7 @@ constexpr std::size_t kLargestHeapChunk = std::size_t{128} << 10;
 
 XmlArenaChunk* ChunkOf(const void* p, std::uint8_t chunkClass) {
   return reinterpret_cast<XmlArenaChunk*>(reinterpret_cast<std::uintptr_t>(p) &
-                                            ~(std::uintptr_t{XmlArena::ChunkSize(chunkClass)} - 1));
+                                          ~(std::uintptr_t{XmlArena::ChunkSize(chunkClass)} - 1));
 }
 
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t size) {
@@ -80,7 +80,8 @@ XmlArenaChunk* NewChunk(std::uint8_t chunkClass) {
 #ifdef MADV_HUGEPAGE
     // Huge pages make touching memory cheap once the kernel has them at hand, but a first load that
     // has to compact memory for them is slower than one on small pages: the process's choice.
-    if (chunkClass == XmlArena::kLargestClass && HugePagesRequested()) madvise(chunk, size, MADV_HUGEPAGE);
+    if (chunkClass == XmlArena::kLargestClass && HugePagesRequested())
+      madvise(chunk, size, MADV_HUGEPAGE);
 #endif
   }
   Poison(static_cast<char*>(chunk) + kHeaderSize, size - kHeaderSize);
@@ -111,7 +112,8 @@ XmlArena::~XmlArena() {
 }
 
 void XmlArena::NextChunk(std::size_t needed) {
-  std::uint8_t chunkClass = FChunkClass < kLargestClass ? static_cast<std::uint8_t>(FChunkClass + 1) : kLargestClass;
+  std::uint8_t chunkClass =
+      FChunkClass < kLargestClass ? static_cast<std::uint8_t>(FChunkClass + 1) : kLargestClass;
   while (ChunkSize(chunkClass) - kHeaderSize < needed && chunkClass < kLargestClass) ++chunkClass;
   XmlArenaChunk* chunk = NewChunk(chunkClass);
   if (FChunk) LeaveChunk(FChunk, FAllocated);
@@ -128,7 +130,8 @@ void XmlArena::Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t s
 #endif
 }
 
-void XmlArenaReleaser::Release(void* p, [[maybe_unused]] std::size_t size, std::uint8_t chunkClass) {
+void XmlArenaReleaser::Release(void* p, [[maybe_unused]] std::size_t size,
+                               std::uint8_t chunkClass) {
   Poison(p, size);
   XmlArenaChunk* chunk = ChunkOf(p, chunkClass);
   if (chunk != FChunk) {

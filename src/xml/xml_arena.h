@@ -56,9 +56,11 @@ public:
 
   // Unaligned storage of `size` bytes (1 to kMaxRequest).
   char* AllocateBytes(std::size_t size) {
-    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone + 7) NextChunk(size + kRedZone + 7);
+    if (static_cast<std::size_t>(FBack - FFront) < size + kRedZone + 7)
+      NextChunk(size + kRedZone + 7);
     FBack -= size + kRedZone;
-    if constexpr (kRedZone != 0) FBack = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(FBack) & ~std::uintptr_t{7});
+    if constexpr (kRedZone != 0)
+      FBack = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(FBack) & ~std::uintptr_t{7});
     ++FAllocated;
     if constexpr (kRedZone != 0) Unpoison(FBack, size);
     return FBack;

@@ -33,7 +33,8 @@ namespace {
 
 }  // namespace
 
-TfrxXMLDocument::TfrxXMLDocument() : FRoot(std::make_unique<TfrxXMLItem>()), FStores(std::make_unique<Stores>()) {}
+TfrxXMLDocument::TfrxXMLDocument()
+    : FRoot(std::make_unique<TfrxXMLItem>()), FStores(std::make_unique<Stores>()) {}
 
 TfrxXMLDocument::~TfrxXMLDocument() { DeleteTempFile(); }
 
@@ -50,9 +51,11 @@ void TfrxXMLDocument::DeleteTempFile() {
 }
 
 QIODevice& TfrxXMLDocument::CreateTempFile() {
-  const QString folder = !FTempDir.isEmpty() && QFileInfo(FTempDir).isDir() ? FTempDir : QDir::tempPath();
+  const QString folder =
+      !FTempDir.isEmpty() && QFileInfo(FTempDir).isDir() ? FTempDir : QDir::tempPath();
   auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("frXXXXXX")));
-  if (!file->open()) RaiseFileError("Cannot create file", file->fileTemplate(), file->errorString());
+  if (!file->open())
+    RaiseFileError("Cannot create file", file->fileTemplate(), file->errorString());
   // Asking for the name gives the file its "fr..." name in the folder (Qt may otherwise keep it
   // unnamed until then); it is deleted with the document.
   FTempFileName = file->fileName();

@@ -165,7 +165,8 @@ QString UnescapeXmlValue(const QString& value) {
       // to the end of the text; a reference without one is left as it stands.
       const qsizetype from = i + 3;
       const char16_t* units = reinterpret_cast<const char16_t*>(in);
-      const char16_t* semicolon = std::char_traits<char16_t>::find(units + from, static_cast<size_t>(n - from), u';');
+      const char16_t* semicolon =
+          std::char_traits<char16_t>::find(units + from, static_cast<size_t>(n - from), u';');
       if (semicolon) {
         const qsizetype j = semicolon - units;
         const QStringView digits(in + i + 2, j - (i + 2));
@@ -175,7 +176,8 @@ QString UnescapeXmlValue(const QString& value) {
           // A number too large for any character stays as it stands, like a reference without
           // its semicolon; only a text that is no number at all is an error.
           if (!overflow)
-            throw EConvertError(u'\'' + digits.toString() + QStringLiteral("' is not a valid integer value"));
+            throw EConvertError(u'\'' + digits.toString() +
+                                QStringLiteral("' is not a valid integer value"));
           *out++ = in[i++];
           continue;
         }
@@ -211,25 +213,19 @@ QString VariantToXmlValue(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
-    case QMetaType::UChar:
-      return QString::number(value.toInt());
+    case QMetaType::UChar: return QString::number(value.toInt());
     case QMetaType::Float:
-    case QMetaType::Double:
-      return FloatText(value.toDouble());
-    case QMetaType::QDate:
-      return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::Double: return FloatText(value.toDouble());
+    case QMetaType::QDate: return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime:
       return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
-    case QMetaType::QString:
-      return EscapeXmlValue(value.toString());
+    case QMetaType::QString: return EscapeXmlValue(value.toString());
     case QMetaType::QByteArray: {
       const QByteArray bytes = value.toByteArray();
       return EscapeXmlValue(AnsiToUnicode({bytes.constData(), static_cast<size_t>(bytes.size())}));
     }
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-      return QString();
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return QString();
   }
 }
 

@@ -147,7 +147,8 @@ void TfrxXMLItem::AppendChild(TfrxXMLItem* item) {
       if (FChildren) {
         std::memcpy(list->Items(), FChildren->Items(), count * sizeof(TfrxXMLItem*));
         XmlArenaReleaser releaser;
-        releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity), ChunkClass(kChildrenField));
+        releaser.Release(FChildren, ChildList::SizeFor(FChildren->capacity),
+                         ChunkClass(kChildrenField));
         SetChunkClass(kChildrenField, 0);
       }
     }
@@ -164,7 +165,8 @@ void TfrxXMLItem::DeleteItem(int index) {
 
 void TfrxXMLItem::RemoveChildAt(int index) {
   TfrxXMLItem** items = FChildren->Items();
-  std::memmove(items + index, items + index + 1, (FChildren->count - index - 1) * sizeof(TfrxXMLItem*));
+  std::memmove(items + index, items + index + 1,
+               (FChildren->count - index - 1) * sizeof(TfrxXMLItem*));
   --FChildren->count;
 }
 
@@ -241,7 +243,8 @@ TfrxXMLItem* TfrxXMLItem::Root() {
 }
 
 const char* TfrxXMLItem::Bytes() const {
-  return (FFlags & kHasExtraFlag) ? static_cast<const Extra*>(FStore)->bytes : static_cast<const char*>(FStore);
+  return (FFlags & kHasExtraFlag) ? static_cast<const Extra*>(FStore)->bytes
+                                  : static_cast<const char*>(FStore);
 }
 
 std::size_t TfrxXMLItem::NameLength() const {
@@ -273,7 +276,8 @@ void TfrxXMLItem::AdoptBytes(char* block, std::size_t nameLength, std::size_t te
   if (old) {
     if (const std::uint8_t oldClass = ChunkClass(kBytesField)) {
       XmlArenaReleaser releaser;
-      releaser.Release(const_cast<char*>(old), detail::BlockSize(NameLength(), TextLength()), oldClass);
+      releaser.Release(const_cast<char*>(old), detail::BlockSize(NameLength(), TextLength()),
+                       oldClass);
     } else {
       std::free(const_cast<char*>(old));
     }

@@ -73,7 +73,8 @@ public:
   // the attribute is absent. UnescapedPropValue turns a value into what GetProp returns, so a
   // caller that reads several attributes of an element pays for one search, and unescapes (which
   // may throw) only what it uses. The views live until the element is changed or destroyed.
-  void FindPropsUtf8(std::span<const std::string_view> names, std::span<std::optional<std::string_view>> values) const;
+  void FindPropsUtf8(std::span<const std::string_view> names,
+                     std::span<std::optional<std::string_view>> values) const;
   static QString UnescapedPropValue(std::optional<std::string_view> value);
   // Removes the attribute's pair and the one character after it.
   void DeleteProp(const QString& index);
@@ -132,7 +133,7 @@ private:
     kLoadedFlag = 1,
     kUnloadableFlag = 2,
     kModifiedFlag = 4,
-    kParkedInTempFlag = 8,    // Offset refers to the document's temporary file, not the source
+    kParkedInTempFlag = 8,  // Offset refers to the document's temporary file, not the source
     kHasExtraFlag = 16,
   };
   // Where the element itself, its byte block and its children list were allocated: three bits
@@ -141,11 +142,15 @@ private:
   enum AllocationField : int { kSelfField = 5, kBytesField = 8, kChildrenField = 11 };
 
   void SetFlag(std::uint16_t flag, bool value) {
-    FFlags = value ? static_cast<std::uint16_t>(FFlags | flag) : static_cast<std::uint16_t>(FFlags & ~flag);
+    FFlags = value ? static_cast<std::uint16_t>(FFlags | flag)
+                   : static_cast<std::uint16_t>(FFlags & ~flag);
   }
-  std::uint8_t ChunkClass(AllocationField field) const { return static_cast<std::uint8_t>((FFlags >> field) & 7); }
+  std::uint8_t ChunkClass(AllocationField field) const {
+    return static_cast<std::uint8_t>((FFlags >> field) & 7);
+  }
   void SetChunkClass(AllocationField field, std::uint8_t chunkClass) {
-    FFlags = static_cast<std::uint16_t>((FFlags & ~(7u << field)) | (unsigned{chunkClass} << field));
+    FFlags =
+        static_cast<std::uint16_t>((FFlags & ~(7u << field)) | (unsigned{chunkClass} << field));
   }
   const char* Bytes() const;
   std::size_t NameLength() const;
@@ -155,7 +160,8 @@ private:
   void AssignBytes(std::string_view name, std::string_view text);
   // Takes `block` (name, blank when there is text, text) as the element's bytes; `chunkClass` says
   // where it was allocated (see AllocationField).
-  void AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength, std::uint8_t chunkClass);
+  void AdoptBytes(char* block, std::size_t nameLength, std::size_t textLength,
+                  std::uint8_t chunkClass);
   void AppendChild(TfrxXMLItem* item);
   void RemoveChildAt(int index);
   // Frees the byte block, Extra and children list (which must hold no elements) and the element.

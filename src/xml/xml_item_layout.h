@@ -30,7 +30,9 @@ struct TfrxXMLItem::ChildList {
   std::uint32_t capacity;
 
   TfrxXMLItem** Items() { return reinterpret_cast<TfrxXMLItem**>(this + 1); }
-  static std::size_t SizeFor(std::size_t capacity) { return sizeof(ChildList) + capacity * sizeof(TfrxXMLItem*); }
+  static std::size_t SizeFor(std::size_t capacity) {
+    return sizeof(ChildList) + capacity * sizeof(TfrxXMLItem*);
+  }
 };
 
 static_assert(sizeof(TfrxXMLItem) == 32, "an element is meant to take 32 bytes");

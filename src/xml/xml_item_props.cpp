@@ -55,7 +55,8 @@ std::optional<PairPlace> FindPair(std::u16string_view text, std::u16string_view 
 }
 
 std::u16string_view View(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size())};
+  return {reinterpret_cast<const char16_t*>(text.constData()),
+          static_cast<std::size_t>(text.size())};
 }
 
 // Puts `pair` in place of [from, to) of `text`, with a blank in front when the character before
@@ -110,8 +111,10 @@ void TfrxXMLItem::FindPropsUtf8(std::span<const std::string_view> names,
   }
   const std::string_view text = TextUtf8();
   const char* const begin = text.data();
-  std::uint64_t missing = names.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << names.size()) - 1;
-  for (std::size_t eq = text.find('='); eq != std::string_view::npos && missing; eq = text.find('=', eq + 1)) {
+  std::uint64_t missing =
+      names.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << names.size()) - 1;
+  for (std::size_t eq = text.find('='); eq != std::string_view::npos && missing;
+       eq = text.find('=', eq + 1)) {
     if (eq + 1 >= text.size() || text[eq + 1] != '"') continue;
     // Back to the blank in front of the word, no further than the longest name allows.
     const char* start = begin + eq;
@@ -126,12 +129,13 @@ void TfrxXMLItem::FindPropsUtf8(std::span<const std::string_view> names,
       candidates &= candidates - 1;
       const std::string_view name = names[static_cast<std::size_t>(k)];
       bool same = true;
-      for (std::size_t i = 0; i < n && same; ++i) same = AsciiUpper(start[i]) == AsciiUpper(name[i]);
+      for (std::size_t i = 0; i < n && same; ++i)
+        same = AsciiUpper(start[i]) == AsciiUpper(name[i]);
       if (!same) continue;
       const std::size_t valueStart = eq + 2;
       const std::size_t quote = text.find('"', valueStart);
-      values[static_cast<std::size_t>(k)] =
-          text.substr(valueStart, (quote == std::string_view::npos ? text.size() : quote) - valueStart);
+      values[static_cast<std::size_t>(k)] = text.substr(
+          valueStart, (quote == std::string_view::npos ? text.size() : quote) - valueStart);
       missing &= ~(std::uint64_t{1} << k);
     }
   }
@@ -192,7 +196,8 @@ void TfrxXMLItem::DeleteProp(const QString& index) {
     QString text = Text();
     const auto place = FindPair(View(text), View(index));
     const std::size_t end = std::min(place->pairEnd + 1, static_cast<std::size_t>(text.size()));
-    text.remove(static_cast<qsizetype>(place->nameStart), static_cast<qsizetype>(end - place->nameStart));
+    text.remove(static_cast<qsizetype>(place->nameStart),
+                static_cast<qsizetype>(end - place->nameStart));
     SetText(text);
   }
 }

@@ -23,9 +23,11 @@ constexpr std::size_t kMarkerLength = 7;  // " ld=\"0\""
 
 }  // namespace
 
-TfrxXMLReader::TfrxXMLReader(QIODevice& stream) : TfrxXMLReader(stream, std::make_unique<XmlArena>(), nullptr) {}
+TfrxXMLReader::TfrxXMLReader(QIODevice& stream)
+    : TfrxXMLReader(stream, std::make_unique<XmlArena>(), nullptr) {}
 
-TfrxXMLReader::TfrxXMLReader(QIODevice& stream, XmlArena& arena) : TfrxXMLReader(stream, nullptr, &arena) {}
+TfrxXMLReader::TfrxXMLReader(QIODevice& stream, XmlArena& arena)
+    : TfrxXMLReader(stream, nullptr, &arena) {}
 
 TfrxXMLReader::TfrxXMLReader(QIODevice& stream, std::unique_ptr<XmlArena> ownArena, XmlArena* arena)
     : FStream(stream),
@@ -69,7 +71,8 @@ void TfrxXMLReader::SetTag(const char* bytes, std::size_t length) {
   const void* blank = std::memchr(bytes, ' ', length);
   FTag.bytes = bytes;
   FTag.length = length;
-  FTag.nameLength = blank ? static_cast<std::size_t>(static_cast<const char*>(blank) - bytes) : length;
+  FTag.nameLength =
+      blank ? static_cast<std::size_t>(static_cast<const char*>(blank) - bytes) : length;
 }
 
 bool TfrxXMLReader::ReadTag() {
@@ -109,7 +112,8 @@ TfrxXMLReader::LongTag TfrxXMLReader::ReadLongTag(const char* start) {
     if (!Refill()) RaiseException();  // the stream ends inside a tag
     const char* stop = detail::FindAngleBracket(FCur, FEnd);
     if (FCollect.size() < 3) {
-      const std::size_t take = std::min<std::size_t>(3 - FCollect.size(), static_cast<std::size_t>(stop - FCur));
+      const std::size_t take =
+          std::min<std::size_t>(3 - FCollect.size(), static_cast<std::size_t>(stop - FCur));
       FCollect.append(FCur, take);
       FCur += take;
       if (FCollect == "!--") {
@@ -137,7 +141,8 @@ bool TfrxXMLReader::SkipComment() {
     const char* stop = found ? static_cast<const char*>(found) : FEnd;
     const char* run = stop;
     while (run > FCur && run[-1] == '-') --run;
-    dashes = run == FCur ? dashes + static_cast<std::size_t>(stop - FCur) : static_cast<std::size_t>(stop - run);
+    dashes = run == FCur ? dashes + static_cast<std::size_t>(stop - FCur)
+                         : static_cast<std::size_t>(stop - run);
     if (found) {
       FCur = stop + 1;
       if (dashes % 3 == 2) return true;
@@ -212,7 +217,8 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
       std::memcpy(block + head, marker + kMarkerLength, size - head);
     }
   }
-  if (!item->FStore && sourceName <= detail::kMaxCompactNameLength && finalText <= detail::kMaxCompactTextLength) {
+  if (!item->FStore && sourceName <= detail::kMaxCompactNameLength &&
+      finalText <= detail::kMaxCompactTextLength) {
     // A new element: nothing to give back first.
     item->FStore = block;
     item->FNameLength = static_cast<std::uint16_t>(sourceName);
@@ -259,10 +265,12 @@ void TfrxXMLReader::AttachChildren(Frame& frame) {
 
 bool TfrxXMLReader::EndTagMatches(std::string_view endName, const Frame& frame) const {
   const std::string_view open =
-      frame.item ? frame.item->NameUtf8() : std::string_view(FNames.data() + frame.nameOffset, frame.nameLength);
+      frame.item ? frame.item->NameUtf8()
+                 : std::string_view(FNames.data() + frame.nameOffset, frame.nameLength);
   if (IsAscii(endName) && IsAscii(open)) return EqualsAsciiIgnoringCase(endName, open);
   return AnsiToUnicode(endName).compare(
-             QString::fromUtf8(open.data(), static_cast<qsizetype>(open.size())), Qt::CaseInsensitive) == 0;
+             QString::fromUtf8(open.data(), static_cast<qsizetype>(open.size())),
+             Qt::CaseInsensitive) == 0;
 }
 
 void TfrxXMLReader::ReadRootItem(TfrxXMLItem* item, bool readChildren) {
@@ -336,7 +344,8 @@ void TfrxXMLReader::ReadRootItem(TfrxXMLItem* item, bool readChildren) {
             FNames.append(childName);
           else
             AppendAnsiAsUtf8(childName, FNames);
-          FFrames.push_back({nullptr, FPending.size(), start, offset, FNames.size() - offset, true, false});
+          FFrames.push_back(
+              {nullptr, FPending.size(), start, offset, FNames.size() - offset, true, false});
         }
         continue;
       }

@@ -63,7 +63,8 @@ private:
   // Elements go to `arena`, which must outlive the reader (the document's, so that the many small
   // reads of lazy loading share its chunks).
   TfrxXMLReader(QIODevice& stream, detail::XmlArena& arena);
-  TfrxXMLReader(QIODevice& stream, std::unique_ptr<detail::XmlArena> ownArena, detail::XmlArena* arena);
+  TfrxXMLReader(QIODevice& stream, std::unique_ptr<detail::XmlArena> ownArena,
+                detail::XmlArena* arena);
 
   // One open element while reading: the element (none while its subtree is only validated), where
   // its children start in FPending and, for validated-only subtrees, where its name is in FNames.
@@ -73,8 +74,8 @@ private:
     std::int64_t start;
     std::size_t nameOffset;
     std::size_t nameLength;
-    bool skipChildren;   // children are validated, not kept
-    bool parkAtClose;    // the element carries the marker and is left unloaded
+    bool skipChildren;  // children are validated, not kept
+    bool parkAtClose;   // the element carries the marker and is left unloaded
   };
 
   // The tag just read (its bytes between the angle brackets, one trailing blank dropped), split at
@@ -120,11 +121,11 @@ private:
   bool FSequential = false;
   bool FOldFormat = false;
   Tag FTag;
-  std::string FCollect;   // a tag that runs past the buffer
-  std::string FScratch;   // converted name and text
+  std::string FCollect;                // a tag that runs past the buffer
+  std::string FScratch;                // converted name and text
   std::vector<TfrxXMLItem*> FPending;  // children read, not yet in their parent's exact list
   std::vector<Frame> FFrames;
-  std::string FNames;     // names of open elements whose subtree is only validated
+  std::string FNames;  // names of open elements whose subtree is only validated
 };
 
 }  // namespace zarvel

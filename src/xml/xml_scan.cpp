@@ -25,7 +25,8 @@ bool MarkerEndsAt(const char* eq, const char* begin) {
 
 const char* FindUnloadMarkerScalar(const char* p, const char* end) {
   for (const char* eq = p + 3; end - eq >= 4; ++eq)
-    if (eq[0] == '=' && eq[1] == '"' && eq[2] == '0' && eq[3] == '"' && MarkerEndsAt(eq, p)) return eq - 3;
+    if (eq[0] == '=' && eq[1] == '"' && eq[2] == '0' && eq[3] == '"' && MarkerEndsAt(eq, p))
+      return eq - 3;
   return end;
 }
 
@@ -57,11 +58,11 @@ unsigned QuotedZeroMask(const char* p) {
   const __m128i q1 = _mm_cmpeq_epi8(Load(p + 1), _mm_set1_epi8('"'));
   const __m128i zero = _mm_cmpeq_epi8(Load(p + 2), _mm_set1_epi8('0'));
   const __m128i q2 = _mm_cmpeq_epi8(Load(p + 3), _mm_set1_epi8('"'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(eq, q1), _mm_and_si128(zero, q2))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(eq, q1), _mm_and_si128(zero, q2))));
 }
 
 #endif
-
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZARVEL_XML_AVX2 1
@@ -108,7 +109,8 @@ __attribute__((target("avx2"))) const char* FindUnloadMarkerAvx2(const char* p, 
     }
   }
   if (end - eq >= 4 && MayLoadBlock(eq, 32 + 3)) {
-    for (unsigned mask = QuotedZeroMask32(eq) & ((1u << (end - eq - 3)) - 1); mask; mask &= mask - 1) {
+    for (unsigned mask = QuotedZeroMask32(eq) & ((1u << (end - eq - 3)) - 1); mask;
+         mask &= mask - 1) {
       const char* at = eq + __builtin_ctz(mask);
       if (MarkerEndsAt(at, p)) return at - 3;
     }
@@ -154,7 +156,8 @@ const char* FindUnloadMarker(const char* p, const char* end) {
     }
   }
   if (end - eq >= 4 && MayLoadBlock(eq, kWidth + 3)) {
-    for (unsigned mask = QuotedZeroMask(eq) & ((1u << (end - eq - 3)) - 1); mask; mask &= mask - 1) {
+    for (unsigned mask = QuotedZeroMask(eq) & ((1u << (end - eq - 3)) - 1); mask;
+         mask &= mask - 1) {
       const char* at = eq + __builtin_ctz(mask);
       if (MarkerEndsAt(at, p)) return at - 3;
     }

@@ -21,7 +21,8 @@ TfrxXMLWriter::TfrxXMLWriter(QIODevice& stream) : FStream(stream), FArena(nullpt
   FBuffer.reserve(kFlushSize + 4096);
 }
 
-TfrxXMLWriter::TfrxXMLWriter(QIODevice& stream, detail::XmlArena& arena) : FStream(stream), FArena(&arena) {
+TfrxXMLWriter::TfrxXMLWriter(QIODevice& stream, detail::XmlArena& arena)
+    : FStream(stream), FArena(&arena) {
   FBuffer.reserve(kFlushSize + 4096);
 }
 
@@ -54,7 +55,8 @@ void TfrxXMLWriter::AppendText(std::string_view text) {
   }
   Flush();
   const qint64 size = static_cast<qint64>(text.size());
-  if (FStream.write(text.data(), size) != size) throw Exception(QStringLiteral("Stream write error"));
+  if (FStream.write(text.data(), size) != size)
+    throw Exception(QStringLiteral("Stream write error"));
 }
 
 void TfrxXMLWriter::WriteHeader() {

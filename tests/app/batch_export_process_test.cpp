@@ -56,9 +56,11 @@ TEST_F(BatchExportProcess, PdfAndCopyNames) {
 
 // The picture types write their formats; TIFF holds both pages in one file.
 TEST_F(BatchExportProcess, PictureTypes) {
-  for (const char* type : {"9", "10", "11", "12"}) EXPECT_EQ(Zarvel({"sales.fp3", "./out", type}), 0) << type;
+  for (const char* type : {"9", "10", "11", "12"})
+    EXPECT_EQ(Zarvel({"sales.fp3", "./out", type}), 0) << type;
   EXPECT_EQ(Out(), (QStringList{"sales.bmp", "sales.gif", "sales.jpg", "sales.tif"}));
-  const test::ToolRun tiff = test::RunTool("identify", {"-format", "%m %w %h\n", FWork.filePath("out/sales.tif")});
+  const test::ToolRun tiff =
+      test::RunTool("identify", {"-format", "%m %w %h\n", FWork.filePath("out/sales.tif")});
   EXPECT_EQ(tiff.Out, "TIFF 794 1123\nTIFF 1123 794\n");
 }
 

@@ -11,11 +11,11 @@ namespace {
 // Export type text: only a decimal integer counts; anything else is -1, which no filter has.
 TEST(AppBatchExport, ParseExportTypeReadsDecimalIntegersOnly) {
   const std::pair<const char*, int> cases[] = {
-      {"3", 3},     {"0", 0},       {"15", 15},  {"16", 16},  {"99", 99},
-      {"-1", -1},   {"+7", 7},      {"abc", -1}, {"", -1},    {"3.0", -1},
-      {"3abc", -1}, {"0x3", -1},    {"99999999999", -1},
+      {"3", 3},    {"0", 0}, {"15", 15},  {"16", 16},   {"99", 99},  {"-1", -1},          {"+7", 7},
+      {"abc", -1}, {"", -1}, {"3.0", -1}, {"3abc", -1}, {"0x3", -1}, {"99999999999", -1},
   };
-  for (const auto& [text, type] : cases) EXPECT_EQ(ParseExportType(text), type) << '"' << text << '"';
+  for (const auto& [text, type] : cases)
+    EXPECT_EQ(ParseExportType(text), type) << '"' << text << '"';
 }
 
 // An output folder without a folder part lands in the executable's folder; others stay as given.
@@ -60,7 +60,8 @@ TEST_F(AppBatchExportFileName, ReplacesTheExtensionAndJoinsTheFolder) {
       {"Отчёт.fr3", 3, dir + "/Отчёт.pdf"},
   };
   for (const auto& [input, type, expected] : cases)
-    EXPECT_EQ(BatchExportFileName(QString::fromUtf8(input), dir, type), expected) << input << " " << type;
+    EXPECT_EQ(BatchExportFileName(QString::fromUtf8(input), dir, type), expected)
+        << input << " " << type;
   EXPECT_EQ(BatchExportFileName("sales.fr3", dir + "/", 3), dir + "/sales.pdf");
   EXPECT_EQ(BatchExportFileName("sales.fr3", dir + "//", 3), dir + "/sales.pdf");
 }
@@ -74,10 +75,12 @@ TEST_F(AppBatchExportFileName, TakesTheFirstFreeCopyName) {
   const QString second = BatchExportFileName("/in/sales.fr3", dir, 3);
   EXPECT_EQ(second, dir + QString::fromUtf8("/sales - копия (1).pdf"));
   Touch(second);
-  EXPECT_EQ(BatchExportFileName("/in/sales.fr3", dir, 3), dir + QString::fromUtf8("/sales - копия (2).pdf"));
+  EXPECT_EQ(BatchExportFileName("/in/sales.fr3", dir, 3),
+            dir + QString::fromUtf8("/sales - копия (2).pdf"));
   // Types 13 and 14 share ".txt", so one's file makes the other take a copy name.
   Touch(BatchExportFileName("/in/sales.fr3", dir, 13));
-  EXPECT_EQ(BatchExportFileName("/in/sales.fr3", dir, 14), dir + QString::fromUtf8("/sales - копия (1).txt"));
+  EXPECT_EQ(BatchExportFileName("/in/sales.fr3", dir, 14),
+            dir + QString::fromUtf8("/sales - копия (1).txt"));
 }
 
 }  // namespace

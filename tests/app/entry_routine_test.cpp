@@ -15,8 +15,10 @@ namespace {
 class JournalHost : public LaunchHost {
 public:
   using Failure = std::function<void()>;
-  JournalHost(QStringList& journal, Failure failure) : journal_(journal), failure_(std::move(failure)) {
-    journal_.append(AppLogKit() && AppLogKit()->Enabled() ? "created, logging on" : "created, logging off");
+  JournalHost(QStringList& journal, Failure failure)
+      : journal_(journal), failure_(std::move(failure)) {
+    journal_.append(AppLogKit() && AppLogKit()->Enabled() ? "created, logging on"
+                                                          : "created, logging off");
   }
   ~JournalHost() override { journal_.append("freed"); }
   void StartDesign(const QString&) override { Run("StartDesign"); }
@@ -45,13 +47,14 @@ Outcome RunWith(LaunchMode mode, const QStringList& arguments, JournalHost::Fail
   Outcome outcome;
   std::ostringstream errors;
   outcome.exitCode = RunEntryRoutine(
-      mode, arguments,
-      [&] { return std::make_unique<JournalHost>(outcome.journal, failure); }, errors);
+      mode, arguments, [&] { return std::make_unique<JournalHost>(outcome.journal, failure); },
+      errors);
   outcome.errors = errors.str();
   return outcome;
 }
 
-// Ordinary ends exit with 0: logging is on while the host lives, the host is freed, logging is gone.
+// Ordinary ends exit with 0: logging is on while the host lives, the host is freed, logging is
+// gone.
 TEST(AppEntryRoutine, OrdinaryEndRunsTheStepsInOrderAndExitsWithZero) {
   const Outcome outcome = RunWith(LaunchMode::BatchExport, {"in.fr3", "out", "99"});
   EXPECT_EQ(outcome.exitCode, 0);
@@ -67,15 +70,16 @@ TEST(AppEntryRoutine, OrdinaryEndRunsTheStepsInOrderAndExitsWithZero) {
 // An error escaping a mode exits with 1 after its message went to standard error; the host and
 // the logging session are released all the same.
 TEST(AppEntryRoutine, EscapedErrorExitsWithOneAndPrintsItsMessage) {
-  const Outcome projectError = RunWith(LaunchMode::Design, {"broken.fr3"},
-                                       [] { throw Exception(QStringLiteral("Invalid file format")); });
+  const Outcome projectError = RunWith(LaunchMode::Design, {"broken.fr3"}, [] {
+    throw Exception(QStringLiteral("Invalid file format"));
+  });
   EXPECT_EQ(projectError.exitCode, 1);
   EXPECT_EQ(projectError.errors, "zarvel: Invalid file format\n");
   EXPECT_EQ(projectError.journal, QStringList({"created, logging on", "StartDesign", "freed"}));
   EXPECT_EQ(AppLogKit(), nullptr);
 
-  const Outcome standardError = RunWith(LaunchMode::Preview, {"x.fp3"},
-                                        [] { throw std::runtime_error("Ошибка чтения"); });
+  const Outcome standardError =
+      RunWith(LaunchMode::Preview, {"x.fp3"}, [] { throw std::runtime_error("Ошибка чтения"); });
   EXPECT_EQ(standardError.exitCode, 1);
   EXPECT_EQ(standardError.errors, "zarvel: Ошибка чтения\n");
   EXPECT_EQ(AppLogKit(), nullptr);

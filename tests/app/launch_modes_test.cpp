@@ -34,7 +34,8 @@ TEST(AppLaunchModes, UpperCaseExtensionFollowsTheFileNamePartAndAsciiRules) {
       {"report.", "."},
   };
   for (const ExtensionCase& c : cases)
-    EXPECT_EQ(UpperCaseExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension)) << c.path;
+    EXPECT_EQ(UpperCaseExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension))
+        << c.path;
 }
 
 class AppLaunchModeChoice : public testing::Test {
@@ -80,9 +81,14 @@ TEST_F(AppLaunchModeChoice, ArgumentsChooseTheMode) {
 // Records the host operations a launch calls.
 class RecordingHost : public LaunchHost {
 public:
-  void StartDesign(const QString& FileFR3) override { Calls.append("StartDesign(" + FileFR3 + ")"); }
-  void StartPreview(const QString& FileFP3) override { Calls.append("StartPreview(" + FileFP3 + ")"); }
-  bool DoAction(const QString& FileName, const QString& OutputDir, const QString& ExportType) override {
+  void StartDesign(const QString& FileFR3) override {
+    Calls.append("StartDesign(" + FileFR3 + ")");
+  }
+  void StartPreview(const QString& FileFP3) override {
+    Calls.append("StartPreview(" + FileFP3 + ")");
+  }
+  bool DoAction(const QString& FileName, const QString& OutputDir,
+                const QString& ExportType) override {
     Calls.append("DoAction(" + FileName + "," + OutputDir + "," + ExportType + ")");
     return false;
   }

@@ -48,15 +48,16 @@ protected:
     // A private runtime folder, as a desktop session has one; without it the toolkit warns.
     environment.insert("XDG_RUNTIME_DIR", runtime_.path());
 
-    const zarvel::test::ProcessRun run =
-        zarvel::test::RunProcess(zarvel::test::BinPath("zarvel"), arguments, work_.path(), environment);
+    const zarvel::test::ProcessRun run = zarvel::test::RunProcess(
+        zarvel::test::BinPath("zarvel"), arguments, work_.path(), environment);
     return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
   }
 
   // Every entry below the working folder other than the three inputs, sorted and joined by " ".
   std::string Written() const {
     QStringList entries;
-    QDirIterator it(work_.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+    QDirIterator it(work_.path(),
+                    QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = QDir(work_.path()).relativeFilePath(it.next());
@@ -165,7 +166,8 @@ TEST_F(AppZarvelProcess, ToolkitOptionsAreOrdinaryArguments) {
 
 // The executable carries the project version, readable from the file itself.
 TEST(AppZarvelExecutable, CarriesTheProjectVersion) {
-  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel")), ZARVEL_PROJECT_VERSION);
+  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel")),
+            ZARVEL_PROJECT_VERSION);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(AnsiCodePage, BuiltInCp1251MatchesTheCLibrary) {
     char* inPtr = &in;
     char* outPtr = reinterpret_cast<char*>(out);
     size_t inLeft = 1, outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) continue;  // undefined
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+      continue;  // undefined
     const char16_t expected = static_cast<char16_t>(out[0] | (out[1] << 8));
     EXPECT_EQ(AnsiToUnicode(std::string(1, in)).at(0).unicode(), expected) << "byte " << byte;
     ++checked;
@@ -53,16 +54,20 @@ TEST(AnsiCodePage, CyrillicAndUnmappableCharacters) {
   EXPECT_EQ(AnsiToUnicode("\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8\xB9"), QStringLiteral("Привет Ёё№"));
   EXPECT_EQ(UnicodeToAnsi(QStringLiteral("Ёж")), QByteArray("\xA8\xE6"));
   // "ä" is not in Windows-1251; a surrogate pair is one character and one "?".
-  EXPECT_EQ(UnicodeToAnsi(QString::fromUtf8("a\xC3\xA4" "b\xF0\x9F\x98\x80" "c")), QByteArray("a?b?c"));
+  EXPECT_EQ(UnicodeToAnsi(QString::fromUtf8("a\xC3\xA4"
+                                            "b\xF0\x9F\x98\x80"
+                                            "c")),
+            QByteArray("a?b?c"));
 }
 
-// Guards switching the process setting: another single-byte page works, a multi-byte one is refused.
+// Guards switching the process setting: another single-byte page works, a multi-byte one is
+// refused.
 TEST(AnsiCodePage, SwitchingTheCodePage) {
   ASSERT_TRUE(SetAnsiCodePage(1252));
   EXPECT_EQ(AnsiCodePage(), 1252);
   EXPECT_EQ(AnsiToUnicode("\x80\xE4"), QString::fromUtf8("\xE2\x82\xAC\xC3\xA4"));  // €ä
-  EXPECT_FALSE(SetAnsiCodePage(932));    // multi-byte
-  EXPECT_FALSE(SetAnsiCodePage(12345));  // unknown
+  EXPECT_FALSE(SetAnsiCodePage(932));                                               // multi-byte
+  EXPECT_FALSE(SetAnsiCodePage(12345));                                             // unknown
   EXPECT_EQ(AnsiCodePage(), 1252);
   ASSERT_TRUE(SetAnsiCodePage(1251));
   EXPECT_EQ(AnsiToUnicode("\xC0"), QStringLiteral("А"));

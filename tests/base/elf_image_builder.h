@@ -102,8 +102,7 @@ private:
   }
 
   static void Pad(QByteArray& bytes, int alignment) {
-    while (bytes.size() % alignment != 0)
-      bytes.append('\0');
+    while (bytes.size() % alignment != 0) bytes.append('\0');
   }
 
   bool is64_;

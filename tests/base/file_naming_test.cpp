@@ -30,29 +30,53 @@ TEST(FileNaming, UniqueCopyNames) {
       {"free name kept with its letter case", {"sales.pdf"}, {}, {}, "Sales.PDF", "Sales.PDF"},
       {"taken name", {"sales.pdf"}, {}, {}, "sales.pdf", "sales - копия (1).pdf"},
       {"first copy taken too",
-       {"sales.pdf", "sales - копия (1).pdf"}, {}, {}, "sales.pdf", "sales - копия (2).pdf"},
+       {"sales.pdf", "sales - копия (1).pdf"},
+       {},
+       {},
+       "sales.pdf",
+       "sales - копия (2).pdf"},
       {"counting starts at 1 again after a gap",
-       {"sales.pdf", "sales - копия (2).pdf"}, {}, {}, "sales.pdf", "sales - копия (1).pdf"},
+       {"sales.pdf", "sales - копия (2).pdf"},
+       {},
+       {},
+       "sales.pdf",
+       "sales - копия (1).pdf"},
       {"only the copy exists", {"sales - копия (1).pdf"}, {}, {}, "sales.pdf", "sales.pdf"},
       {"folder of that name does not count", {}, {"sales.pdf"}, {}, "sales.pdf", "sales.pdf"},
       {"name without extension", {"README"}, {}, {}, "README", "README - копия (1)"},
-      {"only the last dot starts the extension", {"a.b.txt"}, {}, {}, "a.b.txt", "a.b - копия (1).txt"},
+      {"only the last dot starts the extension",
+       {"a.b.txt"},
+       {},
+       {},
+       "a.b.txt",
+       "a.b - копия (1).txt"},
       {"a dot in the folder is not an extension",
-       {"v1.2/report"}, {"v1.2"}, {}, "v1.2/report", "v1.2/report - копия (1)"},
+       {"v1.2/report"},
+       {"v1.2"},
+       {},
+       "v1.2/report",
+       "v1.2/report - копия (1)"},
       {"link to a file is taken",
-       {"target.pdf"}, {}, {{"link.pdf", "target.pdf"}}, "link.pdf", "link - копия (1).pdf"},
+       {"target.pdf"},
+       {},
+       {{"link.pdf", "target.pdf"}},
+       "link.pdf",
+       "link - копия (1).pdf"},
       {"link to a folder is free", {}, {"box"}, {{"link.pdf", "box"}}, "link.pdf", "link.pdf"},
       {"dangling link is free", {}, {}, {{"link.pdf", "gone.pdf"}}, "link.pdf", "link.pdf"},
       {"percent signs in the name stay",
-       {"100% %1.pdf"}, {}, {}, "100% %1.pdf", "100% %1 - копия (1).pdf"},
+       {"100% %1.pdf"},
+       {},
+       {},
+       "100% %1.pdf",
+       "100% %1 - копия (1).pdf"},
   };
   for (const CopyNameCase& c : cases) {
     SCOPED_TRACE(c.scenario);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDir root(dir.path());
-    for (const QString& folder : c.folders)
-      ASSERT_TRUE(root.mkpath(folder));
+    for (const QString& folder : c.folders) ASSERT_TRUE(root.mkpath(folder));
     for (const QString& file : c.files) {
       QFile f(root.filePath(file));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,8 +1,8 @@
 // The save every file goes through: all or nothing, special targets refused, permissions kept,
 // leftovers of interrupted saves removed.
 
-#include "base/exception.h"
 #include "base/file_save.h"
+#include "base/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ TEST_F(FileSave, SpecialTargetsAreRefusedAndLinksFollowed) {
       SaveFileAtomically(target, [&called](QIODevice&) { called = true; });
       ADD_FAILURE() << target.toStdString();
     } catch (const Exception& error) {
-      EXPECT_TRUE(error.Message().endsWith(QStringLiteral("It is not a regular file."))) << error.what();
+      EXPECT_TRUE(error.Message().endsWith(QStringLiteral("It is not a regular file.")))
+          << error.what();
     }
     EXPECT_FALSE(called);
   }

@@ -20,10 +20,12 @@ using test::TestNote;
 using test::TestSection;
 
 QString VersionText(const std::optional<FileVersionParts>& version) {
-  if (!version)
-    return QStringLiteral("none");
+  if (!version) return QStringLiteral("none");
   return QStringLiteral("%1.%2.%3.%4")
-      .arg(version->major).arg(version->minor).arg(version->release).arg(version->build);
+      .arg(version->major)
+      .arg(version->minor)
+      .arg(version->release)
+      .arg(version->build);
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -85,11 +87,14 @@ TEST(FileVersion, NoteIsPickedOutOfOtherNotes) {
       {"in an 8-aligned section after a property note",
        {TestSection{7, 8, {gnuProperty, VersionNote(builder, 7, 0, 0, 9)}}},
        "7.0.0.9"},
-      {"other owner", {TestSection{7, 4, {{"Zarvek", 1, builder.VersionDescriptor(1, 2, 3, 4)}}}},
+      {"other owner",
+       {TestSection{7, 4, {{"Zarvek", 1, builder.VersionDescriptor(1, 2, 3, 4)}}}},
        "none"},
-      {"owner without the same length", {TestSection{7, 4, {{"Zarvel2", 1, builder.VersionDescriptor(1, 2, 3, 4)}}}},
+      {"owner without the same length",
+       {TestSection{7, 4, {{"Zarvel2", 1, builder.VersionDescriptor(1, 2, 3, 4)}}}},
        "none"},
-      {"other type", {TestSection{7, 4, {{"Zarvel", 2, builder.VersionDescriptor(1, 2, 3, 4)}}}},
+      {"other type",
+       {TestSection{7, 4, {{"Zarvel", 2, builder.VersionDescriptor(1, 2, 3, 4)}}}},
        "none"},
       {"short descriptor", {TestSection{7, 4, {{"Zarvel", 1, QByteArray(4, '\x01')}}}}, "none"},
       {"not a note section", {TestSection{1, 4, {VersionNote(builder, 1, 2, 3, 4)}}}, "none"},
@@ -175,7 +180,8 @@ TEST(FileVersion, OwnExecutableAndOtherFiles) {
       {"text file", WriteFile(dir, QStringLiteral("notes.txt"), "just some text\n")},
       {"empty file", WriteFile(dir, QStringLiteral("empty"), {})},
       {"executable without note",
-       WriteFile(dir, QStringLiteral("plain"), builder.Build({TestSection{7, 4, {{"GNU", 3, "id"}}}}).bytes)},
+       WriteFile(dir, QStringLiteral("plain"),
+                 builder.Build({TestSection{7, 4, {{"GNU", 3, "id"}}}}).bytes)},
       {"missing file", dir.filePath(QStringLiteral("missing.exe"))},
       {"folder", dir.path()},
       {"named pipe, which must not be opened", fifo},

@@ -19,20 +19,23 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 QString Call(const QByteArray& bytes) {
   char16_t* result = nullptr;
   GetDSFields(bytes.constData(), static_cast<std::int32_t>(bytes.size()), &result);
-  if (!result)
-    return QString();
+  if (!result) return QString();
   const QString text = Text(result);
   ZarvelFree(result);
   return text.isNull() ? QStringLiteral("") : text;
 }
 
 QByteArray Template(const char* scriptLanguage, const char* script) {
-  return zarvel::test::kXmlDeclaration + "\r\n<TfrxReport "
-                           "Version=\"4.15.4\" ScriptLanguage=\"" +
+  return zarvel::test::kXmlDeclaration +
+         "\r\n<TfrxReport "
+         "Version=\"4.15.4\" ScriptLanguage=\"" +
          scriptLanguage + "\" ScriptText.Text=\"" + script +
-         "\"><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" DataSet=\"frxDBDataset1\" "
-         "DataSetName=\"Customers\"><TfrxMemoView Name=\"Memo1\" DataField=\"Name\" DataSet=\"frxDBDataset1\" "
-         "DataSetName=\"Customers\" Text=\"[Customers.&#34;Name&#34;]\"/><TfrxMemoView Name=\"Memo2\" "
+         "\"><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" "
+         "DataSet=\"frxDBDataset1\" "
+         "DataSetName=\"Customers\"><TfrxMemoView Name=\"Memo1\" DataField=\"Name\" "
+         "DataSet=\"frxDBDataset1\" "
+         "DataSetName=\"Customers\" Text=\"[Customers.&#34;Name&#34;]\"/><TfrxMemoView "
+         "Name=\"Memo2\" "
          "DataField=\"City\" DataSet=\"frxDBDataset1\" DataSetName=\"Customers\"/></TfrxMasterData>"
          "</TfrxReportPage></TfrxReport>";
 }
@@ -43,9 +46,15 @@ TEST(GetDSFields, ExampleOutputInEveryLanguage) {
     const char* Language;
     const char* Script;
   } cases[] = {
-      {"PascalScript", "begin&#13;&#10;  if &lt;Orders.&#34;Total&#34;&gt; &gt; 0 then Memo1.Visible := True;&#13;&#10;end."},
-      {"C++Script", "{&#13;&#10;  if (&lt;Orders.&#34;Total&#34;&gt; &gt; 0) { Memo1.Visible = true; }&#13;&#10;}"},
-      {"BasicScript", "if &lt;Orders.&#34;Total&#34;&gt; &gt; 0 then&#13;&#10;  Memo1.Visible = True&#13;&#10;end if"},
+      {"PascalScript",
+       "begin&#13;&#10;  if &lt;Orders.&#34;Total&#34;&gt; &gt; 0 then Memo1.Visible := "
+       "True;&#13;&#10;end."},
+      {"C++Script",
+       "{&#13;&#10;  if (&lt;Orders.&#34;Total&#34;&gt; &gt; 0) { Memo1.Visible = true; "
+       "}&#13;&#10;}"},
+      {"BasicScript",
+       "if &lt;Orders.&#34;Total&#34;&gt; &gt; 0 then&#13;&#10;  Memo1.Visible = True&#13;&#10;end "
+       "if"},
       {"JScript", "if (&lt;Orders.&#34;Total&#34;&gt; &gt; 0) { Memo1.Visible = true; }"},
   };
   for (const auto& c : cases)
@@ -116,21 +125,19 @@ TEST(GetDSFields, NullResultAndPerThreadErrors) {
 
 // Concurrent callers each get their own complete answer.
 TEST(GetDSFields, ConcurrentCallers) {
-  const QByteArray bytes = Template("PascalScript", "begin Total := &lt;Orders.&#34;Total&#34;&gt;; end.");
+  const QByteArray bytes =
+      Template("PascalScript", "begin Total := &lt;Orders.&#34;Total&#34;&gt;; end.");
   const QString expected = QStringLiteral(u"frxDBDataset1.Name★frxDBDataset1.City★Orders.Total★");
   bool allMatched[4] = {};
   std::thread threads[4];
   for (int i = 0; i < 4; ++i)
     threads[i] = std::thread([&, i] {
       bool matched = true;
-      for (int round = 0; round < 10; ++round)
-        matched = Call(bytes) == expected && matched;
+      for (int round = 0; round < 10; ++round) matched = Call(bytes) == expected && matched;
       allMatched[i] = matched;
     });
-  for (std::thread& thread : threads)
-    thread.join();
-  for (const bool matched : allMatched)
-    EXPECT_TRUE(matched);
+  for (std::thread& thread : threads) thread.join();
+  for (const bool matched : allMatched) EXPECT_TRUE(matched);
 }
 
 }  // namespace

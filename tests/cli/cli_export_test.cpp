@@ -20,7 +20,8 @@ protected:
     test::WriteSampleFile(FInput, 3);
   }
   test::ToolRun Cli(const QStringList& arguments) {
-    return test::RunTool(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), QStringList{"export"} + arguments);
+    return test::RunTool(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"),
+                         QStringList{"export"} + arguments);
   }
   QTemporaryDir FDir;
   QString FInput;
@@ -29,7 +30,8 @@ protected:
 // One format writes OUT itself, with the page range and options applied.
 TEST_F(CliExport, OneFormatWithPagesAndOptions) {
   const QString out = FDir.filePath("two.pdf");
-  const test::ToolRun run = Cli({FInput, out, "--format", "pdf", "--pages", "2-3", "--option", "Title=Итог"});
+  const test::ToolRun run =
+      Cli({FInput, out, "--format", "pdf", "--pages", "2-3", "--option", "Title=Итог"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   const test::ToolRun info = test::RunTool("pdfinfo", {out});
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.Out.toStdString();
@@ -44,9 +46,11 @@ TEST_F(CliExport, OneFormatWithPagesAndOptions) {
 // Several formats (by number or name) go into a folder, named as batch export names them.
 TEST_F(CliExport, SeveralFormatsIntoAFolder) {
   const QString folder = FDir.filePath("many");
-  const test::ToolRun run = Cli({FInput, folder, "--format", "3,bmp,tiff", "--option", "Resolution=24"});
+  const test::ToolRun run =
+      Cli({FInput, folder, "--format", "3,bmp,tiff", "--option", "Resolution=24"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"sales.bmp", "sales.pdf", "sales.tif"}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+            (QStringList{"sales.bmp", "sales.pdf", "sales.tif"}));
   ASSERT_EQ(Cli({FInput, folder, "--format", "pdf,gif"}).ExitCode, 0);
   EXPECT_TRUE(QFileInfo::exists(folder + "/sales - копия (1).pdf"));
   EXPECT_TRUE(QFileInfo::exists(folder + "/sales.gif"));
@@ -75,12 +79,13 @@ TEST_F(CliExport, UsageErrorsAndHelp) {
 
   const test::ToolRun help = Cli({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  for (const char* expected : {"pdf (3, .pdf)", "UserPassword=", "JPEGQuality=90", "Monochrome=false", "Resolution=96",
-                               "tiff (11, .tif)"})
+  for (const char* expected : {"pdf (3, .pdf)", "UserPassword=", "JPEGQuality=90",
+                               "Monochrome=false", "Resolution=96", "tiff (11, .tif)"})
     EXPECT_TRUE(help.Out.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_FALSE(help.Out.contains("dot-matrix"));
 
-  const test::ToolRun missing = Cli({FDir.filePath("none.fp3"), FDir.filePath("x.pdf"), "--format", "pdf"});
+  const test::ToolRun missing =
+      Cli({FDir.filePath("none.fp3"), FDir.filePath("x.pdf"), "--format", "pdf"});
   EXPECT_EQ(missing.ExitCode, 2);
 }
 

@@ -80,13 +80,16 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\" standa
 // A template whose page holds `depth` - 2 text objects, each inside the one before (the report is
 // level 1, the page level 2).
 QByteArray NestedTemplate(int depth) {
-  QByteArray bytes = kDeclaration + "<TfrxReport ScriptLanguage=\"PascalScript\"><TfrxReportPage Name=\"Page1\">";
-  for (int level = 3; level <= depth; ++level) bytes += "<TfrxMemoView Name=\"M" + QByteArray::number(level) + "\">";
+  QByteArray bytes =
+      kDeclaration + "<TfrxReport ScriptLanguage=\"PascalScript\"><TfrxReportPage Name=\"Page1\">";
+  for (int level = 3; level <= depth; ++level)
+    bytes += "<TfrxMemoView Name=\"M" + QByteArray::number(level) + "\">";
   for (int level = 3; level <= depth; ++level) bytes += "</TfrxMemoView>";
   return bytes + "</TfrxReportPage></TfrxReport>\n";
 }
 
-const QByteArray kTemplate = kDeclaration +
+const QByteArray kTemplate =
+    kDeclaration +
     "<TfrxReport ScriptLanguage=\"PascalScript\">\n"
     "  <TfrxReportPage Name=\"Page1\">\n"
     "    <TfrxMasterData Name=\"MasterData1\" DataSetName=\"Orders\">\n"
@@ -116,7 +119,8 @@ protected:
 // data section or a tag) is refused by every command, and resave writes nothing.
 TEST_F(CliHostile, CutOffTemplatesAreInvalid) {
   std::vector<QByteArray> cuts;
-  for (qsizetype at = kTemplate.indexOf("<TfrxReport "); at >= 0; at = kTemplate.indexOf('>', at + 1))
+  for (qsizetype at = kTemplate.indexOf("<TfrxReport "); at >= 0;
+       at = kTemplate.indexOf('>', at + 1))
     if (at + 1 < kTemplate.trimmed().size()) cuts.push_back(kTemplate.left(at + 1));
   cuts.push_back(kDeclaration);
   cuts.push_back(kDeclaration.left(20));
@@ -130,14 +134,17 @@ TEST_F(CliHostile, CutOffTemplatesAreInvalid) {
     for (const char* command : {"check", "info", "fields"}) {
       const CliRun run = ZarvelCli({QString::fromLatin1(command), file});
       EXPECT_EQ(run.exitCode, 2) << command << " " << cut.toStdString();
-      EXPECT_EQ(run.err, "zarvel-cli: " + file.toStdString() + ": Invalid file format\n") << cut.toStdString();
+      EXPECT_EQ(run.err, "zarvel-cli: " + file.toStdString() + ": Invalid file format\n")
+          << cut.toStdString();
       EXPECT_EQ(run.out, "") << command;
     }
     const CliRun resave = ZarvelCli({QStringLiteral("resave"), file, out});
     EXPECT_EQ(resave.exitCode, 2) << cut.toStdString();
     EXPECT_FALSE(QFile::exists(out)) << cut.toStdString();
   }
-  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), Write(QStringLiteral("whole.fr3"), kTemplate)}).exitCode, 0);
+  EXPECT_EQ(
+      ZarvelCli({QStringLiteral("info"), Write(QStringLiteral("whole.fr3"), kTemplate)}).exitCode,
+      0);
 }
 
 // Component trees nest up to the limit (1,000 levels with the report) and are written back whole;
@@ -155,12 +162,14 @@ TEST_F(CliHostile, NestingBeyondTheLimitIsALoadError) {
   EXPECT_EQ(saved.readAll().count("</TfrxMemoView>"), 997);  // the innermost one closes itself
 
   QByteArray opaque = NestedTemplate(1000);
-  opaque.replace("<TfrxMemoView Name=\"M1000\"></TfrxMemoView>", "<TUnknownBox><TUnknownBox/></TUnknownBox>");
+  opaque.replace("<TfrxMemoView Name=\"M1000\"></TfrxMemoView>",
+                 "<TUnknownBox><TUnknownBox/></TUnknownBox>");
   ASSERT_TRUE(opaque.contains("TUnknownBox"));
   for (const QByteArray& bytes : {NestedTemplate(1001), opaque}) {
     const QString file = Write(QStringLiteral("deeper.fr3"), bytes);
-    const QStringList commands[] = {{QStringLiteral("info"), file},
-                                    {QStringLiteral("resave"), file, FDir.filePath(QStringLiteral("never.fr3"))}};
+    const QStringList commands[] = {
+        {QStringLiteral("info"), file},
+        {QStringLiteral("resave"), file, FDir.filePath(QStringLiteral("never.fr3"))}};
     for (const QStringList& arguments : commands) {
       const CliRun run = ZarvelCli(arguments);
       EXPECT_EQ(run.exitCode, 2) << arguments.front().toStdString();
@@ -174,8 +183,8 @@ TEST_F(CliHostile, NestingBeyondTheLimitIsALoadError) {
 // existing file's permission bits, and removes what an interrupted save of the same target left.
 TEST_F(CliHostile, SavesRefuseSpecialTargetsAndKeepPermissions) {
   const QString in = Write(QStringLiteral("in.fr3"), kTemplate);
-  const QString preparedIn = Write(QStringLiteral("in.fp3"),
-                                   kDeclaration + "<preparedreport><previewpages/></preparedreport>");
+  const QString preparedIn = Write(
+      QStringLiteral("in.fp3"), kDeclaration + "<preparedreport><previewpages/></preparedreport>");
   const QString fifo = Fifo(QStringLiteral("target.fifo"));
   for (const QString& source : {in, preparedIn}) {
     for (const QString& target : {fifo, FDir.path()}) {
@@ -212,26 +221,32 @@ TEST_F(CliHostile, SpecialInputsAndStandardInput) {
       if (command == std::string("resave")) arguments << FDir.filePath(QStringLiteral("out.fr3"));
       const CliRun run = ZarvelCli(arguments);
       EXPECT_EQ(run.exitCode, 2) << command << " " << input.toStdString();
-      EXPECT_EQ(run.err.rfind("zarvel-cli: " + input.toStdString() + ": cannot read: ", 0), 0u) << run.err;
+      EXPECT_EQ(run.err.rfind("zarvel-cli: " + input.toStdString() + ": cannot read: ", 0), 0u)
+          << run.err;
       EXPECT_EQ(run.out, "");
     }
   }
 
-  const CliRun check = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, InputBytes(kTemplate));
+  const CliRun check =
+      ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(check.exitCode, 0) << check.err;
   EXPECT_EQ(check.out, "root: TfrxReport\nelements: 4\nencoding: utf-8\n");
-  const CliRun fields = ZarvelCli({QStringLiteral("fields"), QStringLiteral("-")}, InputBytes(kTemplate));
+  const CliRun fields =
+      ZarvelCli({QStringLiteral("fields"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(fields.exitCode, 0) << fields.err;
   EXPECT_EQ(QString::fromStdString(fields.out), QStringLiteral(u"Orders.Total★\n"));
-  const CliRun info = ZarvelCli({QStringLiteral("info"), QStringLiteral("-")}, InputBytes(kTemplate));
+  const CliRun info =
+      ZarvelCli({QStringLiteral("info"), QStringLiteral("-")}, InputBytes(kTemplate));
   EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_NE(info.out.find("TfrxMemoView: 1\n"), std::string::npos) << info.out;
   // /dev/stdin names the pipe itself: refused with the hint.
-  const CliRun devStdin = ZarvelCli({QStringLiteral("check"), QStringLiteral("/dev/stdin")}, InputBytes(kTemplate));
+  const CliRun devStdin =
+      ZarvelCli({QStringLiteral("check"), QStringLiteral("/dev/stdin")}, InputBytes(kTemplate));
   EXPECT_EQ(devStdin.exitCode, 2);
   EXPECT_NE(devStdin.err.find("use - for standard input"), std::string::npos) << devStdin.err;
   // Standard input that is a device other than a terminal would never end.
-  const CliRun zero = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")}, InputFrom(QStringLiteral("/dev/zero")));
+  const CliRun zero = ZarvelCli({QStringLiteral("check"), QStringLiteral("-")},
+                                InputFrom(QStringLiteral("/dev/zero")));
   EXPECT_EQ(zero.exitCode, 2);
   EXPECT_EQ(zero.out, "");
 }
@@ -240,9 +255,11 @@ TEST_F(CliHostile, SpecialInputsAndStandardInput) {
 TEST_F(CliHostile, UnwritableOutputFails) {
   const QString file = Write(QStringLiteral("t.fr3"), kTemplate);
   for (const char* command : {"check", "fields", "info"}) {
-    const CliRun run = ZarvelCli({QString::fromLatin1(command), file}, OutputTo(QStringLiteral("/dev/full")));
+    const CliRun run =
+        ZarvelCli({QString::fromLatin1(command), file}, OutputTo(QStringLiteral("/dev/full")));
     EXPECT_EQ(run.exitCode, 1) << command;
-    EXPECT_EQ(run.err.rfind("zarvel-cli: cannot write standard output", 0), 0u) << command << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("zarvel-cli: cannot write standard output", 0), 0u)
+        << command << ": " << run.err;
   }
 }
 
@@ -251,7 +268,8 @@ TEST_F(CliHostile, FieldsOfANonTemplate) {
   const QString prepared = Write(QStringLiteral("p.fp3"), kDeclaration + "<preparedreport/>");
   const CliRun run = ZarvelCli({QStringLiteral("fields"), prepared});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "zarvel-cli: " + prepared.toStdString() + ": not a report template (root element preparedreport)\n");
+  EXPECT_EQ(run.err, "zarvel-cli: " + prepared.toStdString() +
+                         ": not a report template (root element preparedreport)\n");
   EXPECT_EQ(run.out, "");
   const QString empty = Write(QStringLiteral("empty.fr3"), {});
   const CliRun none = ZarvelCli({QStringLiteral("fields"), empty});
@@ -262,15 +280,20 @@ TEST_F(CliHostile, FieldsOfANonTemplate) {
 // Messages echo only a couple of hundred characters of the input, on one line, behind one prefix.
 TEST_F(CliHostile, MessagesEchoLittleOfTheInput) {
   const QByteArray longName(20000, 'Q');
-  const QString file = Write(QStringLiteral("long.fr3"),
-      kDeclaration + "<TfrxReport><TfrxReportPage Name=\"Page1\"><T" + longName + "/>"
-                     "<TfrxMemoView Name=\"Memo1\" Left=\"1&#10;" + longName + "\"/></TfrxReportPage></TfrxReport>");
-  const CliRun run = ZarvelCli({QStringLiteral("resave"), file, FDir.filePath(QStringLiteral("out.fr3"))});
+  const QString file =
+      Write(QStringLiteral("long.fr3"),
+            kDeclaration + "<TfrxReport><TfrxReportPage Name=\"Page1\"><T" + longName +
+                "/>"
+                "<TfrxMemoView Name=\"Memo1\" Left=\"1&#10;" +
+                longName + "\"/></TfrxReportPage></TfrxReport>");
+  const CliRun run =
+      ZarvelCli({QStringLiteral("resave"), file, FDir.filePath(QStringLiteral("out.fr3"))});
   EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 500);
   const QStringList lines = QString::fromStdString(run.err).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2) << run.err.substr(0, 1000);
   for (const QString& line : lines) {
-    EXPECT_TRUE(line.startsWith(QStringLiteral("zarvel-cli: ") + file + QStringLiteral(": "))) << line.left(300).toStdString();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("zarvel-cli: ") + file + QStringLiteral(": ")))
+        << line.left(300).toStdString();
     EXPECT_LE(line.size(), file.size() + 20 + 203) << line.left(300).toStdString();
   }
   const CliRun info = ZarvelCli({QStringLiteral("info"), file});
@@ -281,13 +304,16 @@ TEST_F(CliHostile, MessagesEchoLittleOfTheInput) {
 TEST_F(CliHostile, DeepOutlineIndentationIsCapped) {
   QByteArray outline;
   const int depth = 200;
-  for (int level = 1; level <= depth; ++level) outline += "<item text=\"L" + QByteArray::number(level) + "\" page=\"0\" top=\"0\">";
+  for (int level = 1; level <= depth; ++level)
+    outline += "<item text=\"L" + QByteArray::number(level) + "\" page=\"0\" top=\"0\">";
   for (int level = 1; level <= depth; ++level) outline += "</item>";
-  const QString file = Write(QStringLiteral("deep.fp3"),
-      kDeclaration + "<preparedreport><previewpages/><outline>" + outline + "</outline></preparedreport>");
+  const QString file =
+      Write(QStringLiteral("deep.fp3"), kDeclaration + "<preparedreport><previewpages/><outline>" +
+                                            outline + "</outline></preparedreport>");
   const CliRun run = ZarvelCli({QStringLiteral("info"), file});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("[level 200] L200 (page 1, top 0)\n"), std::string::npos) << run.out.substr(0, 300);
+  EXPECT_NE(run.out.find("[level 200] L200 (page 1, top 0)\n"), std::string::npos)
+      << run.out.substr(0, 300);
   for (const QString& line : QString::fromStdString(run.out).split(u'\n'))
     EXPECT_LE(line.size(), 100) << line.toStdString();
 }
@@ -296,16 +322,20 @@ TEST_F(CliHostile, DeepOutlineIndentationIsCapped) {
 TEST_F(CliHostile, LongParentChainIsALoadError) {
   const int chain = 40;
   for (int i = 0; i < chain; ++i) {
-    const QByteArray parent = i + 1 < chain ? " ParentReport=\"t" + QByteArray::number(i + 1) + ".fr3\"" : "";
-    Write(QStringLiteral("t%1.fr3").arg(i), kDeclaration + "<TfrxReport" + parent + "><TfrxReportPage Name=\"P" +
+    const QByteArray parent =
+        i + 1 < chain ? " ParentReport=\"t" + QByteArray::number(i + 1) + ".fr3\"" : "";
+    Write(QStringLiteral("t%1.fr3").arg(i), kDeclaration + "<TfrxReport" + parent +
+                                                "><TfrxReportPage Name=\"P" +
                                                 QByteArray::number(i) + "\"/></TfrxReport>\n");
   }
   const CliRun run = ZarvelCli({QStringLiteral("info"), FDir.filePath(QStringLiteral("t0.fr3"))});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find(": Too many nested parent templates\n"), std::string::npos) << run.err;
 
-  Write(QStringLiteral("t3.fr3"), kDeclaration + "<TfrxReport><TfrxReportPage Name=\"P3\"/></TfrxReport>\n");
-  const CliRun shortChain = ZarvelCli({QStringLiteral("info"), FDir.filePath(QStringLiteral("t0.fr3"))});
+  Write(QStringLiteral("t3.fr3"),
+        kDeclaration + "<TfrxReport><TfrxReportPage Name=\"P3\"/></TfrxReport>\n");
+  const CliRun shortChain =
+      ZarvelCli({QStringLiteral("info"), FDir.filePath(QStringLiteral("t0.fr3"))});
   EXPECT_EQ(shortChain.exitCode, 0) << shortChain.err;
   EXPECT_NE(shortChain.out.find("  P3 (TfrxReportPage)\n"), std::string::npos) << shortChain.out;
 }
@@ -313,9 +343,11 @@ TEST_F(CliHostile, LongParentChainIsALoadError) {
 // Character references that no character has stay as they stand, and NUL is written back as a
 // reference, so the saved file holds the text that was read.
 TEST_F(CliHostile, CharacterReferencesSurviveAResave) {
-  const QString in = Write(QStringLiteral("refs.fr3"),
-      kDeclaration + "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Memo1\" "
-                     "Text=\"a&#99999999999;b&#0;c\" TagStr=\"x&#0;y\"/></TfrxReportPage></TfrxReport>\n");
+  const QString in = Write(
+      QStringLiteral("refs.fr3"),
+      kDeclaration +
+          "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Memo1\" "
+          "Text=\"a&#99999999999;b&#0;c\" TagStr=\"x&#0;y\"/></TfrxReportPage></TfrxReport>\n");
   const QString out = FDir.filePath(QStringLiteral("out.fr3"));
   const CliRun run = ZarvelCli({QStringLiteral("resave"), in, out});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -73,7 +73,8 @@ TEST(CliPrepared, ResaveAndErrors) {
   WriteReport(in);
   QFile::copy(in, dir.filePath(QStringLiteral("no-extension")));
   const QString out = dir.filePath(QStringLiteral("out.fp3"));
-  const CliRun resave = Cli({QStringLiteral("resave"), dir.filePath(QStringLiteral("no-extension")), out});
+  const CliRun resave =
+      Cli({QStringLiteral("resave"), dir.filePath(QStringLiteral("no-extension")), out});
   EXPECT_EQ(resave.ExitCode, 0) << resave.Err.toStdString();
   TfrxReport report;
   TfrxPreviewPages pages(report);
@@ -87,9 +88,11 @@ TEST(CliPrepared, ResaveAndErrors) {
   ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
   badFile.write("no xml here");
   badFile.close();
-  const CliRun failed = Cli({QStringLiteral("resave"), bad, dir.filePath(QStringLiteral("never.fp3"))});
+  const CliRun failed =
+      Cli({QStringLiteral("resave"), bad, dir.filePath(QStringLiteral("never.fp3"))});
   EXPECT_EQ(failed.ExitCode, 2);
-  EXPECT_TRUE(failed.Err.contains(QStringLiteral("Invalid file format"))) << failed.Err.toStdString();
+  EXPECT_TRUE(failed.Err.contains(QStringLiteral("Invalid file format")))
+      << failed.Err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.fp3"))));
 
   const CliRun missing = Cli({QStringLiteral("info"), dir.filePath(QStringLiteral("missing.fp3"))});

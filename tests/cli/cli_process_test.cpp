@@ -18,7 +18,8 @@ struct ProcessResult {
 };
 
 ProcessResult ZarvelCli(const QStringList& arguments, const QString& workingDir = QString()) {
-  const zarvel::test::ProcessRun run = zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), arguments, workingDir);
+  const zarvel::test::ProcessRun run =
+      zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), arguments, workingDir);
   return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 
@@ -36,17 +37,19 @@ protected:
 
 // A template: root name, every element counted (root included), UTF-8 from its declaration.
 TEST_F(CliCheck, DescribesATemplate) {
-  const QString file = Write("sales.fr3",
-      zarvel::test::kXmlDeclaration + "\n"
-      "<TfrxReport Version=\"4.15.4\" ReportOptions.Name=\"Продажи\">\n"
-      "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\"/>\n"
-      "  <TfrxReportPage Name=\"Page1\">\n"
-      "    <TfrxMasterData Name=\"MasterData1\" DataSetName=\"Sales\">\n"
-      "      <TfrxMemoView Name=\"Memo1\" Text=\"[Sales.&#34;Amount&#34;]\"/>\n"
-      "      <TfrxMemoView Name=\"Memo2\" Text=\"&#1048;&#1090;&#1086;&#1075;&#1086;\"/>\n"
-      "    </TfrxMasterData>\n"
-      "  </TfrxReportPage>\n"
-      "</TfrxReport>\n");
+  const QString file = Write(
+      "sales.fr3",
+      zarvel::test::kXmlDeclaration +
+          "\n"
+          "<TfrxReport Version=\"4.15.4\" ReportOptions.Name=\"Продажи\">\n"
+          "  <TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\"/>\n"
+          "  <TfrxReportPage Name=\"Page1\">\n"
+          "    <TfrxMasterData Name=\"MasterData1\" DataSetName=\"Sales\">\n"
+          "      <TfrxMemoView Name=\"Memo1\" Text=\"[Sales.&#34;Amount&#34;]\"/>\n"
+          "      <TfrxMemoView Name=\"Memo2\" Text=\"&#1048;&#1090;&#1086;&#1075;&#1086;\"/>\n"
+          "    </TfrxMasterData>\n"
+          "  </TfrxReportPage>\n"
+          "</TfrxReport>\n");
   const ProcessResult run = ZarvelCli({"check", file});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "root: TfrxReport\nelements: 6\nencoding: utf-8\n");
@@ -56,10 +59,11 @@ TEST_F(CliCheck, DescribesATemplate) {
 // The old format (version 1.0 without standalone) reads as ANSI; a file name may start with "-"
 // after "--".
 TEST_F(CliCheck, ReportsTheOldAnsiFormat) {
-  Write("-old.fr3",
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-        "<TfrxReport><TfrxReportPage><TfrxMemoView Width=\"338,1107\" Text=\"\xCE\xF2\xF7\xE5\xF2\"/>"
-        "</TfrxReportPage></TfrxReport>\n");
+  Write(
+      "-old.fr3",
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+      "<TfrxReport><TfrxReportPage><TfrxMemoView Width=\"338,1107\" Text=\"\xCE\xF2\xF7\xE5\xF2\"/>"
+      "</TfrxReportPage></TfrxReport>\n");
   const ProcessResult run = ZarvelCli({"check", "--", "-old.fr3"}, dir_.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "root: TfrxReport\nelements: 3\nencoding: ansi\n");
@@ -78,7 +82,8 @@ TEST_F(CliCheck, MalformedInputIsBadInput) {
     const QString file = Write("bad.fr3", bytes);
     const ProcessResult run = ZarvelCli({"check", file});
     EXPECT_EQ(run.exitCode, 2) << bytes.toStdString();
-    EXPECT_EQ(run.err, "zarvel-cli: " + file.toStdString() + ": Invalid file format\n") << bytes.toStdString();
+    EXPECT_EQ(run.err, "zarvel-cli: " + file.toStdString() + ": Invalid file format\n")
+        << bytes.toStdString();
     EXPECT_EQ(run.out, "") << bytes.toStdString();
   }
 }
@@ -88,7 +93,8 @@ TEST_F(CliCheck, UnreadableFileIsBadInput) {
   for (const QString& path : {dir_.filePath("missing.fr3"), dir_.path()}) {
     const ProcessResult run = ZarvelCli({"check", path});
     EXPECT_EQ(run.exitCode, 2) << path.toStdString();
-    EXPECT_TRUE(run.err.starts_with("zarvel-cli: " + path.toStdString() + ": cannot read: ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("zarvel-cli: " + path.toStdString() + ": cannot read: "))
+        << run.err;
     EXPECT_EQ(run.out, "");
   }
 }
@@ -132,7 +138,8 @@ TEST(CliUsage, HelpAndVersion) {
     EXPECT_EQ(version.out, "zarvel-cli " ZARVEL_PROJECT_VERSION "\n");
   }
   // The file carries the same version as it prints.
-  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli")), ZARVEL_PROJECT_VERSION);
+  EXPECT_EQ(zarvel::FileVersionText(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli")),
+            ZARVEL_PROJECT_VERSION);
 }
 
 }  // namespace

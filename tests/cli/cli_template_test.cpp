@@ -44,25 +44,31 @@ TEST_F(CliTemplate, PasswordOptionOpensAProtectedTemplate) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("Invalid password"), std::string::npos) << refused.err;
 
-  const CliRun wrong = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("guess"), locked_});
+  const CliRun wrong = ZarvelCli(
+      {QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("guess"), locked_});
   EXPECT_EQ(wrong.exitCode, 2);
 
-  const CliRun opened = ZarvelCli({QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("secret"), locked_});
+  const CliRun opened = ZarvelCli(
+      {QStringLiteral("info"), QStringLiteral("--password"), QStringLiteral("secret"), locked_});
   EXPECT_EQ(opened.exitCode, 0) << opened.err;
   EXPECT_NE(opened.out.find("script language: PascalScript"), std::string::npos) << opened.out;
 
   const QString copy = dir_.filePath(QStringLiteral("copy.fr3"));
-  const CliRun resaved = ZarvelCli({QStringLiteral("resave"), QStringLiteral("--password=secret"), locked_, copy});
+  const CliRun resaved =
+      ZarvelCli({QStringLiteral("resave"), QStringLiteral("--password=secret"), locked_, copy});
   EXPECT_EQ(resaved.exitCode, 0) << resaved.err;
   // The copy keeps the protection: the same password opens it, none does not.
-  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), QStringLiteral("--password=secret"), copy}).exitCode, 0);
+  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), QStringLiteral("--password=secret"), copy}).exitCode,
+            0);
   EXPECT_EQ(ZarvelCli({QStringLiteral("info"), copy}).exitCode, 2);
 }
 
 // A value option without its value, or on a command that has none, is a usage error.
 TEST_F(CliTemplate, ValueOptionMisuseIsAUsageError) {
-  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), locked_, QStringLiteral("--password")}).exitCode, 64);
-  EXPECT_EQ(ZarvelCli({QStringLiteral("check"), QStringLiteral("--password=x"), locked_}).exitCode, 64);
+  EXPECT_EQ(ZarvelCli({QStringLiteral("info"), locked_, QStringLiteral("--password")}).exitCode,
+            64);
+  EXPECT_EQ(ZarvelCli({QStringLiteral("check"), QStringLiteral("--password=x"), locked_}).exitCode,
+            64);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ public:
   explicit RecordingFilter(QString className = QStringLiteral("TfrxRecordingExport"))
       : FClass(std::move(className)) {
     SetShowDialog(false);
-    AddOption(QStringLiteral("ExportPageBreaks"), QStringLiteral("a sheet break per page"), PageBreaks);
+    AddOption(QStringLiteral("ExportPageBreaks"), QStringLiteral("a sheet break per page"),
+              PageBreaks);
   }
   QString ClassName() const override { return FClass; }
   QString DefaultExt() const override { return QStringLiteral(".rec"); }
@@ -63,7 +64,8 @@ public:
 struct Walked {
   test::TemplateReport t;
   std::unique_ptr<TfrxPreviewPages> pages;
-  explicit Walked(int pageCount, int rows = 2) : pages(std::make_unique<TfrxPreviewPages>(*t.Report)) {
+  explicit Walked(int pageCount, int rows = 2)
+      : pages(std::make_unique<TfrxPreviewPages>(*t.Report)) {
     test::BuildPages(t, *pages, pageCount, rows);
   }
 };
@@ -118,13 +120,14 @@ TEST(ExportWalk, CallOrderOfOnePage) {
   const double margin = 10 * 3.77953;
   const std::vector<std::string> expected{
       "Start ",  // the report has no name: the proposed file name is empty
-      "StartPage 1",
-      "_pagebackground " + QString::number(margin).toStdString(),
-      "PageHeader1 0", "Memo1 0",
-      "MasterData1 60", "Memo2 0", "Memo3 0", "Picture1 0",
-      "MasterData1 80", "Memo2 0", "Memo3 0", "Picture1 0",
+      "StartPage 1",      "_pagebackground " + QString::number(margin).toStdString(),
+      "PageHeader1 0",    "Memo1 0",
+      "MasterData1 60",   "Memo2 0",
+      "Memo3 0",          "Picture1 0",
+      "MasterData1 80",   "Memo2 0",
+      "Memo3 0",          "Picture1 0",
       "PageFooter1 1000", "Memo4 0",
-      "FinishPage 1", "Finish"};
+      "FinishPage 1",     "Finish"};
   EXPECT_EQ(filter.Calls, expected);
   EXPECT_EQ(filter.PageOrigins, (std::vector<std::pair<double, double>>{{margin, margin}}));
   EXPECT_TRUE(w.pages->CachedPages().empty());
@@ -180,10 +183,9 @@ TEST(ExportWalk, SuppressedHeadersAndFooters) {
     if (call.rfind("Page", 0) == 0 || call.rfind("Master", 0) == 0 || call.rfind("Child", 0) == 0 ||
         call.rfind("StartPage", 0) == 0)
       tops.push_back(call);
-  const std::vector<std::string> expected{
-      "StartPage 0", "PageHeader1 0", "Child1 40", "MasterData1 60",
-      "StartPage 1", "MasterData1 10",
-      "StartPage 2", "MasterData1 10", "PageFooter1 30"};
+  const std::vector<std::string> expected{"StartPage 0",    "PageHeader1 0",  "Child1 40",
+                                          "MasterData1 60", "StartPage 1",    "MasterData1 10",
+                                          "StartPage 2",    "MasterData1 10", "PageFooter1 30"};
   EXPECT_EQ(tops, expected);
 
   // The page objects are back where they were (with a preview they stay cached).
@@ -246,13 +248,15 @@ TEST(ExportWalk, ErrorsBySilentMode) {
       EXPECT_FALSE(walk.Export(&filter));
     }
     EXPECT_EQ(walk.Errors(), QStringList{QStringLiteral("disk full")});
-    EXPECT_EQ(shown, mode == TfrxSilentMode::simMessageBoxes ? QStringList{message} : QStringList{});
+    EXPECT_EQ(shown,
+              mode == TfrxSilentMode::simMessageBoxes ? QStringList{message} : QStringList{});
     const std::vector<std::string> tail(filter.Calls.end() - 2, filter.Calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"FinishPage 0", "Finish"}));
   }
 }
 
-// A cancelled dialog writes nothing and forgets the file name; a refused Start still ends in Finish.
+// A cancelled dialog writes nothing and forgets the file name; a refused Start still ends in
+// Finish.
 TEST(ExportWalk, DialogCancelledAndStartRefused) {
   Walked w(2, 1);
   w.t.Report->ReportOptions().Name = QStringLiteral("Sales: 2026/12");

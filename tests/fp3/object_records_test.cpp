@@ -88,9 +88,11 @@ TEST(ObjectRecords, ViewFontAndFramePieces) {
   memo.Frame().LeftLine().SetColor(255);
   memo.SetTagStr(QStringLiteral("a<b"));
   o.Write(o.T.Data);
-  EXPECT_EQ(o.Child(1),
-            "m3 Font.Name=\"Courier New\" Font.Style=\"5\" ParentFont=\"0\" Color=\"255\" Frame.Typ=\"15\" "
-            "Frame.Width=\"2\" Frame.LeftLine.Color=\"255\" TagStr=\"a&#60;b\" HAlign=\"2\" u=\"\"");
+  EXPECT_EQ(
+      o.Child(1),
+      "m3 Font.Name=\"Courier New\" Font.Style=\"5\" ParentFont=\"0\" Color=\"255\" "
+      "Frame.Typ=\"15\" "
+      "Frame.Width=\"2\" Frame.LeftLine.Color=\"255\" TagStr=\"a&#60;b\" HAlign=\"2\" u=\"\"");
 }
 
 // Paragraph-break flags: written when set, and the last one becomes the next part's first.
@@ -112,13 +114,15 @@ TEST(ObjectRecords, PicturesStoredOncePerChange) {
   o.Write(o.T.Data);
   EXPECT_EQ(o.Child(2), "p1 ImageIndex=\"0\"");
   EXPECT_EQ(o.Pages.PictureCache().Count(), 0);
-  SetPictureGraphic(o.T.Picture->Picture(), TfrxGraphic::FromImage(test::SolidImage(qRgb(255, 0, 0))));
+  SetPictureGraphic(o.T.Picture->Picture(),
+                    TfrxGraphic::FromImage(test::SolidImage(qRgb(255, 0, 0))));
   SetOrdProp(*o.T.Picture, "Transparent", 1);
   o.Write(o.T.Data);
   o.Write(o.T.Data);
   EXPECT_EQ(o.Child(2), "p1 ImageIndex=\"1\" Transparent=\"1\"");
   EXPECT_EQ(o.Pages.PictureCache().Count(), 1);
-  SetPictureGraphic(o.T.Picture->Picture(), TfrxGraphic::FromImage(test::SolidImage(qRgb(0, 0, 255))));
+  SetPictureGraphic(o.T.Picture->Picture(),
+                    TfrxGraphic::FromImage(test::SolidImage(qRgb(0, 0, 255))));
   SetOrdProp(*o.T.Picture, "TransparentColor", 0);
   o.Write(o.T.Data);
   EXPECT_EQ(o.Child(2), "p1 ImageIndex=\"2\" Transparent=\"1\" TransparentColor=\"0\"");
@@ -128,7 +132,8 @@ TEST(ObjectRecords, PicturesStoredOncePerChange) {
   TfrxReportPage* page = o.Pages.GetPage(0);
   auto pictures = std::vector<TfrxPictureView*>{};
   page->ForEachDescendant([&](TfrxComponent* c) {
-    if (c->InheritsFrom(TfrxPictureView::StaticClass())) pictures.push_back(static_cast<TfrxPictureView*>(c));
+    if (c->InheritsFrom(TfrxPictureView::StaticClass()))
+      pictures.push_back(static_cast<TfrxPictureView*>(c));
   });
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_TRUE(PictureGraphic(pictures[0]->Picture()).IsEmpty());
@@ -174,7 +179,9 @@ TEST(ObjectRecords, RecordsByClassAndRebuilding) {
   o.T.Memo2->SetLeft(5);
   o.T.Data->SetTop(200);
   o.Write(o.T.Data);
-  EXPECT_EQ(o.Child(3), "TfrxMemoView Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" ShowHint=\"False\" Text=\"free\"");
+  EXPECT_EQ(o.Child(3),
+            "TfrxMemoView Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" ShowHint=\"False\" "
+            "Text=\"free\"");
 
   TfrxReportPage* page = o.Pages.GetPage(0);
   ASSERT_EQ(page->Objects().size(), 1u);

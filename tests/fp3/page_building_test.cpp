@@ -40,7 +40,8 @@ TEST(PageBuilding, SourcePagesAndAliases) {
   EXPECT_EQ(links.OriginalComponent(sub), nullptr);
   EXPECT_EQ(pages.SourcePages()[0]->FindObject(QStringLiteral("Memo9")), nullptr);
   // A memo's kept text is its whole component string; a source page's clone has no picture.
-  EXPECT_TRUE(links.Find(source)->KeptText.startsWith(QLatin1StringView("TfrxMemoView Left=\"0\"")));
+  EXPECT_TRUE(
+      links.Find(source)->KeptText.startsWith(QLatin1StringView("TfrxMemoView Left=\"0\"")));
 
   // A second template page continues the numbering.
   auto* page2 = test::AddNew<TfrxReportPage>(*t.Report, "TfrxReportPage", QStringLiteral("Page2"));
@@ -132,7 +133,7 @@ TEST(PageBuilding, LastYWithColumns) {
   t.Data->SetBounds(0, 100, 350, 20);
   pages.AddObject(t.Data);  // first column: 120
   t.Data->SetBounds(360, 60, 350, 20);
-  pages.AddObject(t.Data);  // second column: 80
+  pages.AddObject(t.Data);    // second column: 80
   pages.AddObject(t.Footer);  // 1030, ignored
   EXPECT_DOUBLE_EQ(pages.GetLastY(0), 120);
   EXPECT_DOUBLE_EQ(pages.GetLastY(360), 80);
@@ -182,7 +183,8 @@ TEST(PageBuilding, UpdatePageDimensions) {
 std::vector<std::string> LogicalNumbers(TfrxPreviewPages& pages) {
   std::vector<std::string> numbers;
   TfrxXMLItem* section = pages.Section(QStringLiteral("logicalpagenumbers"));
-  for (int i = 0; i < section->Count(); ++i) numbers.push_back(section->GetItems(i)->Text().toStdString());
+  for (int i = 0; i < section->Count(); ++i)
+    numbers.push_back(section->GetItems(i)->Text().toStdString());
   return numbers;
 }
 
@@ -200,8 +202,9 @@ TEST(PageBuilding, LogicalPageNumbers) {
   pages.ResetLogicalPageNumber();
   for (int i = 0; i < 2; ++i) pages.AddPage(t.Page);
   pages.ResetLogicalPageNumber();
-  EXPECT_EQ(LogicalNumbers(pages), (std::vector<std::string>{"n=\"1\" t=\"3\"", "n=\"2\" t=\"3\"", "n=\"3\" t=\"3\"",
-                                                             "n=\"1\" t=\"2\"", "n=\"2\" t=\"2\""}));
+  EXPECT_EQ(LogicalNumbers(pages),
+            (std::vector<std::string>{"n=\"1\" t=\"3\"", "n=\"2\" t=\"3\"", "n=\"3\" t=\"3\"",
+                                      "n=\"1\" t=\"2\"", "n=\"2\" t=\"2\""}));
   pages.SetCurPage(3);
   EXPECT_EQ(pages.GetLogicalPageNo(), 1);
   EXPECT_EQ(pages.GetLogicalTotalPages(), 2);

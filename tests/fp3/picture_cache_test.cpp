@@ -1,8 +1,8 @@
 #include "fp3/picture_cache.h"
 
 #include "base/exception.h"
-#include "xml/xml_item.h"
 #include "support/bytes.h"
+#include "xml/xml_item.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +38,10 @@ TEST(PictureCache, SegmentChange) {
     TfrxPictureCache cache;
     cache.SetUseFileCache(inFile);
     cache.SetSegmentLimit(10);
-    cache.AddPicture("aaaaaa");    // segment 0, offset 0
-    cache.AddPicture("bbbbbbb");   // 6 < 10: still segment 0, offset 6
-    cache.AddPicture("cc");        // 13 >= 10: segment 1, offset 0
-    cache.AddPicture("");          // an empty picture at the end of segment 1
+    cache.AddPicture("aaaaaa");   // segment 0, offset 0
+    cache.AddPicture("bbbbbbb");  // 6 < 10: still segment 0, offset 6
+    cache.AddPicture("cc");       // 13 >= 10: segment 1, offset 0
+    cache.AddPicture("");         // an empty picture at the end of segment 1
     cache.AddPicture("ddddddddd");
     EXPECT_EQ(cache.SegmentCount(), 2) << inFile;
     EXPECT_EQ(cache.GetPicture(1), "aaaaaa");

@@ -5,7 +5,9 @@
 namespace zarvel {
 namespace {
 
-TfrxComponent* Fake(int n) { return reinterpret_cast<TfrxComponent*>(static_cast<std::uintptr_t>(n * 16)); }
+TfrxComponent* Fake(int n) {
+  return reinterpret_cast<TfrxComponent*>(static_cast<std::uintptr_t>(n * 16));
+}
 
 // Aliases count up per base letter, are found ignoring case, and the table lists them sorted.
 TEST(PreviewDictionary, UniqueAliasesPerBase) {
@@ -32,9 +34,9 @@ TEST(PreviewDictionary, HalvingProbe) {
   };
   const Case cases[] = {
       {{}, "m1"},
-      {{1, 3}, "m2"},           // 2 is free and no probe hits
-      {{2}, "m3"},              // probe hits 2, counts up from it
-      {{5000}, "m5001"},        // a loaded file with only a high alias
+      {{1, 3}, "m2"},     // 2 is free and no probe hits
+      {{2}, "m3"},        // probe hits 2, counts up from it
+      {{5000}, "m5001"},  // a loaded file with only a high alias
       {{9, 10, 11}, "m12"},
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "m11"},
       {{10000, 10001}, "m10002"},

@@ -4,8 +4,8 @@
 #include "fp3/picture_file.h"
 #include "fr3/io/defined_properties.h"
 #include "fr3/io/xml_serializer.h"
-#include "xml/xml_document.h"
 #include "support/xml_text.h"
+#include "xml/xml_document.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,6 @@
 
 namespace zarvel {
 namespace {
-
 
 QByteArray Document(const char* body) { return test::kXmlDeclaration + body; }
 
@@ -34,7 +33,8 @@ struct Fixture {
 };
 
 TfrxMemoView* OnlyMemo(TfrxReportPage* page) {
-  if (!page || page->Objects().size() != 1 || page->Objects()[0]->Objects().size() != 1) return nullptr;
+  if (!page || page->Objects().size() != 1 || page->Objects()[0]->Objects().size() != 1)
+    return nullptr;
   return static_cast<TfrxMemoView*>(page->Objects()[0]->Objects()[0]);
 }
 
@@ -99,12 +99,14 @@ TEST(PreviewPages, OlderLayout) {
   EXPECT_EQ(page->Objects()[0]->Top(), 20);
 }
 
-// A page item marked for lazy loading (as the writer marks it, after two blanks) loads with the marker removed and is written without it.
+// A page item marked for lazy loading (as the writer marks it, after two blanks) loads with the
+// marker removed and is written without it.
 TEST(PreviewPages, LazyLoadingMarkerIsDropped) {
-  const QByteArray file = Document((std::string("<preparedreport><previewpages>") +
-                                    R"(<page0  ld="0"><b1 t="0"><m1 u="x"/></b1></page0>)" +
-                                    "</previewpages>" + kSourcePages + kDictionary + "</preparedreport>")
-                                       .c_str());
+  const QByteArray file =
+      Document((std::string("<preparedreport><previewpages>") +
+                R"(<page0  ld="0"><b1 t="0"><m1 u="x"/></b1></page0>)" + "</previewpages>" +
+                kSourcePages + kDictionary + "</preparedreport>")
+                   .c_str());
   Fixture f;
   test::LoadFromBytes(f.Pages, file);
   ASSERT_EQ(f.Pages.Count(), 1);
@@ -117,9 +119,10 @@ TEST(PreviewPages, LazyLoadingMarkerIsDropped) {
 
 // The size of a page built from a source page comes from the source page; nothing is built.
 TEST(PreviewPages, PageSizeWithoutBuilding) {
-  const QByteArray file = Document((std::string("<preparedreport><previewpages><page0/><page0/></previewpages>") +
-                                    kSourcePages + kDictionary + "</preparedreport>")
-                                       .c_str());
+  const QByteArray file =
+      Document((std::string("<preparedreport><previewpages><page0/><page0/></previewpages>") +
+                kSourcePages + kDictionary + "</preparedreport>")
+                   .c_str());
   Fixture f;
   test::LoadFromBytes(f.Pages, file);
   EXPECT_EQ(f.Pages.GetPageSize(1), QPoint(378, 189));  // 377.953 and 188.9765 pixels
@@ -136,8 +139,9 @@ TEST(PreviewPages, AddEmptyPageAndDeletePage) {
   EXPECT_EQ(f.Pages.Count(), 0);
 
   const QByteArray file = Document(
-      (std::string("<preparedreport><previewpages><page0><b1 t=\"1\"/></page0></previewpages>") + kSourcePages +
-       kDictionary + R"(<anchors><item text="a" page="0" top="5"/></anchors></preparedreport>)")
+      (std::string("<preparedreport><previewpages><page0><b1 t=\"1\"/></page0></previewpages>") +
+       kSourcePages + kDictionary +
+       R"(<anchors><item text="a" page="0" top="5"/></anchors></preparedreport>)")
           .c_str());
   test::LoadFromBytes(f.Pages, file);
   f.Pages.DeletePage(0);
@@ -159,9 +163,12 @@ TEST(PreviewPages, AddEmptyPageAndDeletePage) {
 // Text that is no XML document fails with "Invalid file format" and leaves the store cleared.
 TEST(PreviewPages, InvalidFileLeavesStoreCleared) {
   Fixture f;
-  test::LoadFromBytes(f.Pages, Document("<preparedreport><previewpages><TfrxReportPage/></previewpages></preparedreport>"));
+  test::LoadFromBytes(
+      f.Pages,
+      Document("<preparedreport><previewpages><TfrxReportPage/></previewpages></preparedreport>"));
   ASSERT_EQ(f.Pages.Count(), 1);
-  for (const char* bad : {"", "not xml", "<preparedreport/>", "<?xml version=\"1.0\" standalone=\"no\"?><a <b>"}) {
+  for (const char* bad :
+       {"", "not xml", "<preparedreport/>", "<?xml version=\"1.0\" standalone=\"no\"?><a <b>"}) {
     try {
       test::LoadFromBytes(f.Pages, bad);
       ADD_FAILURE() << "loaded: " << bad;
@@ -188,10 +195,13 @@ TEST(PreviewPages, MissingSourcePageOrClassRaises) {
   for (const auto& c : cases) {
     Fixture f;
     test::LoadFromBytes(
-        f.Pages, Document((std::string("<preparedreport><previewpages>") + c.page + "</previewpages>" + kSourcePages +
-                           R"(<dictionary><m1 name="Page0.Memo1"/><m2 name="Page0.NoSuchMemo"/></dictionary>)" +
-                           "</preparedreport>")
-                              .c_str()));
+        f.Pages,
+        Document(
+            (std::string("<preparedreport><previewpages>") + c.page + "</previewpages>" +
+             kSourcePages +
+             R"(<dictionary><m1 name="Page0.Memo1"/><m2 name="Page0.NoSuchMemo"/></dictionary>)" +
+             "</preparedreport>")
+                .c_str()));
     try {
       f.Pages.GetPage(0);
       ADD_FAILURE() << "built: " << c.page;
@@ -207,16 +217,20 @@ TEST(PreviewPages, PictureRecordsTakeTheirGraphicFromTheCache) {
   const char* sources =
       R"(<sourcepages><TfrxReportPage><TfrxPictureView Name="Picture1" Width="20" Height="20"/></TfrxReportPage>)"
       R"(</sourcepages><dictionary><p1 name="Page0.Picture1"/></dictionary>)";
-  for (const char* cache : {"", "<picturecache/>", "<picturecache><item stream=\"424D00\"/></picturecache>"}) {
+  for (const char* cache :
+       {"", "<picturecache/>", "<picturecache><item stream=\"424D00\"/></picturecache>"}) {
     Fixture f;
-    test::LoadFromBytes(f.Pages, Document((std::string("<preparedreport><previewpages><page0><p1 ImageIndex=\"1\"/>") +
-                                           "</page0></previewpages>" + sources + cache + "</preparedreport>")
-                                              .c_str()));
+    test::LoadFromBytes(
+        f.Pages,
+        Document((std::string("<preparedreport><previewpages><page0><p1 ImageIndex=\"1\"/>") +
+                  "</page0></previewpages>" + sources + cache + "</preparedreport>")
+                     .c_str()));
     auto* picture = static_cast<TfrxPictureView*>(f.Pages.GetPage(0)->Objects()[0]);
     EXPECT_TRUE(PictureGraphic(picture->Picture()).IsEmpty()) << cache;
   }
   Fixture f;
-  f.Pages.PictureCache().AddPicture(GraphicFileBytes(TfrxGraphic::FromImage(test::SolidImage(qRgb(1, 2, 3)))));
+  f.Pages.PictureCache().AddPicture(
+      GraphicFileBytes(TfrxGraphic::FromImage(test::SolidImage(qRgb(1, 2, 3)))));
   TfrxPictureView picture;
   picture.SetImageIndex(1);
   f.Pages.GetPicture(&picture);
@@ -244,7 +258,9 @@ TEST(PreviewPages, InitializeFollowsTheReportOptions) {
 // Loading a missing file: false and the store untouched, or the error when asked for.
 TEST(PreviewPages, LoadFromMissingFile) {
   Fixture f;
-  test::LoadFromBytes(f.Pages, Document("<preparedreport><previewpages><TfrxReportPage/></previewpages></preparedreport>"));
+  test::LoadFromBytes(
+      f.Pages,
+      Document("<preparedreport><previewpages><TfrxReportPage/></previewpages></preparedreport>"));
   EXPECT_FALSE(f.Pages.LoadFromFile(QStringLiteral("/nonexistent/report.fp3"), false));
   EXPECT_EQ(f.Pages.Count(), 1);
   EXPECT_THROW(f.Pages.LoadFromFile(QStringLiteral("/nonexistent/report.fp3"), true), Exception);

@@ -37,8 +37,9 @@ QByteArray BuildReport() {
       t.Data->SetTop(60.25 + 20.5 * r);
       t.Memo2->SetText(QStringLiteral("Строка %1.%2 <x>").arg(p).arg(r));
       t.Memo3->SetWidth(200 + r / 3.0);
-      SetPictureGraphic(t.Picture->Picture(),
-                        TfrxGraphic::FromImage(test::SolidImage(r == 0 ? qRgb(255, 0, 0) : qRgb(0, 128, 0))));
+      SetPictureGraphic(
+          t.Picture->Picture(),
+          TfrxGraphic::FromImage(test::SolidImage(r == 0 ? qRgb(255, 0, 0) : qRgb(0, 128, 0))));
       pages.AddObject(t.Data);
       engine.Y = t.Data->Top();
       pages.AddAnchor(QStringLiteral("row %1.%2").arg(p).arg(r));
@@ -65,7 +66,8 @@ void ExpectByteIdenticalRoundTrip() {
   ASSERT_TRUE(built.contains("<picturecache><item stream=\"89504E47")) << test::Text(built);
   ASSERT_TRUE(built.contains("<logicalpagenumbers><page n=\"1\" t=\"2\"/>")) << test::Text(built);
   const QString separator = LocaleDecimalSeparator();
-  ASSERT_TRUE(built.contains((QStringLiteral("t=\"60") + separator + QStringLiteral("25\"")).toUtf8()))
+  ASSERT_TRUE(
+      built.contains((QStringLiteral("t=\"60") + separator + QStringLiteral("25\"")).toUtf8()))
       << test::Text(built);
   const QByteArray once = Resave(built);
   // Pages from the third on are marked for lazy loading while the report is built; a loaded file
@@ -85,7 +87,8 @@ void ExpectByteIdenticalRoundTrip() {
   auto* memo = static_cast<TfrxMemoView*>(pages.GetPage(3)->Objects()[3]->Objects()[0]);
   EXPECT_EQ(memo->Text(), "Строка 3.2 <x>");
   EXPECT_DOUBLE_EQ(memo->Parent()->Top(), 101.25);
-  EXPECT_NEAR(pages.GetPage(3)->Objects()[3]->Objects()[1]->Width(), 200 + 2 / 3.0, 1e-12);  // 15 digits
+  EXPECT_NEAR(pages.GetPage(3)->Objects()[3]->Objects()[1]->Width(), 200 + 2 / 3.0,
+              1e-12);  // 15 digits
   EXPECT_EQ(pages.GetAnchorPage(QStringLiteral("ROW 2.1")), 3);
 }
 
@@ -107,7 +110,8 @@ TEST(RoundTripChild, UnderDecimalComma) {
 }
 
 TEST(RoundTrip, DecimalCommaLocale) {
-  test::ExpectChildPassesUnderLocale(kChildFlag, QStringLiteral("RoundTripChild.UnderDecimalComma"));
+  test::ExpectChildPassesUnderLocale(kChildFlag,
+                                     QStringLiteral("RoundTripChild.UnderDecimalComma"));
 }
 
 }  // namespace

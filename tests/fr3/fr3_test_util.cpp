@@ -1,7 +1,7 @@
 #include "fr3_test_util.h"
 
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_registry.h"
 
 namespace zarvel::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fr3/io/prop_data.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/prop_data.h"
 #include "fr3/io/xml_serializer.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
@@ -30,7 +30,8 @@ inline QByteArray WriteTemplate(TfrxComponent& root, TfrxXMLSerializer* configur
 
 // Reads a template into `root`; returns the serializer's errors.
 // `propData` replaces the default property data handler when given.
-inline QStringList ReadTemplate(TfrxComponent& root, const QByteArray& bytes, TfrxPropDataHandler* propData = nullptr) {
+inline QStringList ReadTemplate(TfrxComponent& root, const QByteArray& bytes,
+                                TfrxPropDataHandler* propData = nullptr) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
@@ -50,7 +51,8 @@ inline QString ElementText(TfrxComponent& c, TfrxPropDataHandler* propData = nul
   std::vector<int> path;
   for (TfrxComponent* p = &c; p->Parent(); p = p->Parent()) {
     const auto& siblings = p->Parent()->Objects();
-    path.insert(path.begin(), static_cast<int>(std::find(siblings.begin(), siblings.end(), p) - siblings.begin()));
+    path.insert(path.begin(), static_cast<int>(std::find(siblings.begin(), siblings.end(), p) -
+                                               siblings.begin()));
   }
   TfrxXMLItem* item = &root;
   for (int i : path) item = item->GetItems(i);

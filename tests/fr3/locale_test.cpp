@@ -1,12 +1,11 @@
 // Floats under a locale with a decimal comma. QLocale::system() is read once per process from
 // the environment, so the check runs in a child process started with LC_ALL=ru_RU.UTF-8.
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/text_convert.h"
 #include "fr3_test_util.h"
 #include "support/locale_child.h"
 
 #include <gtest/gtest.h>
-
 
 namespace zarvel {
 namespace {
@@ -21,7 +20,9 @@ TEST(LocaleChild, DecimalCommaWrittenAndReadBack) {
   r.Memo->SetBounds(12.75, 0.5, 338.1107, 18.897637795);
   r.Memo->SetGapX(2.5);
   const QByteArray file = test::WriteTemplate(*r.Report);
-  EXPECT_TRUE(file.contains(" Left=\"12,75\" Top=\"0,5\" Width=\"338,1107\" Height=\"18,897637795\"")) << file.toStdString();
+  EXPECT_TRUE(
+      file.contains(" Left=\"12,75\" Top=\"0,5\" Width=\"338,1107\" Height=\"18,897637795\""))
+      << file.toStdString();
   EXPECT_TRUE(file.contains(" GapX=\"2,5\""));
   TfrxReport copy;
   EXPECT_TRUE(test::ReadTemplate(copy, file).isEmpty());
@@ -39,7 +40,8 @@ TEST(LocaleChild, DecimalCommaWrittenAndReadBack) {
 
 // Starts this test program again under ru_RU.UTF-8 and requires the child test to pass.
 TEST(Locale, DecimalCommaLocale) {
-  test::ExpectChildPassesUnderLocale(kChildFlag, QStringLiteral("LocaleChild.DecimalCommaWrittenAndReadBack"));
+  test::ExpectChildPassesUnderLocale(kChildFlag,
+                                     QStringLiteral("LocaleChild.DecimalCommaWrittenAndReadBack"));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Round trips over trees generated from the property tables: every registered class, every
 // stored property set to a value other than its default.
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_registry.h"
 #include "fr3_test_util.h"
 #include "xml/xml_document.h"
 
@@ -23,7 +23,8 @@ void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
       case TfrxPropKind::Enumeration: {
         const int count = prop.EnumType->Count();
         const int base = prop.HasDefault ? prop.Default : 0;
-        // The next identifier: also keeps two views of one setting (SilentMode, NewSilentMode) agreeing.
+        // The next identifier: also keeps two views of one setting (SilentMode, NewSilentMode)
+        // agreeing.
         prop.SetOrd(obj, (base + 1) % count);
         break;
       }
@@ -34,19 +35,26 @@ void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
         prop.SetOrd(obj, mask);
         break;
       }
-      case TfrxPropKind::Integer: prop.SetOrd(obj, (prop.HasDefault ? prop.Default : 0) + 3 + seed); break;
+      case TfrxPropKind::Integer:
+        prop.SetOrd(obj, (prop.HasDefault ? prop.Default : 0) + 3 + seed);
+        break;
       case TfrxPropKind::Char: prop.SetOrd(obj, 'A' + seed % 26); break;
       case TfrxPropKind::WChar: prop.SetOrd(obj, 0x0410 + seed % 32); break;
       case TfrxPropKind::Int64: prop.SetOrd(obj, 5000000000LL + seed); break;
       case TfrxPropKind::Float: prop.SetFloat(obj, 12.375 + seed * 0.1); break;
       case TfrxPropKind::String:
-        prop.SetStr(obj, QStringLiteral("%1 <%2> \"q\" & Ж\r\nline 2").arg(QString::fromStdString(prop.Name)).arg(seed));
+        prop.SetStr(obj, QStringLiteral("%1 <%2> \"q\" & Ж\r\nline 2")
+                             .arg(QString::fromStdString(prop.Name))
+                             .arg(seed));
         break;
-      case TfrxPropKind::Variant: prop.SetVar(obj, QVariant(QStringLiteral("variant %1").arg(seed))); break;
+      case TfrxPropKind::Variant:
+        prop.SetVar(obj, QVariant(QStringLiteral("variant %1").arg(seed)));
+        break;
       case TfrxPropKind::Reference: {
         TfrxComponent* target = nullptr;
         tree.ForEachDescendant([&](TfrxComponent* c) {
-          if (!target && c != &obj && !c->Name().isEmpty() && c->InheritsFrom(prop.PropClass())) target = c;
+          if (!target && c != &obj && !c->Name().isEmpty() && c->InheritsFrom(prop.PropClass()))
+            target = c;
         });
         if (target) prop.SetRef(obj, target);
         break;
@@ -54,7 +62,8 @@ void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
       case TfrxPropKind::SubObject: {
         TfrxPersistent* sub = prop.GetObj(obj);
         if (sub->ClassInfo().HasFlag(frxStringListClass))
-          static_cast<TfrxStrings*>(sub)->SetLines({QStringLiteral("first %1").arg(seed), QStringLiteral("второй <2>")});
+          static_cast<TfrxStrings*>(sub)->SetLines(
+              {QStringLiteral("first %1").arg(seed), QStringLiteral("второй <2>")});
         else
           FillNonDefault(*sub, seed + 1, tree);
         sub->SetKeptPropData(QStringLiteral("0A%1").arg(seed % 10).toStdString());
@@ -73,7 +82,8 @@ void ExpectEveryPropertyWritten(TfrxPersistent& obj, const QString& text, const 
   for (const TfrxPropInfo& prop : obj.ClassInfo().Props()) {
     const bool writable = prop.HasSetter() || prop.Kind == TfrxPropKind::SubObject;
     if (!prop.IsStored(obj) || prop.Kind == TfrxPropKind::Method || !writable) continue;
-    if (prop.Kind == TfrxPropKind::Reference && !prop.GetRef(obj)) continue;  // no target of that class
+    if (prop.Kind == TfrxPropKind::Reference && !prop.GetRef(obj))
+      continue;  // no target of that class
     const QString name = prefix + QString::fromStdString(prop.Name);
     if (prop.Kind == TfrxPropKind::SubObject) {
       TfrxPersistent* sub = prop.GetObj(obj);
@@ -83,7 +93,8 @@ void ExpectEveryPropertyWritten(TfrxPersistent& obj, const QString& text, const 
         continue;
       }
     }
-    EXPECT_TRUE(text.contains(u' ' + name + u'=') || text.contains(u' ' + name + u'.') || text.startsWith(name + u'='))
+    EXPECT_TRUE(text.contains(u' ' + name + u'=') || text.contains(u' ' + name + u'.') ||
+                text.startsWith(name + u'='))
         << obj.ClassName().toStdString() << ": " << name.toStdString();
   }
 }
@@ -109,7 +120,8 @@ GeneratedTree Generate() {
   int i = 0;
   for (const TfrxClassInfo* cls : TfrxClassRegistry::Instance().Classes()) {
     if (!cls->IsComponent() || !cls->CanCreate() || cls->HasFlag(frxReportClass)) continue;
-    auto* c = parent->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+    auto* c = parent->Add(
+        std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
     c->CreateUniqueName();
     t.Objects.push_back(c);
     parent = (++i % 3 == 0) ? t.Report.get() : c;
@@ -129,10 +141,10 @@ TEST(RoundTrip, EveryClassEveryPropertyByteIdentical) {
     const QString text = test::ElementText(*c, &frxKeepPropDataHandler());
     ExpectEveryPropertyWritten(*c, text, {});
     const QString opening = u'<' + c->ClassName() + QStringLiteral(" Name=\"") + c->Name() + u'"';
-    EXPECT_TRUE(first.contains(opening.toUtf8()))
-        << c->Name().toStdString();
+    EXPECT_TRUE(first.contains(opening.toUtf8())) << c->Name().toStdString();
   }
-  ExpectEveryPropertyWritten(*tree.Report, test::ElementText(*tree.Report, &frxKeepPropDataHandler()), {});
+  ExpectEveryPropertyWritten(*tree.Report,
+                             test::ElementText(*tree.Report, &frxKeepPropDataHandler()), {});
 
   TfrxReport copy;
   const QStringList errors = test::ReadTemplate(copy, first, &frxKeepPropDataHandler());
@@ -168,7 +180,8 @@ TEST(RoundTrip, InheritedAgainstEqualAncestorWritesNamesOnly) {
     for (int i = 0; i < item.Count(); ++i) {
       const TfrxXMLItem& child = *item.GetItems(i);
       EXPECT_EQ(child.Name(), QStringLiteral("inherited"));
-      EXPECT_EQ(child.Text(), QStringLiteral("Name=\"%1\"").arg(child.GetProp(QStringLiteral("Name"))));
+      EXPECT_EQ(child.Text(),
+                QStringLiteral("Name=\"%1\"").arg(child.GetProp(QStringLiteral("Name"))));
       ++checked;
       walk(child);
     }

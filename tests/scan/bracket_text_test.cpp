@@ -20,11 +20,12 @@ TEST(MatchBracket, QuotesNestingAndUnclosedBrackets) {
       {u"[a]b", 0, true, u"a", 2},
       {u"x [a] y", 2, true, u"a", 4},
       {u"['a]b']", 0, true, u"'a]b'", 6},
-      {u"[\"it's]\"]", 0, true, u"\"it's]\"", 8},    // a single quote inside double quotes is text
+      {u"[\"it's]\"]", 0, true, u"\"it's]\"", 8},  // a single quote inside double quotes is text
       {u"['say \"hi]']", 0, true, u"'say \"hi]'", 11},  // and a double quote inside single quotes
       {u"[]", 0, true, u"", 1},
-      {u"[Customers.\"Name\"", 0, true, u"Customers.\"Name", 16},  // unclosed: last character dropped
-      {u"[a[b]", 0, true, u"a[b", 4},                               // still open at the end
+      {u"[Customers.\"Name\"", 0, true, u"Customers.\"Name",
+       16},                            // unclosed: last character dropped
+      {u"[a[b]", 0, true, u"a[b", 4},  // still open at the end
       {u"[ab", 0, true, u"a", 2},
       {u"ab[", 2, false, u"", 0},  // unclosed on the last character
       {u"[", 0, false, u"", 0},
@@ -66,7 +67,8 @@ TEST(SplitFieldReference, FormsOfReference) {
   for (const auto& c : cases) {
     const QString text = QString::fromUtf16(c.Text);
     const FieldReference reference = SplitFieldReference(text);
-    EXPECT_EQ(reference.DataSetName.toString(), QString::fromUtf16(c.DataSet)) << text.toStdString();
+    EXPECT_EQ(reference.DataSetName.toString(), QString::fromUtf16(c.DataSet))
+        << text.toStdString();
     EXPECT_EQ(reference.FieldName.toString(), QString::fromUtf16(c.Field)) << text.toStdString();
   }
 }

@@ -21,35 +21,52 @@ struct Builder {
 // Case rules: Latin-only folding finds the data set, any-alphabet folding finds the field.
 TEST(NoteFieldUse, CaseRules) {
   Builder b;
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Name"), QStringLiteral("Customers"), QStringLiteral("Customers")));
-  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("name"), QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMERS")));
-  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("NAME"), QStringLiteral("customers"), QStringLiteral("customers")));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"), QStringLiteral("Заказы")));
-  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("сумма"), QStringLiteral("Заказы"), QStringLiteral("Заказы")));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("заказы"), QStringLiteral("заказы")));
-  EXPECT_EQ(DescribeDataSets(b.Report),
-            QStringList({"Customers/Customers: Name", "Заказы/Заказы: Сумма", "заказы/заказы: Сумма"}));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Name"), QStringLiteral("Customers"),
+                                   QStringLiteral("Customers")));
+  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("name"), QStringLiteral("CUSTOMERS"),
+                                    QStringLiteral("CUSTOMERS")));
+  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("NAME"), QStringLiteral("customers"),
+                                    QStringLiteral("customers")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"),
+                                   QStringLiteral("Заказы")));
+  EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("сумма"), QStringLiteral("Заказы"),
+                                    QStringLiteral("Заказы")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("заказы"),
+                                   QStringLiteral("заказы")));
+  EXPECT_EQ(
+      DescribeDataSets(b.Report),
+      QStringList({"Customers/Customers: Name", "Заказы/Заказы: Сумма", "заказы/заказы: Сумма"}));
 }
 
 // Names that are no identifiers record nothing; the field name is never checked.
 TEST(NoteFieldUse, NameChecks) {
   Builder b;
   for (const char* name : {"1st", "my.data", "", "a b", "x-y"}) {
-    EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("F"), QString::fromUtf8(name), QString::fromUtf8(name))) << name;
-    EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("F"), QStringLiteral("Good"), QString::fromUtf8(name))) << name;
-    EXPECT_FALSE(b.Fakes.NoteFieldUse(QStringLiteral("F"), QString::fromUtf8(name), QStringLiteral("Good"))) << name;
+    EXPECT_FALSE(
+        b.Fakes.NoteFieldUse(QStringLiteral("F"), QString::fromUtf8(name), QString::fromUtf8(name)))
+        << name;
+    EXPECT_FALSE(
+        b.Fakes.NoteFieldUse(QStringLiteral("F"), QStringLiteral("Good"), QString::fromUtf8(name)))
+        << name;
+    EXPECT_FALSE(
+        b.Fakes.NoteFieldUse(QStringLiteral("F"), QString::fromUtf8(name), QStringLiteral("Good")))
+        << name;
   }
   EXPECT_EQ(b.Report.EnabledDataSets().Count(), 0);
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("a \"b\" c"), QStringLiteral("_T1"), QStringLiteral("_T1")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("a \"b\" c"), QStringLiteral("_T1"),
+                                   QStringLiteral("_T1")));
   EXPECT_EQ(DescribeDataSets(b.Report), QStringList({"_T1/_T1: a \"b\" c"}));
 }
 
 // A data set found by user name keeps its Name; an empty field makes the data set only.
 TEST(NoteFieldUse, ExistingDataSetAndEmptyField) {
   Builder b;
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QString(), QStringLiteral("frxDBDataset1"), QStringLiteral("Customers")));
-  EXPECT_FALSE(b.Fakes.NoteFieldUse(QString(), QStringLiteral("Customers"), QStringLiteral("Customers")));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("City"), QStringLiteral("Customers"), QStringLiteral("Customers")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QString(), QStringLiteral("frxDBDataset1"),
+                                   QStringLiteral("Customers")));
+  EXPECT_FALSE(
+      b.Fakes.NoteFieldUse(QString(), QStringLiteral("Customers"), QStringLiteral("Customers")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("City"), QStringLiteral("Customers"),
+                                   QStringLiteral("Customers")));
   EXPECT_EQ(DescribeDataSets(b.Report), QStringList({"frxDBDataset1/Customers: City"}));
 }
 
@@ -57,12 +74,16 @@ TEST(NoteFieldUse, ExistingDataSetAndEmptyField) {
 // fake data set of that user name already exists.
 TEST(NoteFieldUse, NativeDataSetNames) {
   Builder b;
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Sum"), QStringLiteral("Orders"), QStringLiteral("Orders")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Sum"), QStringLiteral("Orders"),
+                                   QStringLiteral("Orders")));
   b.Fakes.AddNativeDataSetName(QStringLiteral("orders"));
   b.Fakes.AddNativeDataSetName(QStringLiteral("ЗАКАЗЫ"));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Tax"), QStringLiteral("Orders"), QStringLiteral("Orders")));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"), QStringLiteral("Заказы")));
-  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"), QStringLiteral("Заказы")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Tax"), QStringLiteral("Orders"),
+                                   QStringLiteral("Orders")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"),
+                                   QStringLiteral("Заказы")));
+  EXPECT_TRUE(b.Fakes.NoteFieldUse(QStringLiteral("Сумма"), QStringLiteral("Заказы"),
+                                   QStringLiteral("Заказы")));
   EXPECT_EQ(DescribeDataSets(b.Report), QStringList({"Orders/Orders: Sum, Tax"}));
 }
 
@@ -72,7 +93,8 @@ TEST(FakeDataSetOwner, DataSetSetupAndLifetime) {
   TfrxDataSet* found = nullptr;
   {
     FakeDataSetOwner owner;
-    TfrxUserDataSet* dataSet = owner.Create(QStringLiteral("frxDBDataset1"), QStringLiteral("Customers"));
+    TfrxUserDataSet* dataSet =
+        owner.Create(QStringLiteral("frxDBDataset1"), QStringLiteral("Customers"));
     EXPECT_EQ(dataSet->Name(), u"frxDBDataset1");
     EXPECT_EQ(dataSet->UserName(), u"Customers");
     EXPECT_EQ(dataSet->RangeBegin(), TfrxRangeBegin::rbFirst);
@@ -82,15 +104,15 @@ TEST(FakeDataSetOwner, DataSetSetupAndLifetime) {
     EXPECT_FALSE(dataSet->OnGetValue);
     EXPECT_EQ(dataSet->Report(), nullptr);
     int records = 0;
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-      ++records;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) ++records;
     EXPECT_EQ(records, 10);
 
     found = TfrxDataSetRegistry::Instance().Find(QStringLiteral("CUSTOMERS"), &otherReport);
     EXPECT_EQ(found, dataSet);
   }
   EXPECT_FALSE(TfrxDataSetRegistry::Instance().IsRegistered(found));
-  EXPECT_EQ(TfrxDataSetRegistry::Instance().Find(QStringLiteral("Customers"), &otherReport), nullptr);
+  EXPECT_EQ(TfrxDataSetRegistry::Instance().Find(QStringLiteral("Customers"), &otherReport),
+            nullptr);
 }
 
 // The registry: first in registration order, any-alphabet case, data sets of other reports skipped.

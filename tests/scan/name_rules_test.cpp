@@ -13,13 +13,14 @@ TEST(NameRules, IdentifierRule) {
     const char16_t* Text;
     bool Expected;
   } cases[] = {
-      {u"Customers", true}, {u"_x1", true},     {u"_", true},       {u"Заказы", true},
-      {u"Σύνολο2", true},   {u"𝑥", false},        {u"1st", false},    {u"my.data", false},
-      {u"", false},         {u"a b", false},     {u"x-y", false},    {u"Name ", false},
+      {u"Customers", true}, {u"_x1", true},      {u"_", true},    {u"Заказы", true},
+      {u"Σύνολο2", true},   {u"𝑥", false},       {u"1st", false}, {u"my.data", false},
+      {u"", false},         {u"a b", false},     {u"x-y", false}, {u"Name ", false},
       {u"\"Name\"", false}, {u"a\xD800", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(IsIdentifier(QString::fromUtf16(c.Text)), c.Expected) << QString::fromUtf16(c.Text).toStdString();
+    EXPECT_EQ(IsIdentifier(QString::fromUtf16(c.Text)), c.Expected)
+        << QString::fromUtf16(c.Text).toStdString();
 }
 
 // The data set lookup ignores the case of Latin letters only, so Заказы and заказы stay apart.
@@ -44,13 +45,11 @@ TEST(NameRules, AnyAlphabetCase) {
 TEST(NameRules, EqualNamesHashAlike) {
   for (char32_t code = 0; code <= 0xFFFF; ++code) {
     const QChar c(static_cast<char16_t>(code));
-    if (c.isSurrogate())
-      continue;
+    if (c.isSurrogate()) continue;
     const QString name = QStringLiteral("a") + c;
-    for (const char32_t other : {QChar::toLower(code), QChar::toUpper(code), QChar::toTitleCase(code),
-                                 QChar::toCaseFolded(code)}) {
-      if (other > 0xFFFF)
-        continue;
+    for (const char32_t other : {QChar::toLower(code), QChar::toUpper(code),
+                                 QChar::toTitleCase(code), QChar::toCaseFolded(code)}) {
+      if (other > 0xFFFF) continue;
       const QString otherName = QStringLiteral("A") + QChar(static_cast<char16_t>(other));
       if (SameTextAnyCase(name, otherName)) {
         EXPECT_EQ(AnyCaseHash{}(name), AnyCaseHash{}(otherName)) << static_cast<unsigned>(code);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/qt_printers.h"
 #include "scan/scan_actions.h"
+#include "support/qt_printers.h"
 
 #include <QStringList>
 
@@ -21,7 +21,9 @@ public:
     Calls << QStringLiteral("expr ") + expression;
     return false;
   }
-  void AddNativeDataSetName(const QString& userName) override { Calls << QStringLiteral("native ") + userName; }
+  void AddNativeDataSetName(const QString& userName) override {
+    Calls << QStringLiteral("native ") + userName;
+  }
 
   QStringList Calls;
   std::function<bool(const QString&, const QString&, const QString&)> Recorded =

@@ -16,15 +16,20 @@ using testing::RecordingActions;
 // The wrapping of each language, its name matched ignoring Latin case only.
 TEST(WrapExpression, TextPerLanguage) {
   const QString e = QStringLiteral("<a.\"b\"> + 1");
-  EXPECT_EQ(WrapExpression(u"PascalScript", e),
-            QStringLiteral("function fr3ScanExpression: Variant; begin Result := <a.\"b\"> + 1 end; begin end."));
-  EXPECT_EQ(WrapExpression(u"C++Script", e), QStringLiteral("Variant fr3ScanExpression() { return <a.\"b\"> + 1; } {}"));
+  EXPECT_EQ(
+      WrapExpression(u"PascalScript", e),
+      QStringLiteral(
+          "function fr3ScanExpression: Variant; begin Result := <a.\"b\"> + 1 end; begin end."));
+  EXPECT_EQ(WrapExpression(u"C++Script", e),
+            QStringLiteral("Variant fr3ScanExpression() { return <a.\"b\"> + 1; } {}"));
   EXPECT_EQ(WrapExpression(u"BasicScript", e),
             QStringLiteral("function fr3ScanExpression\r\nreturn <a.\"b\"> + 1\r\nend function"));
-  EXPECT_EQ(WrapExpression(u"JScript", e), QStringLiteral("function fr3ScanExpression() { return <a.\"b\"> + 1; }"));
+  EXPECT_EQ(WrapExpression(u"JScript", e),
+            QStringLiteral("function fr3ScanExpression() { return <a.\"b\"> + 1; }"));
   EXPECT_EQ(WrapExpression(u"pascalscript", e), WrapExpression(u"PascalScript", e));
   EXPECT_EQ(WrapExpression(u"JSCRIPT", e), WrapExpression(u"JScript", e));
-  for (const char16_t* other : {u"", u"Perl", u"Pascal", u"PАscalScript" /* Cyrillic А */, u" JScript"})
+  for (const char16_t* other :
+       {u"", u"Perl", u"Pascal", u"PАscalScript" /* Cyrillic А */, u" JScript"})
     EXPECT_FALSE(WrapExpression(other, e).has_value()) << QString::fromUtf16(other).toStdString();
 }
 
@@ -41,13 +46,15 @@ TEST(CheckExpressionReferences, EveryLanguage) {
       {R"('<Hidden."InString">' + <Shown."Field">)", {"use Field|Shown|Shown"}},
       {R"(<Заказы."Сумма"> > 0)", {"use Сумма|Заказы|Заказы"}},
       {R"(<Orders."Total"> +)", {}},
-      {R"(<1st."a"> + <my.data."b">)", {"use a|1st|1st", "use b|my.data|my.data"}},  // names are checked later
+      {R"(<1st."a"> + <my.data."b">)",
+       {"use a|1st|1st", "use b|my.data|my.data"}},  // names are checked later
       {"", {}},
   };
   for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"})
     for (const auto& c : cases) {
       RecordingActions actions;
-      EXPECT_FALSE(CheckExpressionReferences(QString::fromUtf8(c.Expression), QString::fromUtf8(language), actions));
+      EXPECT_FALSE(CheckExpressionReferences(QString::fromUtf8(c.Expression),
+                                             QString::fromUtf8(language), actions));
       EXPECT_EQ(actions.Calls, c.Expected) << language << ": " << c.Expression;
     }
 
@@ -102,14 +109,16 @@ TEST(CheckExpressionReferences, ExpressionsThatCannotHoldAReference) {
   for (char32_t code = 0x80; code <= 0xFFFF; ++code) {
     const QString c(QChar(static_cast<char16_t>(code)));
     for (const char16_t* letter : {u"g", u"e", u"t"})
-      EXPECT_NE(c.compare(QString::fromUtf16(letter), Qt::CaseInsensitive), 0) << static_cast<unsigned>(code);
+      EXPECT_NE(c.compare(QString::fromUtf16(letter), Qt::CaseInsensitive), 0)
+          << static_cast<unsigned>(code);
   }
 }
 
 // A language outside the four skips the expression without asking the engine.
 TEST(CheckExpressionReferences, UnknownLanguageSkipsSilently) {
   RecordingActions actions;
-  EXPECT_FALSE(CheckExpressionReferences(QStringLiteral("<a.\"b\">"), QStringLiteral("Perl"), actions));
+  EXPECT_FALSE(
+      CheckExpressionReferences(QStringLiteral("<a.\"b\">"), QStringLiteral("Perl"), actions));
   EXPECT_FALSE(CheckExpressionReferences(QStringLiteral("<a.\"b\">"), QString(), actions));
   EXPECT_TRUE(actions.Calls.isEmpty());
 }
@@ -118,9 +127,11 @@ TEST(CheckExpressionReferences, UnknownLanguageSkipsSilently) {
 // under the tree's root, so the outcome is false even when something was recorded.
 TEST(CompileAndWalkScript, LanguageErrorAndOutcome) {
   RecordingActions actions;
-  EXPECT_THROW(CompileAndWalkScript(QStringLiteral("begin end."), true, QStringLiteral("Perl"), actions),
+  EXPECT_THROW(
+      CompileAndWalkScript(QStringLiteral("begin end."), true, QStringLiteral("Perl"), actions),
+      EScriptLanguageNotFound);
+  EXPECT_THROW(CompileAndWalkScript(QStringLiteral("begin end."), true, QString(), actions),
                EScriptLanguageNotFound);
-  EXPECT_THROW(CompileAndWalkScript(QStringLiteral("begin end."), true, QString(), actions), EScriptLanguageNotFound);
   EXPECT_FALSE(CompileAndWalkScript(QStringLiteral("begin x := <Orders.\"Total\">; end."), true,
                                     QStringLiteral("PascalScript"), actions));
   EXPECT_EQ(actions.Calls, QStringList({"use Total|Orders|Orders"}));
@@ -131,7 +142,8 @@ TEST(CompileAndWalkScript, LanguageErrorAndOutcome) {
 TEST(CheckExpressionReferences, DeepExpressionsAreSafe) {
   const QString deep = QString(100000, u'(') + QStringLiteral("<A.\"b\">") + QString(100000, u')');
   const QString longChain = QStringLiteral("<A.\"b\">") + QStringLiteral(" + 1").repeated(500);
-  const QString endlessChain = QStringLiteral("<A.\"b\">") + QStringLiteral(" + 1").repeated(100000);
+  const QString endlessChain =
+      QStringLiteral("<A.\"b\">") + QStringLiteral(" + 1").repeated(100000);
   for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {
     RecordingActions actions;
     CheckExpressionReferences(deep, QString::fromUtf8(language), actions);

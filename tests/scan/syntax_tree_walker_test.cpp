@@ -39,20 +39,18 @@ script::ParseResult Parse(const QString& language, const QString& code) {
 bool WalkXmlView(const TfrxXMLItem& element, ScanActions& actions) {
   for (int i = 0; i < element.Count(); ++i) {
     const TfrxXMLItem& child = *element[i];
-    if (child.Name() == u"node" && child.GetProp(QStringLiteral("text")) == u"Get" && i + 1 < element.Count() &&
-        element[i + 1]->Name() == u"expr" && element[i + 1]->Count() == 1 &&
-        (*element[i + 1])[0]->Name() == u"string") {
+    if (child.Name() == u"node" && child.GetProp(QStringLiteral("text")) == u"Get" &&
+        i + 1 < element.Count() && element[i + 1]->Name() == u"expr" &&
+        element[i + 1]->Count() == 1 && (*element[i + 1])[0]->Name() == u"string") {
       QString text = (*element[i + 1])[0]->GetProp(QStringLiteral("text"));
-      while (text.startsWith(u'\''))
-        text.remove(0, 1);
-      while (text.endsWith(u'\''))
-        text.chop(1);
+      while (text.startsWith(u'\'')) text.remove(0, 1);
+      while (text.endsWith(u'\'')) text.chop(1);
       const FieldReference reference = SplitFieldReference(text);
       return reference.IsComplete() &&
-             actions.NoteFieldUse(reference.FieldName, reference.DataSetName, reference.DataSetName);
+             actions.NoteFieldUse(reference.FieldName, reference.DataSetName,
+                                  reference.DataSetName);
     }
-    if (child.Count() > 0)
-      WalkXmlView(child, actions);
+    if (child.Count() > 0) WalkXmlView(child, actions);
   }
   return false;
 }
@@ -67,8 +65,7 @@ QStringList CallsFromXmlView(const QString& language, const QString& code) {
   QBuffer stream;
   stream.open(QIODevice::ReadWrite);
   RecordingActions actions;
-  if (!engine.GetILCode(stream))
-    return {};
+  if (!engine.GetILCode(stream)) return {};
   stream.seek(0);
   TfrxXMLDocument document;
   document.LoadFromStream(stream);
@@ -108,12 +105,14 @@ TEST(WalkSyntaxTree, NotesWhatTheXmlViewHolds) {
       R"(<Заказы."Сумма"> * (<B."y"> - <A."z">))",
       R"(<Orders."Total"> +)",
   };
-  const QString lonelySurrogate = QStringLiteral("<Orders.\"") + QChar(0xD800) + QStringLiteral("\">");
+  const QString lonelySurrogate =
+      QStringLiteral("<Orders.\"") + QChar(0xD800) + QStringLiteral("\">");
   for (const char* language : kLanguages) {
     const QString name = QString::fromUtf8(language);
     for (const char* expression : expressions) {
       const QString code = *WrapExpression(name, QString::fromUtf8(expression));
-      EXPECT_EQ(CallsFromTree(name, code), CallsFromXmlView(name, code)) << language << ": " << expression;
+      EXPECT_EQ(CallsFromTree(name, code), CallsFromXmlView(name, code))
+          << language << ": " << expression;
     }
     const QString code = *WrapExpression(name, lonelySurrogate);
     EXPECT_EQ(CallsFromTree(name, code), CallsFromXmlView(name, code)) << language;
@@ -142,7 +141,8 @@ TEST(WalkSyntaxTree, ReferenceForms) {
     QStringList expected;
   } cases[] = {
       {R"(IIF(<A."x"> > 0, Trim(<B."y">), 0) + <A."z">)", {"use x|A|A", "use y|B|B", "use z|A|A"}},
-      {R"(Get('Orders."Total"') + get('Items."Sum"'))", {"use Total|Orders|Orders", "use Sum|Items|Items"}},
+      {R"(Get('Orders."Total"') + get('Items."Sum"'))",
+       {"use Total|Orders|Orders", "use Sum|Items|Items"}},
       {R"(Get('''Orders."Total"'''))", {"use Total|Orders|Orders"}},
       {R"(<''Orders."Total"'>)", {"use Total|Orders|Orders"}},
       {R"(Get('Orders."It''s"'))", {"use It's|Orders|Orders"}},
@@ -168,10 +168,8 @@ TEST(WalkSyntaxTree, OutcomeOnlyForAReferenceItself) {
   while (!pending.empty() && !reference) {
     const script::SyntaxNode* node = pending.back();
     pending.pop_back();
-    if (node->Kind() == script::SyntaxKind::FieldRef)
-      reference = node;
-    for (int i = 0; i < node->Count(); ++i)
-      pending.push_back(node->Child(i));
+    if (node->Kind() == script::SyntaxKind::FieldRef) reference = node;
+    for (int i = 0; i < node->Count(); ++i) pending.push_back(node->Child(i));
   }
   ASSERT_NE(reference, nullptr);
   RecordingActions actions;

@@ -21,7 +21,8 @@ using testing::TemplateXml;
 const QString kLanguages[] = {QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
                               QStringLiteral("BasicScript"), QStringLiteral("JScript")};
 
-QStringList ScanObjects(const QString& objects, const QString& language = QStringLiteral("PascalScript")) {
+QStringList ScanObjects(const QString& objects,
+                        const QString& language = QStringLiteral("PascalScript")) {
   TemplateScan scan(TemplateWith(language, EmptyScript(language), objects));
   EXPECT_TRUE(scan.Result);
   return scan.DataSets();
@@ -43,8 +44,10 @@ TEST(CreateFakeDataSets, ObjectCases) {
       // An unclosed bracket hands on its content less the closing quote: no reference is left.
       {R"(<TfrxMemoView Text="[Customers.«Name»"/>)", {}},
       {R"(<TfrxMemoView Text="[Customers.«Na]me»]"/>)", {"Customers/Customers: Na]me"}},
-      {R"(<TfrxMemoView Text="[1st.«a»] [my.data.«b»] [Заказы.«Сумма»]"/>)", {"Заказы/Заказы: Сумма"}},
-      // A native database data set listed first makes no fake data set; listed after its uses, it is too late.
+      {R"(<TfrxMemoView Text="[1st.«a»] [my.data.«b»] [Заказы.«Сумма»]"/>)",
+       {"Заказы/Заказы: Сумма"}},
+      // A native database data set listed first makes no fake data set; listed after its uses, it
+      // is too late.
       {R"(<TfrxADOQuery UserName="Orders"/><TfrxMemoView Text="[Orders.«Sum»]"/>)", {}},
       {R"(<TfrxMemoView Text="[Orders.«Sum»]"/><TfrxADOQuery UserName="Orders"/><TfrxMemoView Text="[Orders.«Tax»]"/>)",
        {"Orders/Orders: Sum, Tax"}},
@@ -69,14 +72,17 @@ TEST(CreateFakeDataSets, ExpressionsInEveryLanguage) {
       R"(<TfrxMemoView Text="[&lt;Broken.«Syntax»&gt; +]"/>)");
   for (const QString& language : kLanguages)
     EXPECT_EQ(ScanObjects(objects, language),
-              QStringList({"Customers/Customers: Active, Bonus", "Items/Items: Ean, Paid", "Orders/Orders: Date"}))
+              QStringList({"Customers/Customers: Active, Bonus", "Items/Items: Ean, Paid",
+                           "Orders/Orders: Date"}))
         << language.toStdString();
 }
 
 // The language name is matched ignoring Latin letter case only.
 TEST(CreateFakeDataSets, LanguageNameCase) {
-  const QString objects = QStringLiteral(R"(<TfrxMemoView Text="[&lt;Customers.«Active»&gt; + 1]"/>)");
-  for (const char* language : {"pascalscript", "PASCALSCRIPT", "c++script", "basicscript", "jscript"}) {
+  const QString objects =
+      QStringLiteral(R"(<TfrxMemoView Text="[&lt;Customers.«Active»&gt; + 1]"/>)");
+  for (const char* language :
+       {"pascalscript", "PASCALSCRIPT", "c++script", "basicscript", "jscript"}) {
     TemplateScan scan(TemplateWith(QString::fromUtf8(language), QString(), objects));
     EXPECT_EQ(scan.DataSets(), QStringList({"Customers/Customers: Active"})) << language;
   }
@@ -87,8 +93,10 @@ TEST(CreateFakeDataSets, LanguageNameCase) {
 TEST(CreateFakeDataSets, UnknownLanguage) {
   FakeDataSetOwner owner;
   TfrxReport report;
-  QByteArray bytes = TemplateWith(QStringLiteral("Perl"), QStringLiteral("print 1;"),
-                                  QStringLiteral(R"(<TfrxMemoView Text="[IIF(&lt;Customers.«Active»&gt;, 1, 0)] [Orders.«Sum»]"/>)"));
+  QByteArray bytes = TemplateWith(
+      QStringLiteral("Perl"), QStringLiteral("print 1;"),
+      QStringLiteral(
+          R"(<TfrxMemoView Text="[IIF(&lt;Customers.«Active»&gt;, 1, 0)] [Orders.«Sum»]"/>)"));
   QBuffer stream(&bytes);
   stream.open(QIODevice::ReadOnly);
   EXPECT_THROW(CreateFakeDataSets(report, QString(), &stream, owner), EScriptLanguageNotFound);
@@ -96,7 +104,8 @@ TEST(CreateFakeDataSets, UnknownLanguage) {
 
   // A template without ScriptLanguage: no language either.
   report.EnabledDataSets().Clear();
-  bytes = TemplateXml(QStringLiteral(R"(<TfrxReport><TfrxMemoView Text="[Orders.«Sum»] [&lt;Customers.«Active»&gt;]"/></TfrxReport>)"));
+  bytes = TemplateXml(QStringLiteral(
+      R"(<TfrxReport><TfrxMemoView Text="[Orders.«Sum»] [&lt;Customers.«Active»&gt;]"/></TfrxReport>)"));
   QBuffer noLanguage(&bytes);
   noLanguage.open(QIODevice::ReadOnly);
   EXPECT_THROW(CreateFakeDataSets(report, QString(), &noLanguage, owner), EScriptLanguageNotFound);
@@ -109,7 +118,9 @@ TEST(CreateFakeDataSets, RealisticScriptsInEveryLanguage) {
   const struct {
     QString Language;
     const char* File;
-  } cases[] = {{"PascalScript", "script.pas"}, {"C++Script", "script.cpp"}, {"BasicScript", "script.vb"},
+  } cases[] = {{"PascalScript", "script.pas"},
+               {"C++Script", "script.cpp"},
+               {"BasicScript", "script.vb"},
                {"JScript", "script.js"}};
   const QString objects = QStringLiteral(
       R"(<TfrxMasterData Name="MasterData1" DataSet="frxDBDataset1" DataSetName="Customers">)"
@@ -119,7 +130,8 @@ TEST(CreateFakeDataSets, RealisticScriptsInEveryLanguage) {
     QFile file(QStringLiteral(ZARVEL_FIXTURES "/scan/") + QString::fromUtf8(c.File));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
     TemplateScan scan(TemplateWith(c.Language, QString::fromUtf8(file.readAll()), objects));
-    EXPECT_EQ(scan.DataSets(), QStringList({"frxDBDataset1/Customers: Name, Discount", "Items/Items: Code, Quantity, Price",
+    EXPECT_EQ(scan.DataSets(), QStringList({"frxDBDataset1/Customers: Name, Discount",
+                                            "Items/Items: Code, Quantity, Price",
                                             "Orders/Orders: Total", "Заказы/Заказы: Сумма"}))
         << c.File;
   }
@@ -134,7 +146,8 @@ TEST(CreateFakeDataSets, ScriptSyntaxError) {
                              QStringLiteral("if (<Orders.\"Total\"> > ) {}")};
   for (int i = 0; i < 4; ++i) {
     TemplateScan scan(TemplateWith(kLanguages[i], scripts[i], objects));
-    EXPECT_EQ(scan.DataSets(), QStringList({"Customers/Customers: Name"})) << kLanguages[i].toStdString();
+    EXPECT_EQ(scan.DataSets(), QStringList({"Customers/Customers: Name"}))
+        << kLanguages[i].toStdString();
   }
 }
 
@@ -149,9 +162,11 @@ TEST(CreateFakeDataSets, OtherDocumentsAndBrokenBytes) {
     stream.open(QIODevice::ReadOnly);
     return CreateFakeDataSets(report, QString(), &stream, owner);
   };
-  EXPECT_FALSE(scan(TemplateXml(QStringLiteral(R"(<TfrxReportPage><TfrxMemoView Text="[A.«b»]"/></TfrxReportPage>)"))));
+  EXPECT_FALSE(scan(TemplateXml(
+      QStringLiteral(R"(<TfrxReportPage><TfrxMemoView Text="[A.«b»]"/></TfrxReportPage>)"))));
   EXPECT_EQ(report.EnabledDataSets().Count(), 0);
-  EXPECT_FALSE(scan(TemplateXml(QStringLiteral(R"(<tfrxreport><TfrxMemoView Text="[A.«b»]"/></tfrxreport>)"))));
+  EXPECT_FALSE(scan(
+      TemplateXml(QStringLiteral(R"(<tfrxreport><TfrxMemoView Text="[A.«b»]"/></tfrxreport>)"))));
   EXPECT_EQ(report.EnabledDataSets().Count(), 0);
   for (const QByteArray& broken : {QByteArray(), QByteArray("   "), QByteArray("<TfrxReport/>")}) {
     try {
@@ -174,12 +189,14 @@ TEST(CreateFakeDataSets, FileOrStream) {
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TemplateWith(QStringLiteral("PascalScript"), QString(), QStringLiteral(R"(<TfrxMemoView Text="[FromFile.«F»]"/>)")));
+    file.write(TemplateWith(QStringLiteral("PascalScript"), QString(),
+                            QStringLiteral(R"(<TfrxMemoView Text="[FromFile.«F»]"/>)")));
   }
   const QString link = dir.filePath(QStringLiteral("link.fr3"));
   ASSERT_TRUE(QFile::link(path, link));
-  QByteArray streamBytes = "skipped" + TemplateWith(QStringLiteral("PascalScript"), QString(),
-                                                    QStringLiteral(R"(<TfrxMemoView Text="[FromStream.«S»]"/>)"));
+  QByteArray streamBytes =
+      "skipped" + TemplateWith(QStringLiteral("PascalScript"), QString(),
+                               QStringLiteral(R"(<TfrxMemoView Text="[FromStream.«S»]"/>)"));
   const auto scan = [&](const QString& fileName, bool withStream) {
     FakeDataSetOwner owner;
     TfrxReport report;
@@ -187,11 +204,13 @@ TEST(CreateFakeDataSets, FileOrStream) {
     stream.open(QIODevice::ReadOnly);
     stream.seek(7);
     const bool result = CreateFakeDataSets(report, fileName, withStream ? &stream : nullptr, owner);
-    return testing::DescribeDataSets(report).join(u';') + QString::fromUtf16(result ? u" true" : u" false");
+    return testing::DescribeDataSets(report).join(u';') +
+           QString::fromUtf16(result ? u" true" : u" false");
   };
   EXPECT_EQ(scan(path, true), u"FromFile/FromFile: F true");
   EXPECT_EQ(scan(link, false), u"FromFile/FromFile: F true");
-  EXPECT_EQ(scan(dir.filePath(QStringLiteral("missing.fr3")), true), u"FromStream/FromStream: S true");
+  EXPECT_EQ(scan(dir.filePath(QStringLiteral("missing.fr3")), true),
+            u"FromStream/FromStream: S true");
   EXPECT_EQ(scan(dir.path(), true), u"FromStream/FromStream: S true");  // a folder is no file
   EXPECT_EQ(scan(QString(), true), u"FromStream/FromStream: S true");
   EXPECT_EQ(scan(dir.filePath(QStringLiteral("missing.fr3")), false), u" false");
@@ -200,8 +219,9 @@ TEST(CreateFakeDataSets, FileOrStream) {
 // Fake data sets of the launch modes outlive the report and stay registered; each scan's data
 // sets are new ones.
 TEST(CreateFakeDataSets, ProcessWideOwnerKeepsDataSets) {
-  const QByteArray bytes = TemplateWith(QStringLiteral("PascalScript"), QString(),
-                                        QStringLiteral(R"(<TfrxMemoView Text="[LaunchMode.«Field»]"/>)"));
+  const QByteArray bytes =
+      TemplateWith(QStringLiteral("PascalScript"), QString(),
+                   QStringLiteral(R"(<TfrxMemoView Text="[LaunchMode.«Field»]"/>)"));
   TfrxDataSet* kept = nullptr;
   {
     TfrxReport report;

@@ -1,8 +1,8 @@
 #include "scan/template_walker.h"
 
 #include "recording_actions.h"
-#include "xml_fixture.h"
 #include "xml/xml_item.h"
+#include "xml_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(WalkTemplateObjects, ElementRules) {
       {R"(<TfrxMemoView Text="[Customers.«Name»] [Orders.«Sum»]"/>)",
        {"use Name|Customers|Customers", "use Sum|Orders|Orders"}},
       {R"(<TfrxMemoView AllowExpressions="False" Text="[Customers.«Name»]"/>)", {}},
-      {R"(<TfrxMemoView AllowExpressions="false" Text="[Customers.«Name»]"/>)", {"use Name|Customers|Customers"}},
+      {R"(<TfrxMemoView AllowExpressions="false" Text="[Customers.«Name»]"/>)",
+       {"use Name|Customers|Customers"}},
       {R"(<TfrxMemoView Text="Total: [IIF(&lt;Customers.«Active»&gt;, 'Y', 'N')]"/>)",
        {R"(expr IIF(<Customers."Active">, 'Y', 'N'))"}},
       {R"(<TfrxMemoView Text="[Customers.«Name»"/>)", {R"(expr Customers."Name)"}},
@@ -36,7 +37,8 @@ TEST(WalkTemplateObjects, ElementRules) {
       {R"(<TfrxBarCodeView Text="[Item.«Code»]" Expression="&lt;Item.«Ean»&gt;"/>)",
        {"use Code|Item|Item", R"(expr <Item."Ean">)"}},
       {R"(<TfrxBarCodeView Text="12345"/>)", {"expr "}},
-      {R"(<TfrxCheckBoxView Expression="&lt;Item.«Flag»&gt; = 1"/>)", {R"(expr <Item."Flag"> = 1)"}},
+      {R"(<TfrxCheckBoxView Expression="&lt;Item.«Flag»&gt; = 1"/>)",
+       {R"(expr <Item."Flag"> = 1)"}},
       {R"(<TfrxGroupHeader Condition="Orders.«Date»"/>)", {"use Date|Orders|Orders"}},
       {R"(<TfrxGroupHeader Condition="&lt;Orders.«Date»&gt;"/>)", {R"(expr <Orders."Date">)"}},
       {R"(<TfrxGroupHeader/>)", {"expr "}},
@@ -52,15 +54,17 @@ TEST(WalkTemplateObjects, ElementRules) {
       {R"(<TfrxLineView TagStr="[Cust.«Id»]"/>)", {"use Id|Cust|Cust"}},
   };
   for (const auto& c : cases) {
-    const QString body = QStringLiteral("<TfrxReport><TfrxReportPage>%1</TfrxReportPage></TfrxReport>")
-                             .arg(QString::fromUtf8(c.Element));
+    const QString body =
+        QStringLiteral("<TfrxReport><TfrxReportPage>%1</TfrxReportPage></TfrxReport>")
+            .arg(QString::fromUtf8(c.Element));
     EXPECT_EQ(Walk(body), c.Expected) << c.Element;
   }
 }
 
 // A recorded DataField ends the object's own scan (TagStr, Text), never the walk of its children.
 TEST(WalkTemplateObjects, RecordedUseStopsOnlyTheObject) {
-  const QString body = QStringLiteral(R"(<TfrxReport><TfrxMemoView DataField="Name" DataSet="frxDBDataset1"
+  const QString body =
+      QStringLiteral(R"(<TfrxReport><TfrxMemoView DataField="Name" DataSet="frxDBDataset1"
       DataSetName="Customers" TagStr="[Tags.«A»]" Text="[Customers.«City»]">
       <TfrxMemoView Text="[Orders.«Sum»]"/></TfrxMemoView></TfrxReport>)");
 
@@ -68,27 +72,34 @@ TEST(WalkTemplateObjects, RecordedUseStopsOnlyTheObject) {
 
   RecordingActions nothingNew;
   nothingNew.Recorded = [](const QString&, const QString&, const QString&) { return false; };
-  EXPECT_EQ(Walk(body, nothingNew), QStringList({"use Name|frxDBDataset1|Customers", "use A|Tags|Tags",
-                                                 "use City|Customers|Customers", "use Sum|Orders|Orders"}));
+  EXPECT_EQ(Walk(body, nothingNew),
+            QStringList({"use Name|frxDBDataset1|Customers", "use A|Tags|Tags",
+                         "use City|Customers|Customers", "use Sum|Orders|Orders"}));
 
   RecordingActions onlyTags;
-  onlyTags.Recorded = [](const QString&, const QString& name, const QString&) { return name == u"Tags"; };
-  EXPECT_EQ(Walk(body, onlyTags),
-            QStringList({"use Name|frxDBDataset1|Customers", "use A|Tags|Tags", "use Sum|Orders|Orders"}));
+  onlyTags.Recorded = [](const QString&, const QString& name, const QString&) {
+    return name == u"Tags";
+  };
+  EXPECT_EQ(Walk(body, onlyTags), QStringList({"use Name|frxDBDataset1|Customers",
+                                               "use A|Tags|Tags", "use Sum|Orders|Orders"}));
 }
 
-// The outcome of TagStr is that of its last bracket: an earlier recorded one does not stop the object.
+// The outcome of TagStr is that of its last bracket: an earlier recorded one does not stop the
+// object.
 TEST(WalkTemplateObjects, TagStrOutcomeIsTheLastBracket) {
   RecordingActions firstOnly;
-  firstOnly.Recorded = [](const QString& field, const QString&, const QString&) { return field == u"A"; };
-  const QString body =
-      QStringLiteral(R"(<TfrxReport><TfrxMemoView TagStr="[T.«A»] [T.«B»]" Text="[T.«C»]"/></TfrxReport>)");
+  firstOnly.Recorded = [](const QString& field, const QString&, const QString&) {
+    return field == u"A";
+  };
+  const QString body = QStringLiteral(
+      R"(<TfrxReport><TfrxMemoView TagStr="[T.«A»] [T.«B»]" Text="[T.«C»]"/></TfrxReport>)");
   EXPECT_EQ(Walk(body, firstOnly), QStringList({"use A|T|T", "use B|T|T", "use C|T|T"}));
 }
 
 // The root is never an object: its attributes are not read by the walk. Order is depth first.
 TEST(WalkTemplateObjects, RootSkippedAndDepthFirstOrder) {
-  const QString body = QStringLiteral(R"(<TfrxReport DataField="X" DataSet="R" DataSetName="R" TagStr="[R.«T»]">
+  const QString body =
+      QStringLiteral(R"(<TfrxReport DataField="X" DataSet="R" DataSetName="R" TagStr="[R.«T»]">
       <TfrxReportPage><TfrxMasterData><TfrxMemoView Text="[A.«1»]"/><TfrxMemoView Text="[A.«2»]"/></TfrxMasterData>
       <TfrxFooter><TfrxMemoView Text="[A.«3»]"/></TfrxFooter></TfrxReportPage>
       <TfrxReportPage><TfrxMemoView Text="[A.«4»]"/></TfrxReportPage></TfrxReport>)");
@@ -131,9 +142,9 @@ TEST(WalkTemplateObjects, DeepNestingIsSafe) {
   TfrxXMLItem root;
   root.SetName(QStringLiteral("TfrxReport"));
   TfrxXMLItem* element = &root;
-  for (int depth = 0; depth < 100000; ++depth)
-    element = element->Add(QStringLiteral("TfrxChild"));
-  element->Add(QStringLiteral("TfrxMemoView"))->SetProp(QStringLiteral("Text"), QStringLiteral("[Deep.\"Field\"]"));
+  for (int depth = 0; depth < 100000; ++depth) element = element->Add(QStringLiteral("TfrxChild"));
+  element->Add(QStringLiteral("TfrxMemoView"))
+      ->SetProp(QStringLiteral("Text"), QStringLiteral("[Deep.\"Field\"]"));
   RecordingActions actions;
   WalkTemplateObjects(root, actions);
   EXPECT_EQ(actions.Calls, QStringList({"use Field|Deep|Deep"}));

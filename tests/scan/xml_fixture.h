@@ -1,7 +1,7 @@
 #pragma once
 
-#include "xml/xml_document.h"
 #include "support/xml_text.h"
+#include "xml/xml_document.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -24,7 +24,9 @@ const QByteArray kPages = kDeclaration +
                           "<page2><m t=\"w\"/></page2>"
                           "</previewpages></preparedreport>";
 
-TfrxXMLItem* Page(TfrxXMLDocument& doc, int index) { return doc.Root()->GetItems(0)->GetItems(index); }
+TfrxXMLItem* Page(TfrxXMLDocument& doc, int index) {
+  return doc.Root()->GetItems(0)->GetItems(index);
+}
 
 QByteArray WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -42,7 +44,8 @@ QStringList TempFiles(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("fr*")}, QDir::Files);
 }
 
-// Guards partial loading: marked elements stay on disk until LoadItem brings back children and text.
+// Guards partial loading: marked elements stay on disk until LoadItem brings back children and
+// text.
 TEST(TfrxXMLDocument, PartialLoadingAndLoadItem) {
   TfrxXMLDocument doc;
   test::LoadBytesPartially(doc, kPages);
@@ -200,7 +203,8 @@ TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
   EXPECT_EQ(Page(doc, 1)->Count(), 1);
   EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("changed")), QStringLiteral("1"));
 
-  ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(path + QStringLiteral(".tmp")).constData()), 0);
+  ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(path + QStringLiteral(".tmp")).constData()),
+            0);
   doc.SaveToFile(path);
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
   EXPECT_TRUE(ReadFile(path).contains("changed=\"1\""));
@@ -209,7 +213,8 @@ TEST(TfrxXMLDocument, FailingSaveKeepsThePreviousFile) {
 // Guards that parts of an old-format file read back later are taken in the ANSI code page too.
 TEST(TfrxXMLDocument, LoadItemFromAnOldFormatSource) {
   TfrxXMLDocument doc;
-  test::LoadBytesPartially(doc, "<?xml version=\"1.0\"?><r><p  ld=\"0\"><m u=\"\xC8\xF2\xEE\xE3\xEE\"/></p></r>");
+  test::LoadBytesPartially(
+      doc, "<?xml version=\"1.0\"?><r><p  ld=\"0\"><m u=\"\xC8\xF2\xEE\xE3\xEE\"/></p></r>");
   ASSERT_TRUE(doc.OldVersion());
   TfrxXMLItem* page = doc.Root()->GetItems(0);
   doc.LoadItem(page);

@@ -15,8 +15,8 @@ struct SpecialCharacter {
 };
 
 const SpecialCharacter kSpecials[] = {
-    {QChar(0), "&#0;"},   {QChar(10), "&#10;"}, {QChar(13), "&#13;"}, {u'"', "&#34;"},
-    {u'&', "&#38;"},      {u'<', "&#60;"},      {u'>', "&#62;"},
+    {QChar(0), "&#0;"}, {QChar(10), "&#10;"}, {QChar(13), "&#13;"}, {u'"', "&#34;"},
+    {u'&', "&#38;"},    {u'<', "&#60;"},      {u'>', "&#62;"},
 };
 
 // Guards that texts below and from 32 characters (two ways of escaping) give the same result for
@@ -29,7 +29,8 @@ TEST(EscapeXmlValue, EverySpecialCharacterAt31And32Characters) {
         text[at] = special.character;
         QString expected = text;
         expected.replace(at, 1, QString::fromLatin1(special.reference));
-        EXPECT_EQ(EscapeXmlValue(text), expected) << special.reference << " length " << length << " at " << at;
+        EXPECT_EQ(EscapeXmlValue(text), expected)
+            << special.reference << " length " << length << " at " << at;
       }
     }
   }
@@ -55,15 +56,25 @@ TEST(UnescapeXmlValue, References) {
     const char16_t* in;
     const char16_t* out;
   } cases[] = {
-      {u"&#65;", u"A"},          {u"&#x41;", u"A"},        {u"&#X41;", u"A"},
-      {u"&#$41;", u"A"},         {u"&#0x41;", u"A"},       {u"&#1041;", u"\u0411"},
+      {u"&#65;", u"A"},
+      {u"&#x41;", u"A"},
+      {u"&#X41;", u"A"},
+      {u"&#$41;", u"A"},
+      {u"&#0x41;", u"A"},
+      {u"&#1041;", u"\u0411"},
       {u"&#65601;", u"A"},  // 65536 + 65: the low 16 bits
-      {u"&#-1;", u"\uFFFF"},     {u"&quot;&amp;&lt;&gt;", u"\"&<>"},
-      {u"&amp;lt;", u"&lt;"},    {u"&#38;lt;", u"&lt;"},   {u"&#38;#65;", u"&#65;"},
+      {u"&#-1;", u"\uFFFF"},
+      {u"&quot;&amp;&lt;&gt;", u"\"&<>"},
+      {u"&amp;lt;", u"&lt;"},
+      {u"&#38;lt;", u"&lt;"},
+      {u"&#38;#65;", u"&#65;"},
       {u"a &foo; &", u"a &foo; &"},
-      {u"&#65", u"&#65"},   // no semicolon before the end: left as it stands
-      {u"x&#6", u"x&#6"},   {u"&#5;", u"\u0005"},         {u"&lt", u"&lt"},
-      {u"", u""},               {u"&", u"&"},
+      {u"&#65", u"&#65"},  // no semicolon before the end: left as it stands
+      {u"x&#6", u"x&#6"},
+      {u"&#5;", u"\u0005"},
+      {u"&lt", u"&lt"},
+      {u"", u""},
+      {u"&", u"&"},
       // Numbers too large for 32 bits keep their text, and the rest of the value with them.
       {u"a&#99999999999;b&#65;", u"a&#99999999999;bA"},
       {u"&#x123456789;", u"&#x123456789;"},
@@ -113,10 +124,16 @@ TEST_F(VariantToXmlValueTest, FloatingPoint) {
     double value;
     const char* text;
   } cases[] = {
-      {1.5, "1.5"},       {-0.25, "-0.25"},   {37.7952755905512, "37.7952755905512"},
-      {100, "100"},       {0.00001, "0.00001"}, {0.0000015, "1.5E-6"},
-      {1e20, "1E20"},     {123456789012345.0, "123456789012345"},
-      {1234567890123456.0, "1.23456789012346E15"}, {1.0 / 3, "0.333333333333333"},
+      {1.5, "1.5"},
+      {-0.25, "-0.25"},
+      {37.7952755905512, "37.7952755905512"},
+      {100, "100"},
+      {0.00001, "0.00001"},
+      {0.0000015, "1.5E-6"},
+      {1e20, "1E20"},
+      {123456789012345.0, "123456789012345"},
+      {1234567890123456.0, "1.23456789012346E15"},
+      {1.0 / 3, "0.333333333333333"},
       {0, "0"},
   };
   QLocale::setDefault(QLocale::c());

@@ -43,7 +43,8 @@ TEST(TfrxXMLItemProps, GetPropFindsWholeNamesInAnyCase) {
   };
   for (const auto& c : cases) {
     auto item = WithText(c.text);
-    EXPECT_EQ(item->GetProp(QString::fromUtf8(c.name)), QString::fromUtf8(c.value)) << c.text << " / " << c.name;
+    EXPECT_EQ(item->GetProp(QString::fromUtf8(c.name)), QString::fromUtf8(c.value))
+        << c.text << " / " << c.name;
     EXPECT_EQ(item->PropExists(QString::fromUtf8(c.name)), c.exists) << c.text << " / " << c.name;
   }
 }
@@ -60,15 +61,18 @@ TEST(TfrxXMLItemProps, FindPropsUtf8FindsWhatGetPropFinds) {
       R"(Text="Сумма = [<Заказы.&#34;Сумма&#34;>]" UserName="Заказы")",
       "",
   };
-  const std::string_view names[] = {"DataField", "DataSet", "DataSetName", "TagStr", "Text", "Condition", "UserName"};
+  const std::string_view names[] = {"DataField", "DataSet",   "DataSetName", "TagStr",
+                                    "Text",      "Condition", "UserName"};
   for (const char* text : texts) {
     auto item = WithText(text);
     std::optional<std::string_view> values[std::size(names)];
     item->FindPropsUtf8(names, values);
     for (std::size_t i = 0; i < std::size(names); ++i) {
-      const QString name = QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
+      const QString name =
+          QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
       EXPECT_EQ(values[i].has_value(), item->PropExists(name)) << text << " / " << names[i];
-      EXPECT_EQ(TfrxXMLItem::UnescapedPropValue(values[i]), item->GetProp(name)) << text << " / " << names[i];
+      EXPECT_EQ(TfrxXMLItem::UnescapedPropValue(values[i]), item->GetProp(name))
+          << text << " / " << names[i];
     }
   }
 }
@@ -109,11 +113,13 @@ TEST(TfrxXMLItemProps, SetPropAndDeletePropEditTheTextInPlace) {
 TEST(TfrxXMLItemProps, ValuesSurviveSetAndGet) {
   TfrxXMLItem item;
   const QString values[] = {QStringLiteral("plain"), QStringLiteral("&quot; <&> \"q\""),
-                            QStringLiteral("строка\r\nвторая"), QString::fromUtf8("\xF0\x9F\x98\x80"), QString()};
+                            QStringLiteral("строка\r\nвторая"),
+                            QString::fromUtf8("\xF0\x9F\x98\x80"), QString()};
   for (const QString& value : values) {
     item.SetProp(QStringLiteral("Text"), value);
     item.SetProp(QStringLiteral("Other"), QStringLiteral("o"));
-    const QString expected = value == QStringLiteral("&quot; <&> \"q\"") ? QStringLiteral("\" <&> \"q\"") : value;
+    const QString expected =
+        value == QStringLiteral("&quot; <&> \"q\"") ? QStringLiteral("\" <&> \"q\"") : value;
     EXPECT_EQ(item.GetProp(QStringLiteral("text")), expected);
     EXPECT_EQ(item.GetProp(QStringLiteral("other")), QStringLiteral("o"));
   }
@@ -215,7 +221,8 @@ TEST(TfrxXMLItemTree, LoadedElementsOutliveTheirDocument) {
       TfrxXMLDocument doc;
       QByteArray bytes = test::kDeclaration + "<r>";
       for (int i = 0; i < shape.elements; ++i) {
-        const QByteArray padding = i == 0 ? QByteArray(shape.firstAttributeBytes, 'p') : QByteArray();
+        const QByteArray padding =
+            i == 0 ? QByteArray(shape.firstAttributeBytes, 'p') : QByteArray();
         bytes += "<m i=\"" + QByteArray::number(i) + "\" p=\"" + padding + "\"><c/></m>";
       }
       bytes += "</r>";

@@ -32,7 +32,8 @@ QString Shape(const TfrxXMLItem* item) {
   if (!item->Text().isEmpty()) result += u'[' + item->Text() + u']';
   if (item->Count()) {
     result += u'(';
-    for (int i = 0; i < item->Count(); ++i) result += (i ? QStringLiteral(",") : QString()) + Shape(item->GetItems(i));
+    for (int i = 0; i < item->Count(); ++i)
+      result += (i ? QStringLiteral(",") : QString()) + Shape(item->GetItems(i));
     result += u')';
   }
   return result;
@@ -73,7 +74,8 @@ TEST(TfrxXMLReader, OldFormatDecision) {
     TfrxXMLDocument doc;
     LoadBytes(doc, QByteArray(c.declaration) + body);
     EXPECT_EQ(doc.OldVersion(), c.old) << c.declaration;
-    EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("a")) == QStringLiteral("Привет"), c.old) << c.declaration;
+    EXPECT_EQ(doc.Root()->GetProp(QStringLiteral("a")) == QStringLiteral("Привет"), c.old)
+        << c.declaration;
   }
 }
 
@@ -128,10 +130,11 @@ TEST(TfrxXMLReader, TagRules) {
 // that end while elements are open or inside a comment, a character data section or a
 // declaration (a file cut off in transfer must not load as a shorter one).
 TEST(TfrxXMLReader, MalformedInputFails) {
-  for (const char* body : {"<r><a</r>", "<r><a x=\"1", "<r><a></b></r>", "<r></a>", "<r><a/></r/>", "<r <",
-                           "<r><a>", "<r><a><b c=\"1\"/>", "<r><a/>", "<r>", "<r><a/><!-- open comment",
-                           "<r><![CDATA[ x", "<r><![CDATA[ x > y ]]>", "<r><!DOCTYPE r", "<!-- before the root",
-                           "<r><!-- x ----><a/></r>"})  // four dashes: the comment runs to the end
+  for (const char* body :
+       {"<r><a</r>", "<r><a x=\"1", "<r><a></b></r>", "<r></a>", "<r><a/></r/>", "<r <", "<r><a>",
+        "<r><a><b c=\"1\"/>", "<r><a/>", "<r>", "<r><a/><!-- open comment", "<r><![CDATA[ x",
+        "<r><![CDATA[ x > y ]]>", "<r><!DOCTYPE r", "<!-- before the root",
+        "<r><!-- x ----><a/></r>"})  // four dashes: the comment runs to the end
     EXPECT_TRUE(Fails(kDeclaration + body)) << body;
 }
 
@@ -181,10 +184,11 @@ TEST(TfrxXMLReader, LongTagsAndComments) {
   const QByteArray comment(300 * 1024, '-');
   const QByteArray name(100 * 1024, 'n');
   TfrxXMLDocument doc;
-  LoadBytes(doc, kDeclaration + "<r><!--" + comment + "x" + comment + "--><a big=\"" + value + "&#60;\" c=\"2\"/><" +
-                     name + "/></r>");
+  LoadBytes(doc, kDeclaration + "<r><!--" + comment + "x" + comment + "--><a big=\"" + value +
+                     "&#60;\" c=\"2\"/><" + name + "/></r>");
   ASSERT_EQ(doc.Root()->Count(), 2);
-  EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("big")), QString::fromLatin1(value + "<"));
+  EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("big")),
+            QString::fromLatin1(value + "<"));
   EXPECT_EQ(doc.Root()->GetItems(0)->GetProp(QStringLiteral("c")), QStringLiteral("2"));
   EXPECT_EQ(doc.Root()->GetItems(1)->NameUtf8().size(), name.size());
 }
@@ -207,7 +211,8 @@ TEST(TfrxXMLReader, MillionLevelsDeep) {
     for (const TfrxXMLItem* item = doc.Root(); item->Count(); item = item->GetItems(0)) ++levels;
     EXPECT_EQ(levels, depth - 1);
     const QByteArray saved = test::SaveBytes(doc);
-    EXPECT_EQ(saved.size(), kDeclaration.size() + (depth - 1) * 7 + 4);  // <a>...</a>, the leaf <a/>
+    EXPECT_EQ(saved.size(),
+              kDeclaration.size() + (depth - 1) * 7 + 4);  // <a>...</a>, the leaf <a/>
   }
 }
 
@@ -225,10 +230,11 @@ TEST(TfrxXMLReader, EveryTruncationFails) {
 // Guards that damaged files (random bytes overwritten, inserted or cut) load or fail with the
 // format error, with and without partial loading, and that what loads can be written.
 TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
-  const QByteArray file = kDeclaration +
-                          "<preparedreport><previewpages><page0  ld=\"0\"><m1 l=\"1\" u=\"&#60;x&#62;\"/>"
-                          "<b2 t=\"2\"><m3/></b2></page0><!-- c --><page1 a=\"\xD0\x96\"/></previewpages>"
-                          "</preparedreport>";
+  const QByteArray file =
+      kDeclaration +
+      "<preparedreport><previewpages><page0  ld=\"0\"><m1 l=\"1\" u=\"&#60;x&#62;\"/>"
+      "<b2 t=\"2\"><m3/></b2></page0><!-- c --><page1 a=\"\xD0\x96\"/></previewpages>"
+      "</preparedreport>";
   std::mt19937 random(42);
   const char alphabet[] = "<>/!-= \"&#;ld0xa\xD0\x80";
   int loaded[2] = {0, 0};

@@ -14,14 +14,16 @@ namespace {
 // `unloadable`, some elements outside other Unloadable ones are marked (as pages are).
 void Generate(TfrxXMLItem* root, int count, unsigned seed, bool unloadable) {
   std::mt19937 random(seed);
-  const QString names[] = {QStringLiteral("TfrxMemoView"), QStringLiteral("m12"), QStringLiteral("b3"),
-                           QStringLiteral("page0"), QStringLiteral("Страница"), QStringLiteral("item")};
+  const QString names[] = {QStringLiteral("TfrxMemoView"), QStringLiteral("m12"),
+                           QStringLiteral("b3"),           QStringLiteral("page0"),
+                           QStringLiteral("Страница"),     QStringLiteral("item")};
   const QString props[] = {QStringLiteral("l"), QStringLiteral("t"), QStringLiteral("Text"),
                            QStringLiteral("Font.Name"), QStringLiteral("Имя")};
-  const QString pieces[] = {QStringLiteral("a"), QStringLiteral("Итого"), QStringLiteral(" "), QStringLiteral("<"),
-                            QStringLiteral(">"), QStringLiteral("&"), QStringLiteral("\""), QStringLiteral("\r\n"),
-                            QStringLiteral("&quot;"), QStringLiteral("\t"), QStringLiteral("37,795"),
-                            QString::fromUtf8("\xF0\x9F\x98\x80")};
+  const QString pieces[] = {
+      QStringLiteral("a"),  QStringLiteral("Итого"),  QStringLiteral(" "),
+      QStringLiteral("<"),  QStringLiteral(">"),      QStringLiteral("&"),
+      QStringLiteral("\""), QStringLiteral("\r\n"),   QStringLiteral("&quot;"),
+      QStringLiteral("\t"), QStringLiteral("37,795"), QString::fromUtf8("\xF0\x9F\x98\x80")};
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   root->SetName(QStringLiteral("preparedreport"));
   std::vector<TfrxXMLItem*> parents{root};
@@ -34,7 +36,8 @@ void Generate(TfrxXMLItem* root, int count, unsigned seed, bool unloadable) {
       item->SetProp(props[pick(5)], value);
     }
     bool insideUnloadable = false;
-    for (const TfrxXMLItem* up = parent; up; up = up->Parent()) insideUnloadable |= up->Unloadable();
+    for (const TfrxXMLItem* up = parent; up; up = up->Parent())
+      insideUnloadable |= up->Unloadable();
     if (unloadable && !insideUnloadable && pick(5) == 0) item->SetUnloadable(true);
     if (pick(3) == 0) parents.push_back(item);
   }

@@ -30,10 +30,11 @@ void Fill(TfrxXMLItem* root) {
 TEST(TfrxXMLWriter, OneLineWithoutIndentation) {
   TfrxXMLDocument doc;
   Fill(doc.Root());
-  EXPECT_EQ(test::SaveBytes(doc),
-            kDeclaration +
-                R"(<TfrxReport Version="1"><page0 Name="Стр&#60;1&#62;"><m u="a&#13;&#10;b"/><v><raw/></v></page0>)"
-                R"(<page1  ld="0"><m/></page1><e x="1"/></TfrxReport>)");
+  EXPECT_EQ(
+      test::SaveBytes(doc),
+      kDeclaration +
+          R"(<TfrxReport Version="1"><page0 Name="Стр&#60;1&#62;"><m u="a&#13;&#10;b"/><v><raw/></v></page0>)"
+          R"(<page1  ld="0"><m/></page1><e x="1"/></TfrxReport>)");
 }
 
 // Guards the exact bytes with indentation: CR LF after every line, two blanks per level.
@@ -41,19 +42,18 @@ TEST(TfrxXMLWriter, IndentedLines) {
   TfrxXMLDocument doc;
   doc.SetAutoIndent(true);
   Fill(doc.Root());
-  EXPECT_EQ(test::SaveBytes(doc),
-            kDeclaration +
-                "\r\n"
-                "<TfrxReport Version=\"1\">\r\n"
-                "  <page0 Name=\"Стр&#60;1&#62;\">\r\n"
-                "    <m u=\"a&#13;&#10;b\"/>\r\n"
-                "    <v><raw/></v>\r\n"
-                "  </page0>\r\n"
-                "  <page1  ld=\"0\">\r\n"
-                "    <m/>\r\n"
-                "  </page1>\r\n"
-                "  <e x=\"1\"/>\r\n"
-                "</TfrxReport>\r\n");
+  EXPECT_EQ(test::SaveBytes(doc), kDeclaration +
+                                      "\r\n"
+                                      "<TfrxReport Version=\"1\">\r\n"
+                                      "  <page0 Name=\"Стр&#60;1&#62;\">\r\n"
+                                      "    <m u=\"a&#13;&#10;b\"/>\r\n"
+                                      "    <v><raw/></v>\r\n"
+                                      "  </page0>\r\n"
+                                      "  <page1  ld=\"0\">\r\n"
+                                      "    <m/>\r\n"
+                                      "  </page1>\r\n"
+                                      "  <e x=\"1\"/>\r\n"
+                                      "</TfrxReport>\r\n");
 }
 
 // Guards that a value is written but never read back, and names go out in the ANSI code page.

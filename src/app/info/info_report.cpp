@@ -4,11 +4,11 @@
 #include "base/file_naming.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/data_sets.h"
+#include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
 #include "fr3/io/graphic_data.h"
-#include "fr3/classes/report.h"
 #include "fr3/io/report_file.h"
-#include "fr3/classes/views.h"
 #include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
 
@@ -28,7 +28,8 @@ void PutLogo(TfrxReport& report, const char* pictureName, const QString& resourc
   if (!object || !object->InheritsFrom(TfrxPictureView::StaticClass())) return;
   const QImage image(resource);
   if (image.isNull()) return;
-  SetPictureGraphic(static_cast<TfrxPictureView*>(object)->Picture(), TfrxGraphic::FromImage(image));
+  SetPictureGraphic(static_cast<TfrxPictureView*>(object)->Picture(),
+                    TfrxGraphic::FromImage(image));
 }
 
 }  // namespace
@@ -44,10 +45,13 @@ TInfoDataModule::TInfoDataModule()
   for (const char* field : {"FileName", "FileVersion", "FileDate", "FileDescription", "FrVersion"})
     InfoData->Fields().Add(QString::fromLatin1(field));
   InfoData->OnFirst = [this](TfrxEngineDataSet&) { InfoDataFirst(); };
-  InfoData->OnGetValue = [this](const QString& name, QVariant& value) { InfoDataGetValue(name, value); };
+  InfoData->OnGetValue = [this](const QString& name, QVariant& value) {
+    InfoDataGetValue(name, value);
+  };
 
   QFile file(QStringLiteral(":/info/info_report.fr3"));
-  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("The information report is missing"));
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("The information report is missing"));
   InfoReport->EngineOptions().SetSilentMode(true);
   InfoReportFile->LoadFromStream(file);
   InfoReport->EnabledDataSets().Clear();
@@ -100,8 +104,9 @@ bool BuildInfoPages(TfrxPreviewPages& pages) {
   TInfoDataModule module;
   TfrxPreviewPages infoPages(module.Report());
   const PrepareResult result = PrepareReport(module.Report(), infoPages);
-  if (!result.Prepared) throw Exception(QStringLiteral("The information report could not be prepared: ") +
-                                        result.Errors.join(QStringLiteral("; ")));
+  if (!result.Prepared)
+    throw Exception(QStringLiteral("The information report could not be prepared: ") +
+                    result.Errors.join(QStringLiteral("; ")));
   QBuffer stream;
   stream.open(QIODevice::ReadWrite);
   infoPages.SaveToStream(stream);

@@ -13,18 +13,14 @@ public:
   std::optional<std::vector<LogConnection>> ReadAll() {
     std::vector<LogConnection> connections;
     SkipBlanks();
-    if (AtEnd())
-      return connections;
+    if (AtEnd()) return connections;
     for (;;) {
       LogConnection connection;
-      if (!ReadConnection(connection))
-        return std::nullopt;
+      if (!ReadConnection(connection)) return std::nullopt;
       connections.push_back(std::move(connection));
       SkipBlanks();
-      if (AtEnd())
-        return connections;
-      if (!Accept(u','))
-        return std::nullopt;
+      if (AtEnd()) return connections;
+      if (!Accept(u',')) return std::nullopt;
       SkipBlanks();
     }
   }
@@ -34,48 +30,39 @@ private:
   QChar Peek() const { return AtEnd() ? QChar() : FText[FPosition]; }
 
   bool Accept(QChar c) {
-    if (AtEnd() || Peek() != c)
-      return false;
+    if (AtEnd() || Peek() != c) return false;
     ++FPosition;
     return true;
   }
 
   void SkipBlanks() {
-    while (!AtEnd() && Peek().isSpace())
-      ++FPosition;
+    while (!AtEnd() && Peek().isSpace()) ++FPosition;
   }
 
   QString ReadName() {
     const qsizetype start = FPosition;
-    while (!AtEnd() && (Peek().isLetterOrNumber() || Peek() == u'_'))
-      ++FPosition;
+    while (!AtEnd() && (Peek().isLetterOrNumber() || Peek() == u'_')) ++FPosition;
     return FText.sliced(start, FPosition - start).toString().toLower();
   }
 
   bool ReadConnection(LogConnection& connection) {
     connection.protocol = ReadName();
     SkipBlanks();
-    if (connection.protocol.isEmpty() || !Accept(u'('))
-      return false;
+    if (connection.protocol.isEmpty() || !Accept(u'(')) return false;
     SkipBlanks();
-    if (Accept(u')'))
-      return true;
+    if (Accept(u')')) return true;
     for (;;) {
       SkipBlanks();
       const QString name = ReadName();
       SkipBlanks();
-      if (name.isEmpty() || !Accept(u'='))
-        return false;
+      if (name.isEmpty() || !Accept(u'=')) return false;
       SkipBlanks();
       QString value;
-      if (!ReadValue(value))
-        return false;
+      if (!ReadValue(value)) return false;
       connection.options.insert(name, value);
       SkipBlanks();
-      if (Accept(u')'))
-        return true;
-      if (!Accept(u','))
-        return false;
+      if (Accept(u')')) return true;
+      if (!Accept(u',')) return false;
     }
   }
 
@@ -83,8 +70,7 @@ private:
     if (Accept(u'"')) {
       while (!AtEnd()) {
         const QChar c = FText[FPosition++];
-        if (c == u'"')
-          return true;
+        if (c == u'"') return true;
         if (c == u'\\' && !AtEnd() && Peek() == u'"') {
           value += u'"';
           ++FPosition;
@@ -95,8 +81,7 @@ private:
       return false;  // unterminated
     }
     const qsizetype start = FPosition;
-    while (!AtEnd() && Peek() != u',' && Peek() != u')' && !Peek().isSpace())
-      ++FPosition;
+    while (!AtEnd() && Peek() != u',' && Peek() != u')' && !Peek().isSpace()) ++FPosition;
     value = FText.sliced(start, FPosition - start).toString();
     return !value.isEmpty();
   }

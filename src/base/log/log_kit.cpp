@@ -16,8 +16,7 @@ void LogKit::SetConnections(const QString& connections) {
   std::vector<std::unique_ptr<LogProtocol>> protocols;
   if (const auto parsed = ParseLogConnections(connections)) {
     for (const LogConnection& connection : *parsed) {
-      if (connection.protocol != u"mem")
-        continue;
+      if (connection.protocol != u"mem") continue;
       if (auto memory = MemoryLogProtocol::FromOptions(connection.options))
         protocols.push_back(std::move(memory));
     }
@@ -41,22 +40,19 @@ LogKitSession* LogKit::AddSession(std::unique_ptr<LogKitSession> session) {
 QByteArray LogKit::Drain(QStringView protocolName) {
   const std::lock_guard guard(FLock);
   for (const auto& protocol : FProtocols) {
-    if (protocol->Name() == protocolName)
-      return protocol->Drain();
+    if (protocol->Name() == protocolName) return protocol->Drain();
   }
   return {};
 }
 
 void LogKit::Send(const LogEntry& entry) {
   const std::lock_guard guard(FLock);
-  for (const auto& protocol : FProtocols)
-    protocol->Write(entry);
+  for (const auto& protocol : FProtocols) protocol->Write(entry);
 }
 
 void LogKit::Send(const LogProcessFlow& record) {
   const std::lock_guard guard(FLock);
-  for (const auto& protocol : FProtocols)
-    protocol->Write(record);
+  for (const auto& protocol : FProtocols) protocol->Write(record);
 }
 
 }  // namespace zarvel

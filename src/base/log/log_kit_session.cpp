@@ -26,15 +26,17 @@ QString ExceptionClassName(const std::exception& error) {
 }
 
 QString ExceptionMessage(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const Exception*>(&error))
-    return own->Message();
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
   return QString::fromUtf8(error.what());
 }
 
 }  // namespace
 
 MethodTracker::MethodTracker(LogKitSession& session, LogLevel level, QString method)
-    : FSession(&session), FSessionAlive(session.FAlive), FLevel(level), FMethod(std::move(method)) {}
+    : FSession(&session),
+      FSessionAlive(session.FAlive),
+      FLevel(level),
+      FMethod(std::move(method)) {}
 
 MethodTracker::MethodTracker(MethodTracker&& other) noexcept
     : FSession(std::exchange(other.FSession, nullptr)),
@@ -57,8 +59,7 @@ MethodTracker::~MethodTracker() { Release(); }
 
 void MethodTracker::Release() {
   LogKitSession* session = std::exchange(FSession, nullptr);
-  if (session && !FSessionAlive.expired())
-    session->LeaveMethod(FLevel, FMethod);
+  if (session && !FSessionAlive.expired()) session->LeaveMethod(FLevel, FMethod);
 }
 
 LogKitSession::LogKitSession(LogKit& kit, QString name) : FKit(kit), FName(std::move(name)) {}
@@ -69,10 +70,8 @@ bool LogKitSession::IsOn(LogLevel level) const {
   return FKit.Enabled() && level >= FKit.Level() && level >= Level();
 }
 
-void LogKitSession::Send(LogLevel level, LogEntryType type, const QString& title,
-                         QByteArray data) {
-  if (!IsOn(level))
-    return;
+void LogKitSession::Send(LogLevel level, LogEntryType type, const QString& title, QByteArray data) {
+  if (!IsOn(level)) return;
   FKit.Send(LogEntry{QDateTime::currentDateTime(), level, type, title, std::move(data)});
 }
 
@@ -85,7 +84,8 @@ void LogKitSession::LogString(const QString& name, const QString& value) {
 }
 
 void LogKitSession::LogBoolean(LogLevel level, const QString& name, bool value) {
-  Send(level, LogEntryType::VariableValue, name + (value ? QStringLiteral(" = True") : QStringLiteral(" = False")));
+  Send(level, LogEntryType::VariableValue,
+       name + (value ? QStringLiteral(" = True") : QStringLiteral(" = False")));
 }
 
 void LogKitSession::LogBoolean(const QString& name, bool value) {
@@ -103,43 +103,39 @@ void LogKitSession::LogPointer(const QString& name, const void* address) {
 }
 
 void LogKitSession::EnterMethod(LogLevel level, const QString& method) {
-  if (!IsOn(level))
-    return;
+  if (!IsOn(level)) return;
   Send(level, LogEntryType::EnterMethod, method);
   FKit.Send(LogProcessFlow{LogProcessFlow::Kind::EnterMethod, level, method});
 }
 
 void LogKitSession::LeaveMethod(LogLevel level, const QString& method) {
-  if (!IsOn(level))
-    return;
+  if (!IsOn(level)) return;
   FKit.Send(LogProcessFlow{LogProcessFlow::Kind::LeaveMethod, level, method});
   Send(level, LogEntryType::LeaveMethod, method);
 }
 
 MethodTracker LogKitSession::TrackMethod(LogLevel level, const QString& method) {
-  if (!IsOn(level))
-    return {};
+  if (!IsOn(level)) return {};
   EnterMethod(level, method);
   return MethodTracker(*this, level, method);
 }
 
 void LogKitSession::EnterProcess(LogLevel level) {
-  if (!IsOn(level))
-    return;
+  if (!IsOn(level)) return;
   FKit.Send(LogProcessFlow{LogProcessFlow::Kind::EnterProcess, level, FKit.AppName()});
-  FKit.Send(LogProcessFlow{LogProcessFlow::Kind::EnterThread, level, QStringLiteral("Main Thread")});
+  FKit.Send(
+      LogProcessFlow{LogProcessFlow::Kind::EnterThread, level, QStringLiteral("Main Thread")});
 }
 
 void LogKitSession::LeaveProcess(LogLevel level) {
-  if (!IsOn(level))
-    return;
-  FKit.Send(LogProcessFlow{LogProcessFlow::Kind::LeaveThread, level, QStringLiteral("Main Thread")});
+  if (!IsOn(level)) return;
+  FKit.Send(
+      LogProcessFlow{LogProcessFlow::Kind::LeaveThread, level, QStringLiteral("Main Thread")});
   FKit.Send(LogProcessFlow{LogProcessFlow::Kind::LeaveProcess, level, FKit.AppName()});
 }
 
 void LogKitSession::LogException(const std::exception& error, const QString& stackText) {
-  if (!IsOn(LogLevel::Error))
-    return;
+  if (!IsOn(LogLevel::Error)) return;
   // Line breaks would split the entry's line: CR LF as well as the platform's bare LF.
   QString message = ExceptionMessage(error);
   message.replace(u"\r\n"_s, u" "_s).replace(u'\n', u' ');

@@ -25,19 +25,17 @@ QString FileTimeText(const QDateTime& moment) {
 QString Md5Text(const QString& path) {
   QFile file(path);
   QCryptographicHash hash(QCryptographicHash::Md5);
-  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-    return {};
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return {};
   return QString::fromLatin1(hash.result().toHex());
 }
 
 }  // namespace
 
 MethodTracker TkvxSiSession::DebugTrackMethod(const void* instance, SourceLocation caller) {
-  if (!IsOn(LogLevel::Debug))
-    return {};
-  MethodTracker tracker = TrackMethod(LogLevel::Debug, RoutineNameFromSignature(caller.function_name()));
-  if (instance)
-    LogPointer(LogLevel::Debug, QStringLiteral("Self"), instance);
+  if (!IsOn(LogLevel::Debug)) return {};
+  MethodTracker tracker =
+      TrackMethod(LogLevel::Debug, RoutineNameFromSignature(caller.function_name()));
+  if (instance) LogPointer(LogLevel::Debug, QStringLiteral("Self"), instance);
   return tracker;
 }
 
@@ -61,13 +59,11 @@ void TkvxSiSession::LogProgramDetails() {
 }
 
 void TkvxSiSession::LogModuleFileDetails(const QString& moduleName) {
-  if (!IsOn(LogLevel::Debug))
-    return;
+  if (!IsOn(LogLevel::Debug)) return;
   const QString path = LoadedModulePath(moduleName);
   const QFileInfo info(path);
   QString details = u"\r\nPath = "_s + path + u"\r\nVersion = "_s + FileVersionText(path);
-  if (HardLog)
-    details += u"\r\nMD5 = "_s + Md5Text(path);
+  if (HardLog) details += u"\r\nMD5 = "_s + Md5Text(path);
   details += u"\r\nCreated = "_s + FileTimeText(info.birthTime());
   details += u"\r\nModified = "_s + FileTimeText(info.lastModified());
   details += u"\r\nAccessed = "_s + FileTimeText(info.lastRead());

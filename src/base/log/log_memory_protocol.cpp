@@ -10,10 +10,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::optional<bool> ParseBoolean(const QString& text) {
-  if (text.compare(u"true", Qt::CaseInsensitive) == 0)
-    return true;
-  if (text.compare(u"false", Qt::CaseInsensitive) == 0)
-    return false;
+  if (text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
   return std::nullopt;
 }
 
@@ -33,16 +31,13 @@ std::unique_ptr<MemoryLogProtocol> MemoryLogProtocol::FromOptions(
 }
 
 void MemoryLogProtocol::Write(const LogEntry& entry) {
-  if (entry.type == LogEntryType::LeaveMethod && FOpenMethods > 0)
-    --FOpenMethods;
+  if (entry.type == LogEntryType::LeaveMethod && FOpenMethods > 0) --FOpenMethods;
   QString line = u'[' + entry.timestamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
                  u"] "_s + LogLevelName(entry.level).toString() + u": "_s;
-  if (FOptions.indent)
-    line += QString(3 * FOpenMethods, u' ');
+  if (FOptions.indent) line += QString(3 * FOpenMethods, u' ');
   line += entry.title;
   line += u"\r\n";
-  if (entry.type == LogEntryType::EnterMethod)
-    ++FOpenMethods;
+  if (entry.type == LogEntryType::EnterMethod) ++FOpenMethods;
 
   QByteArray bytes = line.toUtf8();
   if (bytes.size() > FOptions.maxSizeBytes)
@@ -59,8 +54,7 @@ QByteArray MemoryLogProtocol::Drain() {
   QByteArray text;
   text.reserve(3 + FBacklogBytes);
   text.append("\xEF\xBB\xBF");
-  for (const QByteArray& line : FLines)
-    text.append(line);
+  for (const QByteArray& line : FLines) text.append(line);
   FLines.clear();
   FBacklogBytes = 0;
   return text;

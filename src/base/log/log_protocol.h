@@ -32,7 +32,14 @@ struct LogEntry {
 // A process-flow record, sent beside method entries and for the process and thread boundaries.
 // Text protocols make no line of it.
 struct LogProcessFlow {
-  enum class Kind { EnterMethod, LeaveMethod, EnterThread, LeaveThread, EnterProcess, LeaveProcess };
+  enum class Kind {
+    EnterMethod,
+    LeaveMethod,
+    EnterThread,
+    LeaveThread,
+    EnterProcess,
+    LeaveProcess
+  };
   Kind kind = Kind::EnterProcess;
   LogLevel level = LogLevel::Debug;
   QString title;

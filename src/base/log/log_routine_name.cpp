@@ -6,23 +6,20 @@ namespace zarvel {
 
 namespace {
 
-bool IsIdentifierChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Length of the operator symbol that follows the keyword "operator" at the start of `rest`:
 // "()" and "[]", a run of operator punctuation, or " type" of a conversion operator (up to its
 // parameter list).
 std::size_t OperatorSymbolLength(std::string_view rest) {
-  if (rest.starts_with("()") || rest.starts_with("[]"))
-    return 2;
+  if (rest.starts_with("()") || rest.starts_with("[]")) return 2;
   if (rest.starts_with(' ')) {
     const std::size_t end = rest.find('(');
     return end == std::string_view::npos ? rest.size() : end;
   }
   std::size_t length = 0;
-  while (length < rest.size() && std::string_view("+-*/%^&|~!=<>,").find(rest[length]) !=
-                                     std::string_view::npos)
+  while (length < rest.size() &&
+         std::string_view("+-*/%^&|~!=<>,").find(rest[length]) != std::string_view::npos)
     ++length;
   return length;
 }
@@ -62,8 +59,7 @@ QString RoutineNameFromSignature(std::string_view signature) {
       // A parameter list: the name goes on only when a further qualification follows
       // (a routine's local class or lambda).
       const std::size_t close = MatchingParenthesis(signature, i);
-      if (close == std::string_view::npos || !signature.substr(close + 1).starts_with("::"))
-        break;
+      if (close == std::string_view::npos || !signature.substr(close + 1).starts_with("::")) break;
       i = close + 1;
       continue;
     }

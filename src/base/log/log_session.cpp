@@ -26,11 +26,9 @@ void LogSessionCreate() {
 }
 
 void LogSessionStart(bool alreadyEnabled) {
-  if (!gSession)
-    return;
+  if (!gSession) return;
   const MethodTracker outer = gSession->DebugTrackMethod();  // logging is still off: empty
-  if (alreadyEnabled)
-    return;
+  if (alreadyEnabled) return;
   gKit->SetEnabled(true);
   gSession->EnterProcess(LogLevel::Debug);
   const MethodTracker inner = gSession->DebugTrackMethod();
@@ -43,8 +41,7 @@ void LogSessionStart(bool alreadyEnabled) {
 }
 
 void LogSessionStop() {
-  if (!gSession)
-    return;
+  if (!gSession) return;
   // Released after the kit is disabled, so only its enter entry is recorded.
   const MethodTracker tracker = gSession->DebugTrackMethod();
   if (gKit->Enabled()) {

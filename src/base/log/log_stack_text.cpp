@@ -28,8 +28,7 @@ QString DemangledRoutine(const char* symbol) {
 QString FrameText(void* frame) {
   const auto address = reinterpret_cast<quintptr>(frame);
   Dl_info info{};
-  if (dladdr(frame, &info) == 0 || !info.dli_fname)
-    return u"? ["_s + Hex(address) + u']';
+  if (dladdr(frame, &info) == 0 || !info.dli_fname) return u"? ["_s + Hex(address) + u']';
   QString text = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName() + u'+' +
                  Hex(address - reinterpret_cast<quintptr>(info.dli_fbase));
   if (info.dli_sname && info.dli_saddr) {
@@ -54,8 +53,7 @@ QString FrameText(void* frame) {
     }
   }
   QStringList lines;
-  for (int i = ownFrame + std::max(skipFrames, 0); i < count; ++i)
-    lines << FrameText(frames[i]);
+  for (int i = ownFrame + std::max(skipFrames, 0); i < count; ++i) lines << FrameText(frames[i]);
   return lines.join(u"\r\n");
 }
 

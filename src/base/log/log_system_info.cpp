@@ -17,8 +17,7 @@ namespace {
 // The value of the first "key: value" line of a /proc text file (the value trimmed), or empty.
 QString ProcField(const char* path, QByteArrayView key) {
   QFile file(QString::fromLatin1(path));
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
+  if (!file.open(QIODevice::ReadOnly)) return {};
   for (const QByteArray& line : file.readAll().split('\n')) {
     const qsizetype colon = line.indexOf(':');
     if (colon > 0 && line.first(colon).trimmed() == key)
@@ -28,8 +27,7 @@ QString ProcField(const char* path, QByteArrayView key) {
 }
 
 void AddLine(QStringList& lines, const char* name, const QString& value) {
-  if (!value.isEmpty())
-    lines << QString::fromLatin1(name) + u" = "_s + value;
+  if (!value.isEmpty()) lines << QString::fromLatin1(name) + u" = "_s + value;
 }
 
 }  // namespace
@@ -39,9 +37,9 @@ QString SystemInformationText() {
   AddLine(lines, "Operating system", QSysInfo::prettyProductName());
   utsname names{};
   if (uname(&names) == 0) {
-    AddLine(lines, "Kernel", QString::fromUtf8(names.sysname) + u' ' +
-                                 QString::fromUtf8(names.release) + u' ' +
-                                 QString::fromUtf8(names.version));
+    AddLine(lines, "Kernel",
+            QString::fromUtf8(names.sysname) + u' ' + QString::fromUtf8(names.release) + u' ' +
+                QString::fromUtf8(names.version));
     AddLine(lines, "Machine", QString::fromUtf8(names.machine));
   }
   AddLine(lines, "Processor", ProcField("/proc/cpuinfo", "model name"));

@@ -24,8 +24,8 @@ constexpr std::uint32_t VersionWord(unsigned high, unsigned low) {
   return (std::uint32_t(high & 0xFFFF) << 16) | (low & 0xFFFF);
 }
 
-[[gnu::used, gnu::section(".note.zarvel.version"), gnu::aligned(4)]]
-const VersionNote kVersionNote = {
+[[gnu::used, gnu::section(".note.zarvel.version"),
+  gnu::aligned(4)]] const VersionNote kVersionNote = {
     sizeof(zarvel::kVersionNoteOwner),
     zarvel::kVersionNoteDescriptorSize,
     zarvel::kVersionNoteType,

@@ -22,8 +22,7 @@ void TfrxDataSetRegistry::Register(TfrxDataSet* dataSet) {
 void TfrxDataSetRegistry::Unregister(TfrxDataSet* dataSet) {
   const std::lock_guard<std::mutex> lock(FLock);
   const auto found = std::find(FDataSets.begin(), FDataSets.end(), dataSet);
-  if (found != FDataSets.end())
-    FDataSets.erase(found);
+  if (found != FDataSets.end()) FDataSets.erase(found);
 }
 
 bool TfrxDataSetRegistry::IsRegistered(const TfrxDataSet* dataSet) const {
@@ -35,10 +34,8 @@ TfrxDataSet* TfrxDataSetRegistry::Find(const QString& userName, const TfrxReport
   const std::lock_guard<std::mutex> lock(FLock);
   for (TfrxDataSet* dataSet : FDataSets) {
     const TfrxReport* owner = dataSet->Report();
-    if (owner && owner != report)
-      continue;
-    if (dataSet->UserName().compare(userName, Qt::CaseInsensitive) == 0)
-      return dataSet;
+    if (owner && owner != report) continue;
+    if (dataSet->UserName().compare(userName, Qt::CaseInsensitive) == 0) return dataSet;
   }
   return nullptr;
 }

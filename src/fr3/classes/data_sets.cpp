@@ -1,7 +1,7 @@
 #include "fr3/classes/data_sets.h"
 
-#include "fr3/model/class_builder.h"
 #include "fr3/classes/data_set_registry.h"
+#include "fr3/model/class_builder.h"
 
 // Class tables read as the file lists them: one builder call per line, kept as written.
 // clang-format off

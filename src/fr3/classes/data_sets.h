@@ -13,7 +13,8 @@ namespace zarvel {
 class TfrxDialogComponent : public TfrxReportComponent {
 public:
   static const TfrxClassInfo& StaticClass();
-  explicit TfrxDialogComponent(const TfrxClassInfo& info = StaticClass()) : TfrxReportComponent(info) {}
+  explicit TfrxDialogComponent(const TfrxClassInfo& info = StaticClass())
+      : TfrxReportComponent(info) {}
 };
 
 // Base of data sets: the name expressions use (UserName), the record range and a record cursor.

@@ -10,10 +10,10 @@
 // enumerations whose identifiers this program does not know QString (which keeps any identifier
 // verbatim). Every ordinal slot declares a Default: a file that leaves the attribute out then
 // reads and writes back exactly as it was.
-#include "fr3/model/class_builder.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_builder.h"
+#include "fr3/model/class_registry.h"
 
 // Class tables read as the file lists them: one builder call per line, kept as written.
 // clang-format off

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fr3/model/component.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/sub_objects.h"
+#include "fr3/model/component.h"
 
 namespace zarvel {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fr3/model/component.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/report_options.h"
 #include "fr3/classes/strings.h"
+#include "fr3/model/component.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fr3/model/component.h"
 #include "fr3/classes/frx_enums.h"
+#include "fr3/model/component.h"
 
 namespace zarvel {
 

@@ -1,7 +1,7 @@
 #include "fr3/classes/report_data.h"
 
-#include "fr3/model/class_builder.h"
 #include "fr3/classes/report.h"
+#include "fr3/model/class_builder.h"
 
 // Class tables read as the file lists them: one builder call per line, kept as written.
 // clang-format off

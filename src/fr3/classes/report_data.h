@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fr3/model/persistent.h"
 #include "fr3/classes/sub_objects.h"
+#include "fr3/model/persistent.h"
 
 #include <QString>
 #include <QStringList>

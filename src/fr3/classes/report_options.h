@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fr3/classes/frx_enums.h"
-#include "fr3/model/persistent.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/sub_objects.h"
+#include "fr3/model/persistent.h"
 
 namespace zarvel {
 

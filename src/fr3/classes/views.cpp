@@ -1,8 +1,8 @@
 #include "fr3/classes/views.h"
 
+#include "fr3/classes/pages.h"
 #include "fr3/model/class_builder.h"
 #include "fr3/model/class_registry.h"
-#include "fr3/classes/pages.h"
 
 // Class tables read as the file lists them: one builder call per line, kept as written.
 // clang-format off

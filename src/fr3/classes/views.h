@@ -202,7 +202,8 @@ protected:
 class TfrxDialogControl : public TfrxReportComponent {
 public:
   static const TfrxClassInfo& StaticClass();
-  explicit TfrxDialogControl(const TfrxClassInfo& info = StaticClass()) : TfrxReportComponent(info) {}
+  explicit TfrxDialogControl(const TfrxClassInfo& info = StaticClass())
+      : TfrxReportComponent(info) {}
 
 protected:
   bool FEnabled = true;

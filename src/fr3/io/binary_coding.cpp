@@ -22,8 +22,10 @@ void DecodeHex(const Char* text, qsizetype length, QByteArray& stream) {
   stream.clear();
   stream.reserve(length / 2);
   for (qsizetype i = 0; i + 1 < length; i += 2) {
-    const int high = HexValue(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])));
-    const int low = HexValue(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i + 1])));
+    const int high =
+        HexValue(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])));
+    const int low =
+        HexValue(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i + 1])));
     if (high < 0 || low < 0) break;
     stream.append(static_cast<char>(high << 4 | low));
   }
@@ -64,7 +66,8 @@ void HexToStream(std::string_view text, QByteArray& stream) {
 
 std::uint32_t StreamCrc32(QByteArrayView stream) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (char byte : stream) crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  for (char byte : stream)
+    crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 

@@ -145,8 +145,8 @@ TValueType TfrxBinaryReader::ExpectType(std::initializer_list<TValueType> accept
 QString TfrxBinaryReader::ReadName() { return QString::fromUtf8(ReadShortBytes()); }
 
 std::int64_t TfrxBinaryReader::ReadInteger() {
-  switch (ExpectType({TValueType::vaInt8, TValueType::vaInt16, TValueType::vaInt32,
-                      TValueType::vaInt64})) {
+  switch (ExpectType(
+      {TValueType::vaInt8, TValueType::vaInt16, TValueType::vaInt32, TValueType::vaInt64})) {
     case TValueType::vaInt8: return static_cast<std::int8_t>(ReadLE(1));
     case TValueType::vaInt16: return static_cast<std::int16_t>(ReadLE(2));
     case TValueType::vaInt32: return static_cast<std::int32_t>(ReadLE(4));
@@ -191,8 +191,7 @@ double TfrxBinaryReader::ReadFloat() {
                       TValueType::vaDate, TValueType::vaCurrency})) {
     case TValueType::vaExtended:
       return ExtendedToDouble(reinterpret_cast<const unsigned char*>(Take(10)));
-    case TValueType::vaSingle:
-      return std::bit_cast<float>(static_cast<std::uint32_t>(ReadLE(4)));
+    case TValueType::vaSingle: return std::bit_cast<float>(static_cast<std::uint32_t>(ReadLE(4)));
     case TValueType::vaCurrency:
       return static_cast<double>(static_cast<std::int64_t>(ReadLE(8))) / 10000.0;
     default: return std::bit_cast<double>(ReadLE(8));
@@ -219,9 +218,7 @@ TfrxStreamValue TfrxBinaryReader::ReadValueAt(int depth) {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil:
-      ++FPosition;
-      break;
+    case TValueType::vaNil: ++FPosition; break;
     case TValueType::vaList:
       if (depth >= kMaxListDepth) throw EBinaryDataError();
       ++FPosition;
@@ -231,28 +228,18 @@ TfrxStreamValue TfrxBinaryReader::ReadValueAt(int depth) {
     case TValueType::vaInt8:
     case TValueType::vaInt16:
     case TValueType::vaInt32:
-    case TValueType::vaInt64:
-      value.Integer = ReadInteger();
-      break;
+    case TValueType::vaInt64: value.Integer = ReadInteger(); break;
     case TValueType::vaExtended:
     case TValueType::vaSingle:
     case TValueType::vaCurrency:
     case TValueType::vaDate:
-    case TValueType::vaDouble:
-      value.Number = ReadFloat();
-      break;
+    case TValueType::vaDouble: value.Number = ReadFloat(); break;
     case TValueType::vaString:
     case TValueType::vaLString:
     case TValueType::vaWString:
-    case TValueType::vaUTF8String:
-      value.Text = ReadString();
-      break;
-    case TValueType::vaIdent:
-      value.Text = ReadIdent();
-      break;
-    case TValueType::vaBinary:
-      value.Binary = ReadBinary();
-      break;
+    case TValueType::vaUTF8String: value.Text = ReadString(); break;
+    case TValueType::vaIdent: value.Text = ReadIdent(); break;
+    case TValueType::vaBinary: value.Binary = ReadBinary(); break;
     case TValueType::vaSet:
       ++FPosition;
       for (QByteArray element = ReadShortBytes(); !element.isEmpty(); element = ReadShortBytes())

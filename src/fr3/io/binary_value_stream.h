@@ -14,28 +14,28 @@ namespace zarvel {
 
 // Type codes of the binary property stream: one byte in front of every value.
 enum class TValueType : std::uint8_t {
-  vaNull = 0,        // no payload; ends a list
-  vaList = 1,        // values up to and including a vaNull
-  vaInt8 = 2,        // 1 byte, signed
-  vaInt16 = 3,       // 2 bytes, signed
-  vaInt32 = 4,       // 4 bytes, signed
-  vaExtended = 5,    // 10-byte extended-precision float
-  vaString = 6,      // 1-byte length, bytes
-  vaIdent = 7,       // like vaString; an identifier
-  vaFalse = 8,       // no payload
-  vaTrue = 9,        // no payload
-  vaBinary = 10,     // 4-byte length, bytes
-  vaSet = 11,        // short strings ended by an empty one
-  vaLString = 12,    // 4-byte length, bytes
-  vaNil = 13,        // no payload
-  vaCollection = 14, // the older collection form (read only)
-  vaSingle = 15,     // 4-byte float
-  vaCurrency = 16,   // 8-byte fixed point, 4 decimals
-  vaDate = 17,       // 8-byte float
-  vaWString = 18,    // 4-byte length in 16-bit units, UTF-16LE
-  vaInt64 = 19,      // 8 bytes, signed
-  vaUTF8String = 20, // 4-byte length in bytes, UTF-8
-  vaDouble = 21,     // 8-byte float
+  vaNull = 0,         // no payload; ends a list
+  vaList = 1,         // values up to and including a vaNull
+  vaInt8 = 2,         // 1 byte, signed
+  vaInt16 = 3,        // 2 bytes, signed
+  vaInt32 = 4,        // 4 bytes, signed
+  vaExtended = 5,     // 10-byte extended-precision float
+  vaString = 6,       // 1-byte length, bytes
+  vaIdent = 7,        // like vaString; an identifier
+  vaFalse = 8,        // no payload
+  vaTrue = 9,         // no payload
+  vaBinary = 10,      // 4-byte length, bytes
+  vaSet = 11,         // short strings ended by an empty one
+  vaLString = 12,     // 4-byte length, bytes
+  vaNil = 13,         // no payload
+  vaCollection = 14,  // the older collection form (read only)
+  vaSingle = 15,      // 4-byte float
+  vaCurrency = 16,    // 8-byte fixed point, 4 decimals
+  vaDate = 17,        // 8-byte float
+  vaWString = 18,     // 4-byte length in 16-bit units, UTF-16LE
+  vaInt64 = 19,       // 8 bytes, signed
+  vaUTF8String = 20,  // 4-byte length in bytes, UTF-8
+  vaDouble = 21,      // 8-byte float
 };
 
 // The binary data of one PropData attribute is malformed, ends early or holds a value of an
@@ -54,7 +54,8 @@ public:
 
   // An entry name: 1-byte length and the UTF-8 bytes, cut to 255 bytes.
   void WriteName(const QString& name);
-  // vaInt8, vaInt16 or vaInt32, whichever is the smallest that holds the value; vaInt64 beyond 32 bits.
+  // vaInt8, vaInt16 or vaInt32, whichever is the smallest that holds the value; vaInt64 beyond 32
+  // bits.
   void WriteInteger(std::int64_t value);
   // vaUTF8String when the UTF-8 form is shorter than twice the UTF-16 length and has a byte of 128
   // or above; vaString (up to 255 bytes) or vaLString when it is shorter and pure ASCII; vaWString
@@ -74,15 +75,16 @@ private:
   QByteArray& FTarget;
 };
 
-// One value decoded whatever its type, for readers that accept any form (the older collection form).
+// One value decoded whatever its type, for readers that accept any form (the older collection
+// form).
 struct TfrxStreamValue {
   TValueType Type = TValueType::vaNull;
-  std::int64_t Integer = 0;             // vaInt8, vaInt16, vaInt32, vaInt64
-  double Number = 0;                    // vaExtended, vaSingle, vaCurrency, vaDate, vaDouble
-  QString Text;                         // the text types and vaIdent
-  QByteArray Binary;                    // vaBinary
-  QStringList Set;                      // vaSet: the identifiers of the elements
-  std::vector<TfrxStreamValue> List;    // vaList: the values before its vaNull
+  std::int64_t Integer = 0;           // vaInt8, vaInt16, vaInt32, vaInt64
+  double Number = 0;                  // vaExtended, vaSingle, vaCurrency, vaDate, vaDouble
+  QString Text;                       // the text types and vaIdent
+  QByteArray Binary;                  // vaBinary
+  QStringList Set;                    // vaSet: the identifiers of the elements
+  std::vector<TfrxStreamValue> List;  // vaList: the values before its vaNull
 };
 
 // Reads entries and values from a byte array in the binary property stream form. Every read checks

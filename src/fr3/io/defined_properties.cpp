@@ -1,16 +1,16 @@
 #include "fr3/io/defined_properties.h"
 
-#include "fr3/io/binary_coding.h"
-#include "fr3/io/binary_collection.h"
-#include "fr3/io/binary_value_stream.h"
-#include "fr3/model/class_info.h"
-#include "fr3/model/component.h"
-#include "fr3/io/prop_data.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/sub_objects.h"
+#include "fr3/io/binary_coding.h"
+#include "fr3/io/binary_collection.h"
+#include "fr3/io/binary_value_stream.h"
+#include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_info.h"
+#include "fr3/model/component.h"
 
 #include "xml/xml_document.h"
 #include "xml/xml_escape.h"
@@ -110,8 +110,7 @@ std::int64_t OrdinalOf(const TfrxPropInfo& prop, const TfrxStreamValue& value) {
         return mask;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   throw EBinaryDataError();
 }
@@ -122,10 +121,8 @@ QString TextOf(const TfrxStreamValue& value) {
     case TValueType::vaLString:
     case TValueType::vaWString:
     case TValueType::vaUTF8String:
-    case TValueType::vaIdent:
-      return value.Text;
-    default:
-      throw EBinaryDataError();
+    case TValueType::vaIdent: return value.Text;
+    default: throw EBinaryDataError();
   }
 }
 
@@ -134,16 +131,13 @@ double NumberOf(const TfrxStreamValue& value) {
     case TValueType::vaInt8:
     case TValueType::vaInt16:
     case TValueType::vaInt32:
-    case TValueType::vaInt64:
-      return static_cast<double>(value.Integer);
+    case TValueType::vaInt64: return static_cast<double>(value.Integer);
     case TValueType::vaExtended:
     case TValueType::vaSingle:
     case TValueType::vaCurrency:
     case TValueType::vaDate:
-    case TValueType::vaDouble:
-      return value.Number;
-    default:
-      throw EBinaryDataError();
+    case TValueType::vaDouble: return value.Number;
+    default: throw EBinaryDataError();
   }
 }
 
@@ -169,7 +163,8 @@ QVariant VariantOf(const TfrxStreamValue& value) {
 // Sets the property `name` (dotted names reach sub-objects) of `obj` from a value of the stream.
 // A name the object does not publish, a read-only property or a value that does not fit raises
 // EBinaryDataError. References are resolved like those of the rest of the template.
-void ApplyStreamValue(TfrxReport* report, TfrxPersistent& obj, const QString& name, const TfrxStreamValue& value) {
+void ApplyStreamValue(TfrxReport* report, TfrxPersistent& obj, const QString& name,
+                      const TfrxStreamValue& value) {
   TfrxPersistent* target = &obj;
   const TfrxPropInfo* prop = FindDottedProp(target, name);
   if (!prop || !prop->HasSetter()) throw EBinaryDataError();
@@ -179,25 +174,19 @@ void ApplyStreamValue(TfrxReport* report, TfrxPersistent& obj, const QString& na
     case TfrxPropKind::WChar:
     case TfrxPropKind::Enumeration:
     case TfrxPropKind::Set:
-    case TfrxPropKind::Int64:
-      prop->SetOrd(*target, OrdinalOf(*prop, value));
-      break;
-    case TfrxPropKind::Float:
-      prop->SetFloat(*target, NumberOf(value));
-      break;
-    case TfrxPropKind::String:
-      prop->SetStr(*target, TextOf(value));
-      break;
-    case TfrxPropKind::Variant:
-      prop->SetVar(*target, VariantOf(value));
-      break;
+    case TfrxPropKind::Int64: prop->SetOrd(*target, OrdinalOf(*prop, value)); break;
+    case TfrxPropKind::Float: prop->SetFloat(*target, NumberOf(value)); break;
+    case TfrxPropKind::String: prop->SetStr(*target, TextOf(value)); break;
+    case TfrxPropKind::Variant: prop->SetVar(*target, VariantOf(value)); break;
     case TfrxPropKind::Reference: {
-      const QString reference = value.Type == TValueType::vaNil ? QStringLiteral("nil") : TextOf(value);
-      ApplyItemText(report, *target, QString::fromStdString(prop->Name) + QStringLiteral("=\"") + reference + QLatin1Char('"'));
+      const QString reference =
+          value.Type == TValueType::vaNil ? QStringLiteral("nil") : TextOf(value);
+      ApplyItemText(report, *target,
+                    QString::fromStdString(prop->Name) + QStringLiteral("=\"") + reference +
+                        QLatin1Char('"'));
       break;
     }
-    default:
-      throw EBinaryDataError();
+    default: throw EBinaryDataError();
   }
 }
 
@@ -218,7 +207,8 @@ template <class Collection>
 QStringList ItemTexts(TfrxXMLSerializer& serializer, const Collection& collection) {
   QStringList texts;
   texts.reserve(collection.Count());
-  for (int i = 0; i < collection.Count(); ++i) texts.append(ItemText(serializer, collection.Items(i)));
+  for (int i = 0; i < collection.Count(); ++i)
+    texts.append(ItemText(serializer, collection.Items(i)));
   return texts;
 }
 
@@ -290,10 +280,10 @@ struct ClassProps {
 
 // Base classes before the classes derived from them, so inherited entries come first.
 constexpr ClassProps kClassProps[] = {
-    {"TfrxReport", kReportProps},       {"TfrxDialogComponent", kDialogComponentProps},
-    {"TfrxCustomQuery", kQueryProps},   {"TfrxCustomCrossView", kCrossProps},
-    {"TfrxRichView", kRichProps},       {"TfrxOLEView", kOleProps},
-    {"TfrxChartView", kChartProps},     {"TPicture", kPictureProps},
+    {"TfrxReport", kReportProps},     {"TfrxDialogComponent", kDialogComponentProps},
+    {"TfrxCustomQuery", kQueryProps}, {"TfrxCustomCrossView", kCrossProps},
+    {"TfrxRichView", kRichProps},     {"TfrxOLEView", kOleProps},
+    {"TfrxChartView", kChartProps},   {"TPicture", kPictureProps},
 };
 
 bool DerivesFrom(const TfrxClassInfo& info, const char* className) {
@@ -350,8 +340,9 @@ QByteArray EmptyCrossMemos() {
   TfrxXMLDocument document;
   TfrxXMLItem* root = document.Root();
   root->SetName(QStringLiteral("cross"));
-  for (const char* group : {"cellmemos", "cellheadermemos", "columnmemos", "columntotalmemos", "cornermemos",
-                            "rowmemos", "rowtotalmemos", "cellfunctions", "columnsort", "rowsort"})
+  for (const char* group :
+       {"cellmemos", "cellheadermemos", "columnmemos", "columntotalmemos", "cornermemos",
+        "rowmemos", "rowtotalmemos", "cellfunctions", "columnsort", "rowsort"})
     root->Add(QString::fromLatin1(group));
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -386,13 +377,19 @@ void WriteValue(const DefinedProperty& p, TfrxXMLSerializer* serializer, const T
       break;
     }
     case Storage::DataSets:
-      WriteCollectionTexts(writer, ItemTexts(*serializer, const_cast<TfrxReport&>(static_cast<const TfrxReport&>(obj)).EnabledDataSets()));
+      WriteCollectionTexts(
+          writer,
+          ItemTexts(
+              *serializer,
+              const_cast<TfrxReport&>(static_cast<const TfrxReport&>(obj)).EnabledDataSets()));
       break;
     case Storage::Variables:
-      WriteCollectionTexts(writer, ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Variables()));
+      WriteCollectionTexts(writer,
+                           ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Variables()));
       break;
     case Storage::Styles:
-      WriteCollectionTexts(writer, ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Styles()));
+      WriteCollectionTexts(writer,
+                           ItemTexts(*serializer, static_cast<const TfrxReport&>(obj).Styles()));
       break;
     case Storage::DialogLeft:
       writer.WriteInteger(std::llround(static_cast<const TfrxComponent&>(obj).Left()));
@@ -424,21 +421,24 @@ void ReadValue(const DefinedProperty& p, TfrxPersistent& obj, TfrxBinaryReader& 
       auto& report = static_cast<TfrxReport&>(obj);
       const TfrxCollectionData data = ReadCollectionData(reader);
       report.EnabledDataSets().Clear();
-      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return report.EnabledDataSets().Add(); });
+      ApplyCollection(&report, data,
+                      [&report]() -> TfrxPersistent& { return report.EnabledDataSets().Add(); });
       break;
     }
     case Storage::Variables: {
       auto& report = static_cast<TfrxReport&>(obj);
       const TfrxCollectionData data = ReadCollectionData(reader);
       report.Variables().Clear();
-      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return report.Variables().Add(); });
+      ApplyCollection(&report, data,
+                      [&report]() -> TfrxPersistent& { return report.Variables().Add(); });
       break;
     }
     case Storage::Styles: {
       auto& report = static_cast<TfrxReport&>(obj);
       const TfrxCollectionData data = ReadCollectionData(reader);
       report.Styles().Clear();
-      ApplyCollection(&report, data, [&report]() -> TfrxPersistent& { return report.Styles().Add(); });
+      ApplyCollection(&report, data,
+                      [&report]() -> TfrxPersistent& { return report.Styles().Add(); });
       break;
     }
     case Storage::DialogLeft:
@@ -461,7 +461,8 @@ TfrxReport* OwningReport(TfrxPersistent& obj, TfrxXMLSerializer& serializer) {
 QByteArray KeptDefinedValue(const TfrxPersistent& obj, std::string_view name) {
   if (obj.KeptPropData().empty()) return {};
   for (const KeptEntry& entry : KeptEntries(obj))
-    if (entry.Name == QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))) return entry.Value;
+    if (entry.Name == QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))
+      return entry.Value;
   return {};
 }
 
@@ -508,12 +509,14 @@ QByteArray DefinedPropertiesStream(TfrxXMLSerializer* serializer, const TfrxPers
   return stream;
 }
 
-QString WritePropData(TfrxXMLSerializer& serializer, const TfrxPersistent& obj, const TfrxPersistent* ancestor) {
+QString WritePropData(TfrxXMLSerializer& serializer, const TfrxPersistent& obj,
+                      const TfrxPersistent* ancestor) {
   const QByteArray stream = DefinedPropertiesStream(&serializer, obj, ancestor);
   if (stream.isEmpty()) return {};
   // The ancestor's stream is made by the same rules, so kept values equal to the ancestor's are
   // left out of both.
-  if (ancestor && StreamCrc32(stream) == StreamCrc32(DefinedPropertiesStream(&serializer, *ancestor, ancestor)))
+  if (ancestor &&
+      StreamCrc32(stream) == StreamCrc32(DefinedPropertiesStream(&serializer, *ancestor, ancestor)))
     return {};
   return StreamToHex(stream);
 }
@@ -542,10 +545,12 @@ namespace {
 
 class TfrxBinaryPropDataHandler final : public TfrxPropDataHandler {
 public:
-  QString WritePropData(TfrxXMLSerializer& serializer, TfrxPersistent& obj, TfrxPersistent* ancestor) override {
+  QString WritePropData(TfrxXMLSerializer& serializer, TfrxPersistent& obj,
+                        TfrxPersistent* ancestor) override {
     return zarvel::WritePropData(serializer, obj, ancestor);
   }
-  void ReadPropData(TfrxXMLSerializer& serializer, TfrxPersistent& obj, std::string_view value) override {
+  void ReadPropData(TfrxXMLSerializer& serializer, TfrxPersistent& obj,
+                    std::string_view value) override {
     zarvel::ReadPropData(serializer, obj, value);
   }
 };

@@ -46,7 +46,8 @@ void ReadPropData(TfrxXMLSerializer& serializer, TfrxPersistent& obj, std::strin
 
 // The PropData value of `obj` (the hexadecimal stream), or empty when no defined property has
 // data or when the stream's CRC-32 equals that of the ancestor's defined properties.
-QString WritePropData(TfrxXMLSerializer& serializer, const TfrxPersistent& obj, const TfrxPersistent* ancestor);
+QString WritePropData(TfrxXMLSerializer& serializer, const TfrxPersistent& obj,
+                      const TfrxPersistent* ancestor);
 
 // The binary stream of the defined properties of `obj` (empty when none has data).
 QByteArray DefinedPropertiesStream(TfrxXMLSerializer* serializer, const TfrxPersistent& obj,

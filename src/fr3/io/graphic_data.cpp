@@ -23,7 +23,8 @@ QByteArray SizePrefixed(const QByteArray& file) {
 QByteArrayView SizePrefixedFile(QByteArrayView data) {
   if (data.size() < 4) throw EBinaryDataError();
   quint32 size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<quint32>(static_cast<unsigned char>(data[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    size |= static_cast<quint32>(static_cast<unsigned char>(data[i])) << (8 * i);
   if (size != static_cast<quint64>(data.size() - 4)) throw EBinaryDataError();
   return data.sliced(4);
 }

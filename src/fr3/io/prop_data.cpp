@@ -9,7 +9,8 @@ namespace {
 
 class TfrxKeepPropDataHandler final : public TfrxPropDataHandler {
 public:
-  QString WritePropData(TfrxXMLSerializer&, TfrxPersistent& obj, TfrxPersistent* ancestor) override {
+  QString WritePropData(TfrxXMLSerializer&, TfrxPersistent& obj,
+                        TfrxPersistent* ancestor) override {
     const std::string& kept = obj.KeptPropData();
     if (kept.empty() || (ancestor && ancestor->KeptPropData() == kept)) return {};
     return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));

@@ -1,18 +1,18 @@
 #include "fr3/io/report_file.h"
 
 #include "base/file_save.h"
-#include "fr3/model/class_info.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/model/component.h"
 #include "fr3/classes/data_set_registry.h"
 #include "fr3/classes/data_sets.h"
-#include "fr3/io/defined_properties.h"
-#include "fr3/io/template_paths.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/strings.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/template_paths.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_info.h"
+#include "fr3/model/class_registry.h"
+#include "fr3/model/component.h"
 
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
@@ -36,7 +36,8 @@ bool Among(std::string_view name, std::initializer_list<std::string_view> names)
 
 // Copies every published property of `from` to `to` (objects of one class), sub-objects
 // included, except the names in `keep`.
-void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to, std::initializer_list<std::string_view> keep = {}) {
+void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to,
+                   std::initializer_list<std::string_view> keep = {}) {
   for (const TfrxPropInfo& prop : from.ClassInfo().Props()) {
     if (Among(prop.Name, keep)) continue;
     switch (prop.Kind) {
@@ -50,8 +51,7 @@ void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to, std::initiali
           CopyPublished(*source, *target);
         break;
       }
-      case TfrxPropKind::Method:
-        break;
+      case TfrxPropKind::Method: break;
       default:
         if (!prop.HasSetter()) break;
         if (prop.IsOrdinal())
@@ -71,10 +71,12 @@ void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to, std::initiali
 
 // Sets a published string or flag of the report that has no setter of its own in the C++ API.
 void SetStringProp(TfrxPersistent& obj, std::string_view name, const QString& value) {
-  if (const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name); prop && prop->SetStr) prop->SetStr(obj, value);
+  if (const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name); prop && prop->SetStr)
+    prop->SetStr(obj, value);
 }
 void SetOrdProp(TfrxPersistent& obj, std::string_view name, std::int64_t value) {
-  if (const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name); prop && prop->SetOrd) prop->SetOrd(obj, value);
+  if (const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name); prop && prop->SetOrd)
+    prop->SetOrd(obj, value);
 }
 std::int64_t OrdProp(const TfrxPersistent& obj, std::string_view name) {
   const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
@@ -103,7 +105,9 @@ bool DerivesFrom(const TfrxClassInfo& info, std::string_view className) {
 // ---------------------------------------------------------------------------------------------
 
 TfrxReportFile::TfrxReportFile(TfrxReport& report)
-    : FReport(report), FApplicationDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString()) {}
+    : FReport(report),
+      FApplicationDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                   : QString()) {}
 
 TfrxReportFile::~TfrxReportFile() = default;
 
@@ -128,7 +132,8 @@ void TfrxReportFile::Clear() {
   SetParentReport(QString());
   FReport.SetScriptLanguage(QStringLiteral("PascalScript"));
   FReport.ScriptText().SetLines({QStringLiteral("begin"), QString(), QStringLiteral("end.")});
-  for (std::string_view event : {"OnRunDialogs", "OnStartReport", "OnStopReport"}) SetStringProp(FReport, event, QString());
+  for (std::string_view event : {"OnRunDialogs", "OnStartReport", "OnStopReport"})
+    SetStringProp(FReport, event, QString());
 }
 
 bool TfrxReportFile::LoadFromFile(const QString& fileName, bool exceptionIfNotFound) {
@@ -138,7 +143,8 @@ bool TfrxReportFile::LoadFromFile(const QString& fileName, bool exceptionIfNotFo
   if (!exists && !exceptionIfNotFound) return false;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
+    throw Exception(QStringLiteral("Cannot open file \"%1\". %2")
+                        .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
   FFileName = fileName;
   LoadFromStream(file);
   return exists;
@@ -175,9 +181,11 @@ void TfrxReportFile::LoadFromStream(QIODevice& stream) {
   }
 
   CheckDataPage();
-  CopyPublished(savedEngine, FReport.EngineOptions(), {"ConvertNulls", "IgnoreDevByZero", "DoublePass", "PrintIfEmpty"});
-  CopyPublished(savedPreview, FReport.PreviewOptions(),
-                {"OutlineVisible", "OutlineWidth", "OutlineExpand", "PagesInCache", "ThumbnailVisible"});
+  CopyPublished(savedEngine, FReport.EngineOptions(),
+                {"ConvertNulls", "IgnoreDevByZero", "DoublePass", "PrintIfEmpty"});
+  CopyPublished(
+      savedPreview, FReport.PreviewOptions(),
+      {"OutlineVisible", "OutlineWidth", "OutlineExpand", "PagesInCache", "ThumbnailVisible"});
   FReport.SetIniFile(iniFile);
   FReport.SetPreview(preview);
   SetOrdProp(FReport, "OldStyleProgress", oldStyleProgress);
@@ -223,7 +231,8 @@ void TfrxReportFile::LoadComponent(QIODevice& stream) {
 
 bool TfrxReportFile::CheckPassword() {
   TfrxReportOptions& options = FReport.ReportOptions();
-  if (CheckTemplatePassword(options.Password, options.PrevPassword, options.HiddenPassword, FCallbacks.AskPassword))
+  if (CheckTemplatePassword(options.Password, options.PrevPassword, options.HiddenPassword,
+                            FCallbacks.AskPassword))
     return true;
   // The protected content goes before anything is shown, so even an error that is raised
   // (simReThrow) leaves nothing of it in the report.
@@ -239,10 +248,8 @@ void TfrxReportFile::ReportErrorHandler(const QString& text) {
     case TfrxSilentMode::simMessageBoxes:
       if (FCallbacks.ShowError) FCallbacks.ShowError(QStringLiteral("Ошибка"), text);
       break;
-    case TfrxSilentMode::simSilent:
-      break;
-    case TfrxSilentMode::simReThrow:
-      throw Exception(text);
+    case TfrxSilentMode::simSilent: break;
+    case TfrxSilentMode::simReThrow: throw Exception(text);
   }
 }
 
@@ -287,7 +294,9 @@ void TfrxReportFile::CheckDataPage() {
   FReport.ForEachDescendant([&all](TfrxComponent* c) { all.push_back(c); });
 
   for (TfrxComponent* c : all) {
-    if (!DerivesFrom(c->ClassInfo(), "TfrxADOQuery") && !DerivesFrom(c->ClassInfo(), "TfrxADOTable")) continue;
+    if (!DerivesFrom(c->ClassInfo(), "TfrxADOQuery") &&
+        !DerivesFrom(c->ClassInfo(), "TfrxADOTable"))
+      continue;
     auto* dataSet = static_cast<TfrxDataSet*>(c);
     bool listed = false;
     for (int i = 0; i < FReport.EnabledDataSets().Count(); ++i)
@@ -315,9 +324,7 @@ void TfrxReportFile::CheckDataPage() {
   }
 }
 
-void TfrxReportFile::DropParentReport() {
-  FParentReport.reset();
-}
+void TfrxReportFile::DropParentReport() { FParentReport.reset(); }
 
 void TfrxReportFile::SetParentReport(const QString& value) {
   if (value.isEmpty()) {

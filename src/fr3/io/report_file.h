@@ -93,7 +93,8 @@ public:
   void SetParentReport(const QString& value);
   // Makes the report inherit from the template file `templName`. Returns false when it names the
   // report's own file or the command is cancelled (the report is then as before).
-  bool InheritFromTemplate(const QString& templName, TfrxInheriteMode mode = TfrxInheriteMode::imDefault);
+  bool InheritFromTemplate(const QString& templName,
+                           TfrxInheriteMode mode = TfrxInheriteMode::imDefault);
   // Asks for the password when needed (see CheckTemplatePassword); a refusal adds "Invalid
   // password" to Errors, clears the report and shows the errors.
   bool CheckPassword();

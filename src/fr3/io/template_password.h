@@ -12,9 +12,9 @@ inline constexpr char16_t kPasswordShift = 10;
 QString ScramblePassword(const QString& plain);
 QString UnscramblePassword(const QString& stored);
 
-// The password question: asks the user for the template's password and returns whether the entry was
-// confirmed, with the entered text in `entry`. The GUI installs a dialog; the command line answers
-// with its --password option.
+// The password question: asks the user for the template's password and returns whether the entry
+// was confirmed, with the entered text in `entry`. The GUI installs a dialog; the command line
+// answers with its --password option.
 using TfrxPasswordQuestion = std::function<bool(QString& entry)>;
 
 // CheckPassword after a load: an empty password, or one equal to `prevPassword` or

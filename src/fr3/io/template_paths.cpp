@@ -27,7 +27,8 @@ QString ResolveParentTemplatePath(const QString& parentReport, const QString& re
   const QString path = NormalizeTemplatePath(parentReport);
   if (parentReport.size() < 2 || IsAbsoluteTemplatePath(parentReport)) return path;
   const QString besideReport = QFileInfo(reportFileName).dir().filePath(path);
-  if (!reportFileName.isEmpty() && QFileInfo::exists(besideReport)) return QDir::cleanPath(besideReport);
+  if (!reportFileName.isEmpty() && QFileInfo::exists(besideReport))
+    return QDir::cleanPath(besideReport);
   return QDir::cleanPath(QDir(applicationDir).filePath(path));
 }
 

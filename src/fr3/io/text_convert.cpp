@@ -13,8 +13,9 @@ namespace zarvel {
 namespace {
 
 [[noreturn]] void ThrowNotInteger(std::string_view text) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
-                          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+  throw EConvertError(
+      QStringLiteral("'%1' is not a valid integer value")
+          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 int HexDigit(char c) {
@@ -49,8 +50,10 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, bool wide) {
       value = value << 4 | static_cast<unsigned>(d);
     }
     const std::int64_t signedValue =
-        wide ? static_cast<std::int64_t>(value) : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    return negative ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(signedValue)) : signedValue;
+        wide ? static_cast<std::int64_t>(value)
+             : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return negative ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(signedValue))
+                    : signedValue;
   }
   const std::uint64_t limit = wide ? 9223372036854775807ull : 2147483647ull;
   for (; i < text.size(); ++i) {
@@ -112,7 +115,8 @@ QString FloatToText(double value, QChar separator) {
     if (c != '.') digits.push_back(c);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   int exponent = 0;
-  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
 
   QString out;
   out.reserve(24);
@@ -188,7 +192,8 @@ double StrToFloatAnySeparator(std::string_view utf8) {
 
 double StrToFloatAnySeparator(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  return StrToFloatAnySeparator(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return StrToFloatAnySeparator(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace zarvel

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/exception.h"
-#include "fr3/model/class_info.h"
 #include "fr3/io/text_convert.h"  // StrToFloatAnySeparator
+#include "fr3/model/class_info.h"
 
 #include <QIODevice>
 #include <QString>
@@ -58,7 +58,8 @@ public:
   // The attribute text of one object: " <Add><name>=\"<value>\"" per stored property, then a text
   // object's Text and the object's PropData. With an ancestor, values equal to the ancestor's
   // are left out ("nil" for a reference the object dropped).
-  QString ObjToXML(TfrxPersistent* Obj, const QString& Add = {}, TfrxPersistent* Ancestor = nullptr);
+  QString ObjToXML(TfrxPersistent* Obj, const QString& Add = {},
+                   TfrxPersistent* Ancestor = nullptr);
   // Applies an attribute text to an object (see the class comment for errors).
   void XMLToObj(const QString& s, TfrxPersistent* Obj);
   void XMLToObj(std::string_view utf8, TfrxPersistent* Obj);
@@ -66,8 +67,8 @@ public:
   // Writes Root and (with SaveChildren) its subtree into XMLItem, or as a whole document with
   // indentation into Stream when no item is given. Objects inherited from a parent template are
   // written as "inherited" elements unless Streaming.
-  void WriteRootComponent(TfrxComponent* Root, bool SaveChildren = true, TfrxXMLItem* XMLItem = nullptr,
-                          bool Streaming = false);
+  void WriteRootComponent(TfrxComponent* Root, bool SaveChildren = true,
+                          TfrxXMLItem* XMLItem = nullptr, bool Streaming = false);
   // Reads a tree into the existing Root from XMLItem, or from the document in Stream (whose load
   // errors pass to the caller). Elements naming an object of Owner update it; others create new
   // objects under their parent element's object. An element tree deeper than

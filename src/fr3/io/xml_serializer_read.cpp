@@ -1,15 +1,16 @@
-// Reading: XMLToObj, ReadRootComponent, ReadComponentStr, ReadComponent, ReadPersistentStr, fix-ups.
+// Reading: XMLToObj, ReadRootComponent, ReadComponentStr, ReadComponent, ReadPersistentStr,
+// fix-ups.
 #include "fr3/io/xml_serializer.h"
 
 #include "base/ansi_codepage.h"
 #include "base/ascii_text.h"
+#include "fr3/classes/opaque_component.h"
+#include "fr3/classes/strings.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/io/text_convert.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
-#include "fr3/classes/opaque_component.h"
-#include "fr3/io/prop_data.h"
-#include "fr3/classes/strings.h"
-#include "fr3/io/text_convert.h"
-#include "fr3/classes/views.h"
 #include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
@@ -59,7 +60,9 @@ void ScanAttributes(std::string_view s, F&& f) {
   }
 }
 
-QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString FromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString Unescape(std::string_view raw) {
   QString text = FromUtf8(raw);
@@ -92,7 +95,8 @@ void CheckNesting(const TfrxXMLItem& root) {
 
 }  // namespace
 
-TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream) : FStream(stream), FPropData(&frxDefaultPropDataHandler()) {}
+TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream)
+    : FStream(stream), FPropData(&frxDefaultPropDataHandler()) {}
 
 TfrxXMLSerializer::~TfrxXMLSerializer() = default;
 
@@ -121,7 +125,8 @@ void TfrxXMLSerializer::XMLToObj(std::string_view utf8, TfrxPersistent* Obj) {
   });
 }
 
-void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value) {
+void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view name,
+                                       std::string_view value) {
   // Dotted names walk owned sub-objects; a part that names none ends the walk and the rest,
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
@@ -146,8 +151,8 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       case 'u':
         if (cls.HasFlag(frxTextObjectClass)) {
           const QString text = Unescape(value);
-          static_cast<TfrxCustomMemoView&>(c).SetText(name[0] == 'u' && FOldFormat ? AnsiCharactersAsUtf8(text)
-                                                                                    : text);
+          static_cast<TfrxCustomMemoView&>(c).SetText(
+              name[0] == 'u' && FOldFormat ? AnsiCharactersAsUtf8(text) : text);
           return;
         }
         break;
@@ -172,7 +177,8 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   ApplyGeneral(*obj, name, value);
 }
 
-void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value) {
+void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
+                                     std::string_view value) {
   const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
   if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
     obj.KeepAttribute(name, value);
@@ -182,15 +188,11 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
   switch (prop->Kind) {
     case TfrxPropKind::Integer:
     case TfrxPropKind::Char:
-    case TfrxPropKind::WChar:
-      prop->SetOrd(obj, StrToInt(value));
-      return;
+    case TfrxPropKind::WChar: prop->SetOrd(obj, StrToInt(value)); return;
     case TfrxPropKind::Set:
       prop->SetOrd(obj, static_cast<std::uint32_t>(StrToInt(value)) & prop->EnumType->FullMask());
       return;
-    case TfrxPropKind::Int64:
-      prop->SetOrd(obj, StrToInt64(value));
-      return;
+    case TfrxPropKind::Int64: prop->SetOrd(obj, StrToInt64(value)); return;
     case TfrxPropKind::Enumeration: {
       const std::optional<std::int32_t> number = TryStrToInt(value);
       const std::int64_t ordinal = number ? *number : prop->EnumType->Find(value);
@@ -200,21 +202,14 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
       prop->SetOrd(obj, ordinal);
       return;
     }
-    case TfrxPropKind::Float:
-      prop->SetFloat(obj, StrToFloatAnySeparator(value));
-      return;
-    case TfrxPropKind::String:
-      prop->SetStr(obj, Unescape(value));
-      return;
-    case TfrxPropKind::Variant:
-      prop->SetVar(obj, QVariant(Unescape(value)));
-      return;
+    case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
+    case TfrxPropKind::String: prop->SetStr(obj, Unescape(value)); return;
+    case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
       FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});
       return;
     case TfrxPropKind::SubObject:
-    case TfrxPropKind::Method:
-      return;
+    case TfrxPropKind::Method: return;
   }
 }
 
@@ -234,7 +229,8 @@ void TfrxXMLSerializer::ResolveFixups() {
       }
       TfrxComponent* found = FindInOwner(item.Value);
       if (!found) found = FindReferencedComponent(FOwner, item.Value);
-      if (found && found->InheritsFrom(item.PropInfo->PropClass())) item.PropInfo->SetRef(*item.Obj, found);
+      if (found && found->InheritsFrom(item.PropInfo->PropClass()))
+        item.PropInfo->SetRef(*item.Obj, found);
     } catch (const Exception& e) {
       AddError(e.Message());
     }
@@ -266,7 +262,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     int next;
   };
   std::vector<Frame> frames;
-  if (TfrxComponent* obj = ReadItem(*XMLItem, nullptr, *Root, loaded)) frames.push_back({XMLItem, obj, 0});
+  if (TfrxComponent* obj = ReadItem(*XMLItem, nullptr, *Root, loaded))
+    frames.push_back({XMLItem, obj, 0});
   while (!frames.empty()) {
     Frame& top = frames.back();
     if (top.next == top.item->Count()) {
@@ -274,7 +271,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
       continue;
     }
     TfrxXMLItem* child = top.item->GetItems(top.next++);
-    if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded)) frames.push_back({child, obj, 0});
+    if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded))
+      frames.push_back({child, obj, 0});
   }
   ResolveFixups();
   for (TfrxComponent* c : loaded) {
@@ -283,7 +281,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
 }
 
-TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
+TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent,
+                                           TfrxComponent& root,
                                            std::vector<TfrxComponent*>& loaded) {
   const std::string_view elementName = item.NameUtf8();
   const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
@@ -318,7 +317,9 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
       }
     });
     if (hasName) obj = FindInOwner(Unescape(nameValue));
-    if (!obj && !inherited) obj = parent->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+    if (!obj && !inherited)
+      obj = parent->Add(
+          std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
   }
   if (!obj) return nullptr;
 
@@ -328,7 +329,8 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
   return obj;
 }
 
-TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup) {
+TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s,
+                                                   bool DontFixup) {
   assert(Root && "the new component needs an owner");
   FOwner = Root;
   const QString trimmed = s.trimmed();
@@ -337,7 +339,8 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
   const QString className = blank < 0 ? trimmed : trimmed.left(blank);
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
-  TfrxComponent* c = Root->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+  TfrxComponent* c = Root->Add(
+      std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
   FPropData->BeginReferences(*this, Root);
   c->SetIsLoading(true);
   if (blank >= 0) XMLToObj(trimmed.mid(blank + 1), c);
@@ -358,8 +361,7 @@ TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {
   const auto readTag = [this]() -> QByteArray {
     QByteArray tag;
     char ch = 0;
-    while (FStream->getChar(&ch) && ch != '<') {
-    }
+    while (FStream->getChar(&ch) && ch != '<') {}
     while (FStream->getChar(&ch) && ch != '>') tag.append(ch);
     return tag;
   };
@@ -377,12 +379,15 @@ TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {
         ++depth;
     }
   }
-  const QString text = FOldFormat ? AnsiToUnicode(std::string_view(tag.constData(), static_cast<std::size_t>(tag.size())))
-                                  : QString::fromUtf8(tag);
+  const QString text =
+      FOldFormat
+          ? AnsiToUnicode(std::string_view(tag.constData(), static_cast<std::size_t>(tag.size())))
+          : QString::fromUtf8(tag);
   return ReadComponentStr(Root, text);
 }
 
-void TfrxXMLSerializer::ReadPersistentStr(TfrxComponent* Root, TfrxPersistent* Obj, const QString& s) {
+void TfrxXMLSerializer::ReadPersistentStr(TfrxComponent* Root, TfrxPersistent* Obj,
+                                          const QString& s) {
   FOwner = Root;
   FPropData->BeginReferences(*this, Root);
   XMLToObj(s, Obj);

@@ -1,12 +1,12 @@
 // Writing: ObjToXML, WriteRootComponent, WriteComponentStr, WriteComponent.
 #include "fr3/io/xml_serializer.h"
 
-#include "fr3/model/component.h"
 #include "fr3/classes/opaque_component.h"
-#include "fr3/io/prop_data.h"
 #include "fr3/classes/strings.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/model/component.h"
 #include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
@@ -21,7 +21,8 @@ namespace {
 bool NeedsEscape(QStringView value) {
   for (QChar c : value) {
     const char16_t u = c.unicode();
-    if (u == 0 || u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>') return true;
+    if (u == 0 || u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>')
+      return true;
   }
   return false;
 }
@@ -70,7 +71,8 @@ private:
 
 // The ancestor's entry for a property: the same entry when the ancestor shares the declaring
 // table, else its own entry of the same name and kind; none when it has no such property.
-const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& prop, const TfrxPersistent* ancestor) {
+const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& prop,
+                                 const TfrxPersistent* ancestor) {
   if (!ancestor) return nullptr;
   if (&ancestor->ClassInfo() == &obj.ClassInfo()) return &prop;
   const TfrxPropInfo* other = ancestor->ClassInfo().FindProp(prop.Name);
@@ -80,13 +82,15 @@ const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& 
 
 }  // namespace
 
-QString TfrxXMLSerializer::ObjToXML(TfrxPersistent* Obj, const QString& Add, TfrxPersistent* Ancestor) {
+QString TfrxXMLSerializer::ObjToXML(TfrxPersistent* Obj, const QString& Add,
+                                    TfrxPersistent* Ancestor) {
   QString out;
   if (Obj) AppendObj(out, *Obj, Add, Ancestor);
   return out;
 }
 
-void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView add, TfrxPersistent* ancestor) {
+void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView add,
+                                  TfrxPersistent* ancestor) {
   const TfrxClassInfo& cls = obj.ClassInfo();
   if (!ancestor && FOnGetAncestor && cls.IsComponent())
     ancestor = FOnGetAncestor(static_cast<TfrxComponent&>(obj).Name());
@@ -122,8 +126,8 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
   }
 }
 
-void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop, QStringView add,
-                                   TfrxPersistent* ancestor) {
+void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
+                                   QStringView add, TfrxPersistent* ancestor) {
   const TfrxPropInfo* ap = AncestorProp(obj, prop, ancestor);
   switch (prop.Kind) {
     case TfrxPropKind::Integer:
@@ -155,7 +159,8 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
     }
     case TfrxPropKind::Float: {
       const double value = prop.GetFloat(obj);
-      if (ap && !FSerializeDefaultValues && std::fabs(ap->GetFloat(*ancestor) - value) < 1e-6) return;
+      if (ap && !FSerializeDefaultValues && std::fabs(ap->GetFloat(*ancestor) - value) < 1e-6)
+        return;
       AppendName(out, add, prop.Name);
       out += QLatin1StringView("=\"");
       out += FloatToText(value);
@@ -235,8 +240,8 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
   }
 }
 
-void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren, TfrxXMLItem* XMLItem,
-                                           bool Streaming) {
+void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
+                                           TfrxXMLItem* XMLItem, bool Streaming) {
   if (!FOwner) FOwner = Root;
   std::unique_ptr<TfrxXMLDocument> document;
   if (!XMLItem) {
@@ -248,12 +253,14 @@ void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildre
   if (document) document->SaveToStream(*FStream);
 }
 
-void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming) {
+void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot,
+                                  bool streaming) {
   if (&c.ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
     static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
     return;
   }
-  item.SetNameUtf8(c.IsAncestor() && !streaming ? std::string_view("inherited") : c.ClassInfo().ClassNameUtf8());
+  item.SetNameUtf8(c.IsAncestor() && !streaming ? std::string_view("inherited")
+                                                : c.ClassInfo().ClassNameUtf8());
   QString text;
   if (!isRoot) {
     text += QLatin1StringView("Name=\"");
@@ -265,7 +272,8 @@ void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRo
   item.SetTextUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming) {
+void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren,
+                                  bool streaming) {
   WriteItem(root, rootItem, true, streaming);
   if (!saveChildren) return;
   // Depth first with an explicit stack, in list order: the call stack does not grow with nesting.

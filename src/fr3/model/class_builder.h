@@ -27,7 +27,10 @@ struct MemberTraits<R (C::*)() const> {
 };
 
 template <class V>
-concept IsRef = requires { typename V::Target; } && std::derived_from<V, TfrxComponentRef>;
+concept IsRef = requires {
+  typename V::Target;
+}
+&&std::derived_from<V, TfrxComponentRef>;
 template <class V>
 struct SetOf : std::false_type {};
 template <class E>
@@ -110,23 +113,29 @@ private:
 template <class T>
 class TfrxClassBuilder : private TfrxClassInfoBuilderBase {
 public:
-  TfrxClassBuilder(const char* className, const TfrxClassInfo* parent) : TfrxClassInfoBuilderBase(className, parent) {
+  TfrxClassBuilder(const char* className, const TfrxClassInfo* parent)
+      : TfrxClassInfoBuilderBase(className, parent) {
     if constexpr (std::is_constructible_v<T, const TfrxClassInfo&>)
-      SetFactory([](const TfrxClassInfo& info) { return std::unique_ptr<TfrxPersistent>(new T(info)); });
+      SetFactory(
+          [](const TfrxClassInfo& info) { return std::unique_ptr<TfrxPersistent>(new T(info)); });
   }
-  TfrxClassBuilder(const char* className, const TfrxClassInfo& parent) : TfrxClassBuilder(className, &parent) {}
+  TfrxClassBuilder(const char* className, const TfrxClassInfo& parent)
+      : TfrxClassBuilder(className, &parent) {}
 
   // A published property read through `Get` (a field or a const getter) and written through `Set`
   // (a setter method), or straight into the field when `Set` is omitted and `Get` is a field.
   template <auto Get, auto Set = nullptr>
   TfrxClassBuilder& Prop(const char* name) {
     using V = typename frx_detail::MemberTraits<decltype(Get)>::Value;
-    constexpr bool writable =
-        !std::is_same_v<decltype(Set), std::nullptr_t> || frx_detail::MemberTraits<decltype(Get)>::IsField;
+    constexpr bool writable = !std::is_same_v<decltype(Set), std::nullptr_t> ||
+                              frx_detail::MemberTraits<decltype(Get)>::IsField;
     TfrxPropInfo prop;
     prop.Name = name;
-    Bind<V, writable>(prop, [](const TfrxPersistent& o) -> decltype(auto) { return frx_detail::Read<T, Get>(o); },
-                      [](TfrxPersistent& o, auto&& v) { frx_detail::Write<T, Get, Set>(o, std::forward<decltype(v)>(v)); });
+    Bind<V, writable>(
+        prop, [](const TfrxPersistent& o) -> decltype(auto) { return frx_detail::Read<T, Get>(o); },
+        [](TfrxPersistent& o, auto&& v) {
+          frx_detail::Write<T, Get, Set>(o, std::forward<decltype(v)>(v));
+        });
     Declare(std::move(prop));
     return *this;
   }
@@ -150,8 +159,12 @@ public:
     } else if constexpr (frx_detail::IsRef<V>) {
       prop.Kind = TfrxPropKind::Reference;
       prop.PropClass = &V::Target::StaticClass;
-      prop.GetRef = [index](const TfrxPersistent& o) { return std::get<TfrxComponentRef>(o.Slot(index)).Get(); };
-      prop.SetRef = [index](TfrxPersistent& o, TfrxComponent* c) { o.Slot(index) = TfrxComponentRef(c); };
+      prop.GetRef = [index](const TfrxPersistent& o) {
+        return std::get<TfrxComponentRef>(o.Slot(index)).Get();
+      };
+      prop.SetRef = [index](TfrxPersistent& o, TfrxComponent* c) {
+        o.Slot(index) = TfrxComponentRef(c);
+      };
       init = [](TfrxSlot& s) { s = TfrxComponentRef(); };
     } else if constexpr (std::is_same_v<V, double>) {
       prop.Kind = TfrxPropKind::Float;
@@ -170,7 +183,9 @@ public:
       init = [](TfrxSlot& s) { s = QVariant(); };
     } else {
       SetOrdinalKind<V>(prop);
-      prop.GetOrd = [index](const TfrxPersistent& o) { return std::get<std::int64_t>(o.Slot(index)); };
+      prop.GetOrd = [index](const TfrxPersistent& o) {
+        return std::get<std::int64_t>(o.Slot(index));
+      };
       prop.SetOrd = [index](TfrxPersistent& o, std::int64_t v) { o.Slot(index) = v; };
       init = [](TfrxSlot& s) { s = std::int64_t{0}; };
     }
@@ -218,18 +233,21 @@ public:
   // Stored only while `pred(object)` holds (a flag field or any condition of the object).
   template <class F>
   TfrxClassBuilder& StoredIf(F pred) {
-    SetStored(StoredRule::Predicate, [pred](const TfrxPersistent& o) { return pred(static_cast<const T&>(o)); });
+    SetStored(StoredRule::Predicate,
+              [pred](const TfrxPersistent& o) { return pred(static_cast<const T&>(o)); });
     return *this;
   }
   // Stored only while the float or string value differs from `value` ("GapX when not 2").
   TfrxClassBuilder& StoredUnless(double value) {
     auto get = Last().GetFloat;
-    SetStored(StoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
+    SetStored(StoredRule::Predicate,
+              [get, value](const TfrxPersistent& o) { return get(o) != value; });
     return *this;
   }
   TfrxClassBuilder& StoredUnless(const QString& value) {
     auto get = Last().GetStr;
-    SetStored(StoredRule::Predicate, [get, value](const TfrxPersistent& o) { return get(o) != value; });
+    SetStored(StoredRule::Predicate,
+              [get, value](const TfrxPersistent& o) { return get(o) != value; });
     return *this;
   }
   // Keeps the last property for subclasses to publish.
@@ -307,14 +325,18 @@ private:
     } else if constexpr (frx_detail::IsSubObjectPointer<V>) {
       prop.Kind = TfrxPropKind::SubObject;
       prop.PropClass = &std::remove_pointer_t<V>::StaticClass;
-      prop.GetObj = [read](const TfrxPersistent& o) { return static_cast<TfrxPersistent*>(read(o)); };
+      prop.GetObj = [read](const TfrxPersistent& o) {
+        return static_cast<TfrxPersistent*>(read(o));
+      };
     } else if constexpr (frx_detail::IsRef<V>) {
       using C = typename V::Target;
       prop.Kind = TfrxPropKind::Reference;
       prop.PropClass = &C::StaticClass;
       prop.GetRef = [read](const TfrxPersistent& o) -> TfrxComponent* { return read(o).Get(); };
       if constexpr (Writable)
-        prop.SetRef = [write](TfrxPersistent& o, TfrxComponent* c) { write(o, static_cast<C*>(c)); };
+        prop.SetRef = [write](TfrxPersistent& o, TfrxComponent* c) {
+          write(o, static_cast<C*>(c));
+        };
     } else if constexpr (std::is_same_v<V, double>) {
       prop.Kind = TfrxPropKind::Float;
       prop.GetFloat = [read](const TfrxPersistent& o) { return static_cast<double>(read(o)); };
@@ -322,15 +344,18 @@ private:
     } else if constexpr (std::is_same_v<V, QString>) {
       prop.Kind = TfrxPropKind::String;
       prop.GetStr = [read](const TfrxPersistent& o) { return QString(read(o)); };
-      if constexpr (Writable) prop.SetStr = [write](TfrxPersistent& o, const QString& v) { write(o, v); };
+      if constexpr (Writable)
+        prop.SetStr = [write](TfrxPersistent& o, const QString& v) { write(o, v); };
     } else if constexpr (std::is_same_v<V, QVariant>) {
       prop.Kind = TfrxPropKind::Variant;
       prop.GetVar = [read](const TfrxPersistent& o) { return QVariant(read(o)); };
-      if constexpr (Writable) prop.SetVar = [write](TfrxPersistent& o, const QVariant& v) { write(o, v); };
+      if constexpr (Writable)
+        prop.SetVar = [write](TfrxPersistent& o, const QVariant& v) { write(o, v); };
     } else {
       SetOrdinalKind<V>(prop);
       prop.GetOrd = [read](const TfrxPersistent& o) { return ToOrd<V>(read(o)); };
-      if constexpr (Writable) prop.SetOrd = [write](TfrxPersistent& o, std::int64_t n) { write(o, FromOrd<V>(n)); };
+      if constexpr (Writable)
+        prop.SetOrd = [write](TfrxPersistent& o, std::int64_t n) { write(o, FromOrd<V>(n)); };
     }
   }
 

@@ -1,6 +1,6 @@
-#include "fr3/model/class_builder.h"
 #include "fr3/model/class_info.h"
 #include "base/ascii_text.h"
+#include "fr3/model/class_builder.h"
 
 #include <algorithm>
 #include <cassert>
@@ -41,8 +41,9 @@ bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const {
 
 const TfrxPropInfo* TfrxClassInfo::FindProp(std::string_view name) const {
   const std::uint32_t hash = FoldedNameHash(name);
-  auto it = std::lower_bound(FIndex.begin(), FIndex.end(), hash,
-                             [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+  auto it =
+      std::lower_bound(FIndex.begin(), FIndex.end(), hash,
+                       [](const auto& entry, std::uint32_t key) { return entry.first < key; });
   for (; it != FIndex.end() && it->first == hash; ++it) {
     const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(it->second)];
     if (EqualsAsciiIgnoringCase(prop.Name, name)) return &prop;
@@ -64,7 +65,8 @@ void TfrxClassInfo::InitSlots(TfrxSlot* storage) const {
   for (std::size_t i = 0; i < FSlotInits.size(); ++i) FSlotInits[i](storage[i]);
 }
 
-TfrxClassInfoBuilderBase::TfrxClassInfoBuilderBase(const char* className, const TfrxClassInfo* parent) {
+TfrxClassInfoBuilderBase::TfrxClassInfoBuilderBase(const char* className,
+                                                   const TfrxClassInfo* parent) {
   FInfo.FClassName = QString::fromLatin1(className);
   FInfo.FClassNameUtf8 = className;
   FInfo.FParent = parent;
@@ -92,7 +94,8 @@ TfrxPropInfo& TfrxClassInfoBuilderBase::Declare(TfrxPropInfo prop) {
   return FInfo.FProps.back();
 }
 
-TfrxPropInfo& TfrxClassInfoBuilderBase::DeclareSlot(TfrxPropInfo prop, std::function<void(TfrxSlot&)> init) {
+TfrxPropInfo& TfrxClassInfoBuilderBase::DeclareSlot(TfrxPropInfo prop,
+                                                    std::function<void(TfrxSlot&)> init) {
   assert(prop.SlotIndex == FInfo.SlotCount());
   FInfo.FSlotInits.push_back(std::move(init));
   return Declare(std::move(prop));
@@ -142,7 +145,8 @@ void TfrxClassInfoBuilderBase::SetDefault(std::int32_t value) {
   prop.Default = value;
 }
 
-void TfrxClassInfoBuilderBase::SetStored(StoredRule rule, std::function<bool(const TfrxPersistent&)> predicate) {
+void TfrxClassInfoBuilderBase::SetStored(StoredRule rule,
+                                         std::function<bool(const TfrxPersistent&)> predicate) {
   TfrxPropInfo& prop = Last();
   prop.Stored = rule;
   prop.StoredFn = std::move(predicate);
@@ -157,7 +161,8 @@ TfrxClassInfo TfrxClassInfoBuilderBase::Finish() {
     else if (base.startsWith(u'T'))
       base.remove(0, 1);
     const bool control = FInfo.FParent && base.endsWith(QLatin1StringView("Control"));
-    const QLatin1StringView cut = control ? QLatin1StringView("Control") : QLatin1StringView("View");
+    const QLatin1StringView cut =
+        control ? QLatin1StringView("Control") : QLatin1StringView("View");
     const qsizetype at = base.indexOf(cut);
     if (at >= 0 && base.size() > cut.size()) base.remove(at, cut.size());
     FInfo.FBaseName = base;

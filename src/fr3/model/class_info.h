@@ -71,11 +71,11 @@ struct TfrxPropInfo {
 
 // Class flags the serializer's special cases look at; inherited by derived classes.
 enum TfrxClassFlag : std::uint32_t {
-  frxComponentClass = 1u << 0,   // derives from TfrxComponent: created by name, referenced by name
-  frxTextObjectClass = 1u << 1,  // TfrxCustomMemoView and descendants: the Text attribute
-  frxReportClass = 1u << 2,      // TfrxReport: its Name attribute is ignored on reading
-  frxStringListClass = 1u << 3,  // TfrxStrings: written as one ".Text" attribute
-  frxWideStringsClass = 1u << 4, // TfrxWideStrings: read through ".Text", never written
+  frxComponentClass = 1u << 0,    // derives from TfrxComponent: created by name, referenced by name
+  frxTextObjectClass = 1u << 1,   // TfrxCustomMemoView and descendants: the Text attribute
+  frxReportClass = 1u << 2,       // TfrxReport: its Name attribute is ignored on reading
+  frxStringListClass = 1u << 3,   // TfrxStrings: written as one ".Text" attribute
+  frxWideStringsClass = 1u << 4,  // TfrxWideStrings: read through ".Text", never written
   // Attributes that name no property are kept verbatim and written back (sub-objects whose
   // properties this program does not model, so that files lose nothing).
   frxKeepsUnknownAttributes = 1u << 5,
@@ -124,7 +124,8 @@ private:
   std::uint32_t FFlags = 0;
   std::vector<TfrxPropInfo> FProps;
   std::vector<TfrxPropInfo> FHidden;
-  std::vector<std::pair<std::uint32_t, int>> FIndex;  // (hash of the folded name, position in FProps)
+  std::vector<std::pair<std::uint32_t, int>>
+      FIndex;  // (hash of the folded name, position in FProps)
   std::vector<std::function<void(TfrxSlot&)>> FSlotInits;
   Factory FFactory;
 };

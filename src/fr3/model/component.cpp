@@ -1,8 +1,8 @@
 #include "fr3/model/component.h"
 
 #include "base/exception.h"
-#include "fr3/model/class_builder.h"
 #include "fr3/classes/report.h"
+#include "fr3/model/class_builder.h"
 
 #include <QHash>
 #include <QSet>
@@ -75,7 +75,8 @@ bool IsIdentifier(const QString& name) {
   if (name.isEmpty()) return false;
   const QChar first = name.front();
   if (!first.isLetter() && first != u'_') return false;
-  return std::all_of(name.begin() + 1, name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+  return std::all_of(name.begin() + 1, name.end(),
+                     [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
 [[noreturn]] void ThrowDuplicate(const QString& name) {
@@ -87,17 +88,29 @@ bool IsIdentifier(const QString& name) {
 const TfrxClassInfo& TfrxComponent::StaticClass() {
   using T = TfrxComponent;
   static const TfrxClassInfo info = TfrxClassBuilder<T>("TfrxComponent", nullptr)
-      .Flags(frxComponentClass)
-      .Prop<&T::Name, &T::SetName>("Name").Never()
-      .Prop<&T::FTag>("Tag").Default(0)
-      .Prop<&T::FLeft, &T::SetLeft>("Left").Hidden()
-      .Prop<&T::FTop, &T::SetTop>("Top").Hidden()
-      .Prop<&T::FWidth, &T::SetWidth>("Width").Hidden()
-      .Prop<&T::FHeight, &T::SetHeight>("Height").Hidden()
-      .Prop<&T::FFont>("Font").StoredIf([](const T& c) { return !c.FParentFont; }).Hidden()
-      .Prop<&T::FParentFont, &T::SetParentFont>("ParentFont").Default(true).Hidden()
-      .Prop<&T::FVisible>("Visible").Default(true).Hidden()
-      .Build();
+                                        .Flags(frxComponentClass)
+                                        .Prop<&T::Name, &T::SetName>("Name")
+                                        .Never()
+                                        .Prop<&T::FTag>("Tag")
+                                        .Default(0)
+                                        .Prop<&T::FLeft, &T::SetLeft>("Left")
+                                        .Hidden()
+                                        .Prop<&T::FTop, &T::SetTop>("Top")
+                                        .Hidden()
+                                        .Prop<&T::FWidth, &T::SetWidth>("Width")
+                                        .Hidden()
+                                        .Prop<&T::FHeight, &T::SetHeight>("Height")
+                                        .Hidden()
+                                        .Prop<&T::FFont>("Font")
+                                        .StoredIf([](const T& c) { return !c.FParentFont; })
+                                        .Hidden()
+                                        .Prop<&T::FParentFont, &T::SetParentFont>("ParentFont")
+                                        .Default(true)
+                                        .Hidden()
+                                        .Prop<&T::FVisible>("Visible")
+                                        .Default(true)
+                                        .Hidden()
+                                        .Build();
   return info;
 }
 
@@ -232,7 +245,8 @@ QString TfrxComponent::UniqueName() const {
   }
   for (int i = 1;; ++i) {
     const QString candidate = base + QString::number(i);
-    if (index ? !index->Find(candidate) : !used.contains(candidate.toCaseFolded())) return candidate;
+    if (index ? !index->Find(candidate) : !used.contains(candidate.toCaseFolded()))
+      return candidate;
   }
 }
 

@@ -20,7 +20,9 @@ public:
   const char* Name() const { return FName; }
   int Count() const { return static_cast<int>(FIdentifiers.size()); }
   // The identifier of an ordinal in 0..Count()-1.
-  std::string_view Identifier(int ordinal) const { return FIdentifiers[static_cast<std::size_t>(ordinal)]; }
+  std::string_view Identifier(int ordinal) const {
+    return FIdentifiers[static_cast<std::size_t>(ordinal)];
+  }
   // Ordinal of an identifier compared ignoring ASCII case, or -1.
   int Find(std::string_view identifier) const;
   bool IsValid(std::int64_t ordinal) const { return ordinal >= 0 && ordinal < Count(); }
@@ -40,7 +42,9 @@ template <class E>
 struct TfrxEnumTraits;
 
 template <class E>
-concept TfrxEnumeration = requires { TfrxEnumTraits<E>::Type(); };
+concept TfrxEnumeration = requires {
+  TfrxEnumTraits<E>::Type();
+};
 
 // A set of up to 32 elements of an enumeration, kept as its bit mask.
 template <TfrxEnumeration E>
@@ -71,12 +75,12 @@ private:
 // Declares a scoped enumeration of the property model and its identifier list in one step, so
 // the identifiers written to files can never drift from the enumerators. Use inside namespace
 // zarvel.
-#define ZARVEL_FRX_ENUM(TypeName, ...)                                      \
-  enum class TypeName : int { __VA_ARGS__ };                                \
-  template <>                                                               \
-  struct TfrxEnumTraits<TypeName> {                                         \
-    static const TfrxEnumType& Type() {                                     \
-      static const TfrxEnumType type(#TypeName, #__VA_ARGS__);              \
-      return type;                                                          \
-    }                                                                       \
+#define ZARVEL_FRX_ENUM(TypeName, ...)                         \
+  enum class TypeName : int { __VA_ARGS__ };                   \
+  template <>                                                  \
+  struct TfrxEnumTraits<TypeName> {                            \
+    static const TfrxEnumType& Type() {                        \
+      static const TfrxEnumType type(#TypeName, #__VA_ARGS__); \
+      return type;                                             \
+    }                                                          \
   };

@@ -20,7 +20,9 @@ TfrxPersistent::~TfrxPersistent() = default;
 
 const QString& TfrxPersistent::ClassName() const { return FClassInfo->ClassName(); }
 
-bool TfrxPersistent::InheritsFrom(const TfrxClassInfo& classInfo) const { return FClassInfo->InheritsFrom(classInfo); }
+bool TfrxPersistent::InheritsFrom(const TfrxClassInfo& classInfo) const {
+  return FClassInfo->InheritsFrom(classInfo);
+}
 
 TfrxPersistent::Kept& TfrxPersistent::EnsureKept() {
   if (!FKept) FKept = std::make_unique<Kept>();

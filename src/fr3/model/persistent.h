@@ -43,8 +43,8 @@ public:
 
 // Storage of a property that a class keeps in its generic slots instead of a C++ field (the
 // stored classes whose behaviour lies outside this library declare all their own properties so).
-using TfrxSlot = std::variant<std::monostate, std::int64_t, double, QString, QVariant, TfrxComponentRef,
-                              std::unique_ptr<TfrxPersistent>>;
+using TfrxSlot = std::variant<std::monostate, std::int64_t, double, QString, QVariant,
+                              TfrxComponentRef, std::unique_ptr<TfrxPersistent>>;
 
 // Base of everything the serializer stores: components and their owned sub-objects (fonts,
 // frames, option groups, string lists). An object's class info is fixed at construction; it

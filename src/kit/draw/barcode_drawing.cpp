@@ -88,7 +88,8 @@ struct SymbolDeleter {
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
 // Encodes `text` into vectors; returns null and sets `error` when the data cannot be encoded.
-Symbol Encode(const BarcodeType& type, const QByteArray& text, bool showText, float height, QString& error) {
+Symbol Encode(const BarcodeType& type, const QByteArray& text, bool showText, float height,
+              QString& error) {
   Symbol symbol(ZBarcode_Create());
   symbol->symbology = type.Symbology;
   symbol->input_mode = type.InputMode;
@@ -104,8 +105,8 @@ Symbol Encode(const BarcodeType& type, const QByteArray& text, bool showText, fl
 }
 
 // Paints the vectors of a symbol scaled by `scale` with its top-left at the origin.
-void PaintVectors(QPainter& p, const zint_vector& vector, double scale, const QFont& textFont, const QColor& ink,
-                  const QColor& textColor) {
+void PaintVectors(QPainter& p, const zint_vector& vector, double scale, const QFont& textFont,
+                  const QColor& ink, const QColor& textColor) {
   QPainterPath bars;
   for (const zint_vector_rect* r = vector.rectangles; r; r = r->next)
     if (r->colour != 8)  // white rectangles are the background
@@ -115,7 +116,8 @@ void PaintVectors(QPainter& p, const zint_vector& vector, double scale, const QF
     QPolygonF hexagon;
     for (int i = 0; i < 6; ++i) {
       const double angle = (60.0 * i + 30.0 + h->rotation) * M_PI / 180.0;
-      hexagon << QPointF(h->x * scale + radius * std::cos(angle), h->y * scale + radius * std::sin(angle));
+      hexagon << QPointF(h->x * scale + radius * std::cos(angle),
+                         h->y * scale + radius * std::sin(angle));
     }
     bars.addPolygon(hexagon);
     bars.closeSubpath();
@@ -173,9 +175,12 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
 
   QString error;
   Symbol symbol;
-  if (!type) error = QStringLiteral("unknown barcode type %1").arg(stored);
-  else if (text.isEmpty()) error = QStringLiteral("no data");
-  else symbol = Encode(*type, text, showText && !twoDimensional, 0, error);
+  if (!type)
+    error = QStringLiteral("unknown barcode type %1").arg(stored);
+  else if (text.isEmpty())
+    error = QStringLiteral("no data");
+  else
+    symbol = Encode(*type, text, showText && !twoDimensional, 0, error);
   if (symbol && !twoDimensional && boxWidth > 0) {
     // A linear symbol fills the width; its bars are made as tall as the box allows.
     const zint_vector& first = *symbol->vector;
@@ -184,7 +189,8 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
     const float barHeight = float(boxHeight / scale - textHeight);
     if (barHeight > 1) {
       QString again;
-      if (Symbol taller = Encode(*type, text, showText, barHeight, again)) symbol = std::move(taller);
+      if (Symbol taller = Encode(*type, text, showText, barHeight, again))
+        symbol = std::move(taller);
     }
   }
   if (!symbol) {
@@ -196,7 +202,8 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
 
   const zint_vector& vector = *symbol->vector;
   QFont font = LayoutFont(view.Font());
-  const QColor textColor = ToQColor(view.Font().Color()).isValid() ? ToQColor(view.Font().Color()) : Qt::black;
+  const QColor textColor =
+      ToQColor(view.Font().Color()).isValid() ? ToQColor(view.Font().Color()) : Qt::black;
   // Room under a two-dimensional symbol for its text.
   const QString caption = twoDimensional && showText ? QString::fromUtf8(text) : QString();
   const double captionHeight = caption.isEmpty() ? 0 : QFontMetricsF(font).height() / kLayoutScale;
@@ -206,8 +213,10 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
   const double symbolWidth = vector.width * scale;
   double x = 0;
   const int hAlign = int(OrdProp(view, "HAlign", 0));
-  if (hAlign == 1) x = boxWidth - symbolWidth;
-  else if (hAlign == 2) x = (boxWidth - symbolWidth) / 2;
+  if (hAlign == 1)
+    x = boxWidth - symbolWidth;
+  else if (hAlign == 2)
+    x = (boxWidth - symbolWidth) / 2;
 
   QPainter& p = paint.Painter;
   p.save();
@@ -225,8 +234,9 @@ void PaintBarcode(const ViewPaint& paint, TfrxView& view, bool twoDimensional) {
     p.setPen(textColor);
     // The caption is centred under the symbol and may use the object's whole width.
     const double left = symbolWidth / 2 - boxWidth / 2;
-    p.drawText(QRectF(left * kLayoutScale, 0, boxWidth * kLayoutScale, captionHeight * kLayoutScale),
-               Qt::AlignHCenter | Qt::AlignTop, caption);
+    p.drawText(
+        QRectF(left * kLayoutScale, 0, boxWidth * kLayoutScale, captionHeight * kLayoutScale),
+        Qt::AlignHCenter | Qt::AlignTop, caption);
   }
   p.restore();
   PaintFrame(paint, view.Frame());

@@ -55,7 +55,8 @@ Qt::BrushStyle QtBrushStyle(TBrushStyle style) {
     case TBrushStyle::bsClear: return Qt::NoBrush;
     case TBrushStyle::bsHorizontal: return Qt::HorPattern;
     case TBrushStyle::bsVertical: return Qt::VerPattern;
-    case TBrushStyle::bsFDiagonal: return Qt::BDiagPattern;  // "/" lines, as on the template's screen
+    case TBrushStyle::bsFDiagonal:
+      return Qt::BDiagPattern;  // "/" lines, as on the template's screen
     case TBrushStyle::bsBDiagonal: return Qt::FDiagPattern;
     case TBrushStyle::bsCross: return Qt::CrossPattern;
     case TBrushStyle::bsDiagCross: return Qt::DiagCrossPattern;
@@ -83,7 +84,8 @@ void PaintFill(const ViewPaint& paint, TColor color, TBrushStyle style) {
   QBrush brush(fill, QtBrushStyle(style));
   if (style != TBrushStyle::bsSolid) {
     // Hatch lines about one report pixel apart at every scale (8 device pixels at 96 dpi).
-    brush.setTransform(QTransform::fromScale(std::max(1.0, paint.ScaleX), std::max(1.0, paint.ScaleY)));
+    brush.setTransform(
+        QTransform::fromScale(std::max(1.0, paint.ScaleX), std::max(1.0, paint.ScaleY)));
   }
   paint.Painter.fillRect(paint.Rect, brush);
 }
@@ -132,8 +134,8 @@ namespace {
 
 // One frame line from `a` to `b`; a double line is two lines of the line's width, one outside
 // the edge and one inside, a width apart (`inward` points into the view).
-void PaintFrameLine(QPainter& painter, const TfrxFrameLine& line, QPointF a, QPointF b, QPointF inward,
-                    double scale) {
+void PaintFrameLine(QPainter& painter, const TfrxFrameLine& line, QPointF a, QPointF b,
+                    QPointF inward, double scale) {
   if (line.Width() <= 0 || !ToQColor(line.Color()).isValid()) return;
   if (line.Style() == TfrxFrameStyle::fsDouble) {
     QPen pen = FramePen(TfrxFrameStyle::fsSolid, line.Width(), line.Color(), scale);
@@ -157,10 +159,14 @@ void PaintFrame(const ViewPaint& paint, TfrxFrame& frame) {
   p.setBrush(Qt::NoBrush);
   const QRectF& r = paint.Rect;
   const QPointF tl = r.topLeft(), tr = r.topRight(), bl = r.bottomLeft(), br = r.bottomRight();
-  if (typ.Contains(TfrxFrameType::ftLeft)) PaintFrameLine(p, frame.LeftLine(), tl, bl, {1, 0}, paint.ScaleX);
-  if (typ.Contains(TfrxFrameType::ftRight)) PaintFrameLine(p, frame.RightLine(), tr, br, {-1, 0}, paint.ScaleX);
-  if (typ.Contains(TfrxFrameType::ftTop)) PaintFrameLine(p, frame.TopLine(), tl, tr, {0, 1}, paint.ScaleY);
-  if (typ.Contains(TfrxFrameType::ftBottom)) PaintFrameLine(p, frame.BottomLine(), bl, br, {0, -1}, paint.ScaleY);
+  if (typ.Contains(TfrxFrameType::ftLeft))
+    PaintFrameLine(p, frame.LeftLine(), tl, bl, {1, 0}, paint.ScaleX);
+  if (typ.Contains(TfrxFrameType::ftRight))
+    PaintFrameLine(p, frame.RightLine(), tr, br, {-1, 0}, paint.ScaleX);
+  if (typ.Contains(TfrxFrameType::ftTop))
+    PaintFrameLine(p, frame.TopLine(), tl, tr, {0, 1}, paint.ScaleY);
+  if (typ.Contains(TfrxFrameType::ftBottom))
+    PaintFrameLine(p, frame.BottomLine(), bl, br, {0, -1}, paint.ScaleY);
   p.restore();
 }
 

@@ -17,15 +17,19 @@ struct OpenState {
   int Bold = 0, Italic = 0, Underline = 0, Strike = 0, Sub = 0, Sup = 0;
   std::vector<QColor> Colors;  // <font color> nesting
 
-  bool Plain() const { return !Bold && !Italic && !Underline && !Strike && !Sub && !Sup && Colors.empty(); }
+  bool Plain() const {
+    return !Bold && !Italic && !Underline && !Strike && !Sub && !Sup && Colors.empty();
+  }
   QTextCharFormat Format() const {
     QTextCharFormat f;
     if (Bold) f.setFontWeight(QFont::Bold);
     if (Italic) f.setFontItalic(true);
     if (Underline) f.setFontUnderline(true);
     if (Strike) f.setFontStrikeOut(true);
-    if (Sub) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    else if (Sup) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (Sub)
+      f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else if (Sup)
+      f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     if (!Colors.empty() && Colors.back().isValid()) f.setForeground(Colors.back());
     return f;
   }
@@ -33,7 +37,8 @@ struct OpenState {
 
 QColor ParseColor(QString value) {
   value = value.trimmed();
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+      value.back() == value.front())
     value = value.mid(1, value.size() - 2);
   bool isNumber = false;
   const qlonglong number = value.toLongLong(&isNumber);
@@ -57,12 +62,18 @@ int ApplyTag(const QString& text, int pos, OpenState& state) {
       ++counter;
     }
   };
-  if (name == u"b") step(state.Bold);
-  else if (name == u"i") step(state.Italic);
-  else if (name == u"u") step(state.Underline);
-  else if (name == u"s" || name == u"strike") step(state.Strike);
-  else if (name == u"sub") step(state.Sub);
-  else if (name == u"sup") step(state.Sup);
+  if (name == u"b")
+    step(state.Bold);
+  else if (name == u"i")
+    step(state.Italic);
+  else if (name == u"u")
+    step(state.Underline);
+  else if (name == u"s" || name == u"strike")
+    step(state.Strike);
+  else if (name == u"sub")
+    step(state.Sub);
+  else if (name == u"sup")
+    step(state.Sup);
   else if (name == u"font") {
     if (closing) {
       if (!state.Colors.empty()) state.Colors.pop_back();
@@ -89,8 +100,8 @@ struct Entity {
   const char16_t* Name;
   char16_t Char;
 };
-constexpr Entity kEntities[] = {{u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'},
-                                {u"&nbsp;", u'\u00A0'}};
+constexpr Entity kEntities[] = {
+    {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&nbsp;", u'\u00A0'}};
 
 }  // namespace
 

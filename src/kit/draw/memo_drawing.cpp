@@ -47,12 +47,15 @@ void PaintMemoText(const ViewPaint& paint, TfrxCustomMemoView& memo, MemoTextSty
 
   const MemoTextLayout layout(style, boxWidth);
   double dy = 0;
-  if (style.VAlign == 1) dy = boxHeight - layout.Height();
-  else if (style.VAlign == 2) dy = (boxHeight - layout.Height()) / 2;
+  if (style.VAlign == 1)
+    dy = boxHeight - layout.Height();
+  else if (style.VAlign == 2)
+    dy = (boxHeight - layout.Height()) / 2;
 
   QPainter& p = paint.Painter;
   p.save();
-  if (OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0) p.setClipRect(paint.Rect, Qt::IntersectClip);
+  if (OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0)
+    p.setClipRect(paint.Rect, Qt::IntersectClip);
   p.translate(paint.Rect.center());
   p.scale(paint.ScaleX, paint.ScaleY);
   if (angle != 0) p.rotate(-angle);

@@ -29,8 +29,8 @@ struct PlacedView {
 };
 
 // Every view of the page, all levels, in drawing order, with its rectangle on the device.
-void CollectViews(const TfrxComponent& parent, double left, double top, double scale, int offsetX, int offsetY,
-                  std::vector<PlacedView>& out) {
+void CollectViews(const TfrxComponent& parent, double left, double top, double scale, int offsetX,
+                  int offsetY, std::vector<PlacedView>& out) {
   for (TfrxComponent* child : parent.Objects()) {
     const double x = left + child->Left();
     const double y = top + child->Top();
@@ -52,7 +52,8 @@ bool IsDrillDownHeader(const TfrxComponent* component) {
 
 // Inclusive of the right and bottom edges, as the mouse counts a view's last pixel row.
 bool Contains(const QRect& rect, int x, int y) {
-  return x >= rect.left() && x <= rect.left() + rect.width() && y >= rect.top() && y <= rect.top() + rect.height();
+  return x >= rect.left() && x <= rect.left() + rect.width() && y >= rect.top() &&
+         y <= rect.top() + rect.height();
 }
 
 // Hints are "short|long"; without a bar both parts are the whole text.
@@ -82,10 +83,13 @@ void FollowUrl(TfrxPreviewPages& pages, const QString& url, PreviewHooks& hooks)
 
 }  // namespace
 
-void PreviewHooks::OpenExternal(const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+void PreviewHooks::OpenExternal(const QString& url) {
+  QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
 
-std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int button, int shift, double scale,
-                        double offsetX, double offsetY, bool click, bool doubleClick, PreviewHooks& hooks) {
+std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int button, int shift,
+                        double scale, double offsetX, double offsetY, bool click, bool doubleClick,
+                        PreviewHooks& hooks) {
   std::int32_t cursor = crDefault;
   if (index < 0 || index >= pages.Count() || hooks.EngineRunning()) return cursor;
   TfrxReportPage* page = nullptr;
@@ -124,8 +128,10 @@ std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int bu
     const double left = offsetX, top = offsetY;
     for (TfrxComponent* band : page->Objects()) {
       if (!IsDrillDownHeader(band)) continue;
-      const QRect rect(int(std::lround(band->Left() * scale + left)), int(std::lround(band->Top() * scale + top)),
-                       int(std::lround(band->Width() * scale)), int(std::lround(band->Height() * scale)));
+      const QRect rect(int(std::lround(band->Left() * scale + left)),
+                       int(std::lround(band->Top() * scale + top)),
+                       int(std::lround(band->Width() * scale)),
+                       int(std::lround(band->Height() * scale)));
       if (Contains(rect, x, y)) drillTarget = band;
     }
   }
@@ -164,8 +170,10 @@ std::int32_t ObjectOver(TfrxPreviewPages& pages, int index, int x, int y, int bu
     if (click && button == mbLeft) {
       if (QStringList* state = hooks.DrillState()) {
         const QString name = StrProp(*drillTarget, "DrillName");
-        if (state->contains(name)) state->removeAll(name);
-        else state->append(name);
+        if (state->contains(name))
+          state->removeAll(name);
+        else
+          state->append(name);
         hooks.PrepareAgain();
       }
     }

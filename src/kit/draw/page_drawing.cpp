@@ -4,9 +4,9 @@
 
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
 #include "kit/draw/view_painting.h"
 
 #include <QPaintDevice>
@@ -57,10 +57,12 @@ struct PageWalk {
 
   void View(TfrxView& view, double left, double top) {
     if (Options.Printer && !IsPrintable(view)) return;
-    const QPointF origin(left * Options.ScaleX + Options.OffsetX, top * Options.ScaleY + Options.OffsetY);
+    const QPointF origin(left * Options.ScaleX + Options.OffsetX,
+                         top * Options.ScaleY + Options.OffsetY);
     if (!Visible.isNull()) {
-      const QRectF rect = QRectF(origin, QSizeF(view.Width() * Options.ScaleX, view.Height() * Options.ScaleY))
-                              .normalized();
+      const QRectF rect =
+          QRectF(origin, QSizeF(view.Width() * Options.ScaleX, view.Height() * Options.ScaleY))
+              .normalized();
       // A line of no width or height still occupies its pen's width.
       if (!rect.adjusted(-1, -1, 1, 1).intersects(Visible)) return;
     }
@@ -85,11 +87,14 @@ void PaintBackPicture(QPainter& painter, TfrxReportPage& page, const QRectF& pap
 
 void DrawView(TfrxView& view, QPainter& painter, QPointF origin, double scaleX, double scaleY,
               const DrawPageOptions& options) {
-  const ViewPaint paint{painter, QRectF(origin, QSizeF(view.Width() * scaleX, view.Height() * scaleY)),
+  const ViewPaint paint{painter,
+                        QRectF(origin, QSizeF(view.Width() * scaleX, view.Height() * scaleY)),
                         scaleX, scaleY, options};
   if (view.InheritsFrom(TfrxCustomMemoView::StaticClass())) {
-    if (IsClass(view, "TfrxDMPMemoView")) PaintDotMatrixMemo(paint, view);
-    else PaintMemo(paint, view);
+    if (IsClass(view, "TfrxDMPMemoView"))
+      PaintDotMatrixMemo(paint, view);
+    else
+      PaintMemo(paint, view);
   } else if (view.InheritsFrom(TfrxPictureView::StaticClass())) {
     PaintPicture(paint, view);
   } else if (view.InheritsFrom(TfrxCustomLineView::StaticClass())) {
@@ -100,16 +105,23 @@ void DrawView(TfrxView& view, QPainter& painter, QPointF origin, double scaleX, 
     // A subreport's output is on the page as objects of its own.
   } else {
     const QString& name = view.ClassName();
-    if (name == u"TfrxGradientView") PaintGradient(paint, view);
-    else if (name == u"TfrxCheckBoxView") PaintCheckBox(paint, view);
-    else if (name == u"TfrxBarCodeView") PaintBarcode(paint, view, false);
-    else if (name == u"TfrxBarcode2DView") PaintBarcode(paint, view, true);
-    else if (name == u"TfrxRichView") PaintRich(paint, view);
-    else PaintOther(paint, view);
+    if (name == u"TfrxGradientView")
+      PaintGradient(paint, view);
+    else if (name == u"TfrxCheckBoxView")
+      PaintCheckBox(paint, view);
+    else if (name == u"TfrxBarCodeView")
+      PaintBarcode(paint, view, false);
+    else if (name == u"TfrxBarcode2DView")
+      PaintBarcode(paint, view, true);
+    else if (name == u"TfrxRichView")
+      PaintRich(paint, view);
+    else
+      PaintOther(paint, view);
   }
 }
 
-void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter, const DrawPageOptions& options) {
+void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter,
+                    const DrawPageOptions& options) {
   DrawPageOptions opts = options;
   if (opts.TotalPages <= 0) opts.TotalPages = 1;
   const bool mirrored = OrdProp(page, "MirrorMargins", 0) != 0 && index % 2 == 1;
@@ -120,10 +132,13 @@ void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter, const Dr
   QRectF visible;
   if (!options.Vector) {
     visible = VisibleRect(painter);
-    if (!visible.isNull()) visible.adjust(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin);
+    if (!visible.isNull())
+      visible.adjust(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin);
   }
-  const double paperRight = std::round(page.PaperWidth() * kPixelsPerMillimetre * opts.ScaleX + opts.OffsetX);
-  const double paperBottom = std::round(page.PaperHeight() * kPixelsPerMillimetre * opts.ScaleY + opts.OffsetY);
+  const double paperRight =
+      std::round(page.PaperWidth() * kPixelsPerMillimetre * opts.ScaleX + opts.OffsetX);
+  const double paperBottom =
+      std::round(page.PaperHeight() * kPixelsPerMillimetre * opts.ScaleY + opts.OffsetY);
   const QRectF paper(QPointF(opts.OffsetX, opts.OffsetY), QPointF(paperRight, paperBottom));
   if (!opts.Printer) painter.setClipRect(paper, Qt::IntersectClip);
 
@@ -131,10 +146,11 @@ void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter, const Dr
   if (pageColor.isValid()) painter.fillRect(paper, pageColor);
   PaintBackPicture(painter, page, paper, opts.Printer);
   // The page frame surrounds the printable area.
-  const QRectF printable(QPointF(opts.OffsetX + leftMargin * kPixelsPerMillimetre * opts.ScaleX,
-                                 opts.OffsetY + page.TopMargin() * kPixelsPerMillimetre * opts.ScaleY),
-                         QPointF(paperRight - rightMargin * kPixelsPerMillimetre * opts.ScaleX,
-                                 paperBottom - page.BottomMargin() * kPixelsPerMillimetre * opts.ScaleY));
+  const QRectF printable(
+      QPointF(opts.OffsetX + leftMargin * kPixelsPerMillimetre * opts.ScaleX,
+              opts.OffsetY + page.TopMargin() * kPixelsPerMillimetre * opts.ScaleY),
+      QPointF(paperRight - rightMargin * kPixelsPerMillimetre * opts.ScaleX,
+              paperBottom - page.BottomMargin() * kPixelsPerMillimetre * opts.ScaleY));
   PaintFrame(ViewPaint{painter, printable, opts.ScaleX, opts.ScaleY, opts}, page.Frame());
 
   opts.OffsetX += leftMargin * kPixelsPerMillimetre * opts.ScaleX;
@@ -144,7 +160,8 @@ void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter, const Dr
   painter.restore();
 }
 
-void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter, const DrawPageOptions& options) {
+void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter,
+              const DrawPageOptions& options) {
   if (index < 0 || index >= pages.Count()) return;
   TfrxReportPage* page = pages.GetPage(index);
   if (!page) return;
@@ -152,7 +169,8 @@ void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter, const DrawP
   page->ForEachDescendant([&pages](TfrxComponent* obj) {
     if (!obj->InheritsFrom(TfrxPictureView::StaticClass())) return;
     auto* picture = static_cast<TfrxPictureView*>(obj);
-    if (picture->ImageIndex() > 0 && PictureGraphic(picture->Picture()).IsEmpty()) pages.GetPicture(picture);
+    if (picture->ImageIndex() > 0 && PictureGraphic(picture->Picture()).IsEmpty())
+      pages.GetPicture(picture);
   });
   DrawPageOptions opts = options;
   if (opts.TotalPages <= 0) opts.TotalPages = pages.Count();

@@ -59,11 +59,13 @@ struct DrawPageOptions {
 // options name a vector device. Not on a printer the drawing is clipped to the paper. The painter's
 // state is the same after the call. Nothing is drawn for an index out of range; a page that cannot
 // be rebuilt raises the store's Exception.
-void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter, const DrawPageOptions& options);
+void DrawPage(TfrxPreviewPages& pages, int index, QPainter& painter,
+              const DrawPageOptions& options);
 
 // Draws a page object that is already built (from the store or made by hand); `index` decides the
 // mirrored margins.
-void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter, const DrawPageOptions& options);
+void DrawPageObject(TfrxReportPage& page, int index, QPainter& painter,
+                    const DrawPageOptions& options);
 
 // Draws one view with its top-left corner at `origin` (device pixels; the view's own Left and Top
 // are not added) at the given scale. Non-views draw nothing. Used by DrawPageObject for every
@@ -120,7 +122,8 @@ public:
   // The report's events: the mouse moved over a view; a click on a view. A click handler that
   // changed the view sets `modified`, and the page is then stored whole and Repaint called.
   virtual void MouseOverObject(TfrxView& view) { (void)view; }
-  virtual void PreviewClick(TfrxView& view, int button, int shift, bool doubleClick, bool& modified) {
+  virtual void PreviewClick(TfrxView& view, int button, int shift, bool doubleClick,
+                            bool& modified) {
     (void)view, (void)button, (void)shift, (void)doubleClick, (void)modified;
   }
   virtual void Repaint() {}

@@ -1,8 +1,8 @@
 // Pictures and the placeholder box of objects that have nothing of their own to draw yet.
 
 #include "fp3/property_access.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
 #include "kit/draw/view_painting.h"
 
 #include <QPainter>
@@ -19,7 +19,8 @@ QRectF PictureRect(const ViewPaint& paint, TfrxView& view, QSizeF natural) {
     if (OrdProp(view, "KeepAspectRatio", 1) == 0 || natural.isEmpty()) return r;
     const QSizeF fitted = natural.scaled(r.size(), Qt::KeepAspectRatio);
     // Kept in proportion the picture sits at the top left, or in the middle when centred.
-    const QPointF at = center ? r.center() - QPointF(fitted.width(), fitted.height()) / 2 : r.topLeft();
+    const QPointF at =
+        center ? r.center() - QPointF(fitted.width(), fitted.height()) / 2 : r.topLeft();
     return {at, fitted};
   }
   // Unstretched: one picture pixel is one report pixel.

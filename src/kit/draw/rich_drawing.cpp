@@ -1,8 +1,8 @@
 // Rich text objects: their RTF read into a text document and painted inside the gaps.
 
 #include "fp3/property_access.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
 #include "kit/draw/rtf_reader.h"
 #include "kit/draw/text_layout.h"
 #include "kit/draw/view_painting.h"

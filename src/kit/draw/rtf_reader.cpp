@@ -21,7 +21,8 @@ namespace zarvel {
 namespace {
 
 constexpr double kPixelsPerTwip = 96.0 / 1440.0;
-constexpr int kMaxGroupDepth = 256;  // deeper nesting is read as if flat, so input cannot exhaust the stack
+constexpr int kMaxGroupDepth =
+    256;  // deeper nesting is read as if flat, so input cannot exhaust the stack
 
 // What text in a group does.
 enum class Destination { Text, Skip, FontTable, ColorTable };
@@ -149,14 +150,18 @@ private:
       }
     }
     const qsizetype start = FPos;
-    while (FPos < FData.size() && std::isalpha(static_cast<unsigned char>(FData[FPos])) && FPos - start < 32) ++FPos;
+    while (FPos < FData.size() && std::isalpha(static_cast<unsigned char>(FData[FPos])) &&
+           FPos - start < 32)
+      ++FPos;
     const QByteArray word = FData.mid(start, FPos - start);
     bool hasParam = false;
     long param = 0;
     const qsizetype numberStart = FPos;
-    if (FPos < FData.size() && (FData[FPos] == '-' || std::isdigit(static_cast<unsigned char>(FData[FPos])))) {
+    if (FPos < FData.size() &&
+        (FData[FPos] == '-' || std::isdigit(static_cast<unsigned char>(FData[FPos])))) {
       ++FPos;
-      while (FPos < FData.size() && std::isdigit(static_cast<unsigned char>(FData[FPos])) && FPos - numberStart < 10)
+      while (FPos < FData.size() && std::isdigit(static_cast<unsigned char>(FData[FPos])) &&
+             FPos - numberStart < 10)
         ++FPos;
       param = FData.mid(numberStart, FPos - numberStart).toLong(&hasParam);
     }
@@ -178,46 +183,73 @@ private:
       return;
     }
     if (s.Dest == Destination::FontTable) {
-      if (word == "f") s.FontNumber = param;
-      else if (word == "fcharset" && s.FontNumber >= 0) FFonts[s.FontNumber].CodePage = CodePageOfCharset(param);
+      if (word == "f")
+        s.FontNumber = param;
+      else if (word == "fcharset" && s.FontNumber >= 0)
+        FFonts[s.FontNumber].CodePage = CodePageOfCharset(param);
       return;
     }
     if (s.Dest == Destination::ColorTable) {
-      if (word == "red") FColor.setRed(std::clamp(param, 0, 255));
-      else if (word == "green") FColor.setGreen(std::clamp(param, 0, 255));
-      else if (word == "blue") FColor.setBlue(std::clamp(param, 0, 255));
+      if (word == "red")
+        FColor.setRed(std::clamp(param, 0, 255));
+      else if (word == "green")
+        FColor.setGreen(std::clamp(param, 0, 255));
+      else if (word == "blue")
+        FColor.setBlue(std::clamp(param, 0, 255));
       FColorSet = true;
       return;
     }
     if (s.Dest == Destination::Skip) return;
 
     FlushText();
-    if (word == "fonttbl") s.Dest = Destination::FontTable;
-    else if (word == "colortbl") s.Dest = Destination::ColorTable;
-    else if (IsSkippedDestination(word)) s.Dest = Destination::Skip;
-    else if (word == "ansicpg") FDocumentCodePage = param;
-    else if (word == "par") Paragraph();
-    else if (word == "line") Text(QChar::LineSeparator, 0);
-    else if (word == "tab") Text(u'\t', 0);
-    else if (word == "emdash") Text(QChar(0x2014), 0);
-    else if (word == "endash") Text(QChar(0x2013), 0);
-    else if (word == "bullet") Text(QChar(0x2022), 0);
-    else if (word == "lquote") Text(QChar(0x2018), 0);
-    else if (word == "rquote") Text(QChar(0x2019), 0);
-    else if (word == "ldblquote") Text(QChar(0x201C), 0);
-    else if (word == "rdblquote") Text(QChar(0x201D), 0);
+    if (word == "fonttbl")
+      s.Dest = Destination::FontTable;
+    else if (word == "colortbl")
+      s.Dest = Destination::ColorTable;
+    else if (IsSkippedDestination(word))
+      s.Dest = Destination::Skip;
+    else if (word == "ansicpg")
+      FDocumentCodePage = param;
+    else if (word == "par")
+      Paragraph();
+    else if (word == "line")
+      Text(QChar::LineSeparator, 0);
+    else if (word == "tab")
+      Text(u'\t', 0);
+    else if (word == "emdash")
+      Text(QChar(0x2014), 0);
+    else if (word == "endash")
+      Text(QChar(0x2013), 0);
+    else if (word == "bullet")
+      Text(QChar(0x2022), 0);
+    else if (word == "lquote")
+      Text(QChar(0x2018), 0);
+    else if (word == "rquote")
+      Text(QChar(0x2019), 0);
+    else if (word == "ldblquote")
+      Text(QChar(0x201C), 0);
+    else if (word == "rdblquote")
+      Text(QChar(0x201D), 0);
     else if (word == "plain") {
       s.Char = QTextCharFormat();
       s.FontSizeHalfPoints = 24;
       ApplySize();
-    } else if (word == "b") s.Char.setFontWeight(value ? QFont::Bold : QFont::Normal);
-    else if (word == "i") s.Char.setFontItalic(value != 0);
-    else if (word == "ul") s.Char.setFontUnderline(value != 0);
-    else if (word == "ulnone") s.Char.setFontUnderline(false);
-    else if (word == "strike") s.Char.setFontStrikeOut(value != 0);
-    else if (word == "super") s.Char.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (word == "sub") s.Char.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    else if (word == "nosupersub") s.Char.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    } else if (word == "b")
+      s.Char.setFontWeight(value ? QFont::Bold : QFont::Normal);
+    else if (word == "i")
+      s.Char.setFontItalic(value != 0);
+    else if (word == "ul")
+      s.Char.setFontUnderline(value != 0);
+    else if (word == "ulnone")
+      s.Char.setFontUnderline(false);
+    else if (word == "strike")
+      s.Char.setFontStrikeOut(value != 0);
+    else if (word == "super")
+      s.Char.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (word == "sub")
+      s.Char.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else if (word == "nosupersub")
+      s.Char.setVerticalAlignment(QTextCharFormat::AlignNormal);
     else if (word == "fs") {
       s.FontSizeHalfPoints = std::clamp(param, 1, 3276);
       ApplySize();
@@ -228,38 +260,88 @@ private:
         s.CodePage = font->second.CodePage ? font->second.CodePage : FDocumentCodePage;
       }
     } else if (word == "cf") {
-      if (param > 0 && param < int(FColors.size())) s.Char.setForeground(FColors[std::size_t(param)]);
-      else s.Char.clearForeground();
+      if (param > 0 && param < int(FColors.size()))
+        s.Char.setForeground(FColors[std::size_t(param)]);
+      else
+        s.Char.clearForeground();
     } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
-      if (param > 0 && param < int(FColors.size())) s.Char.setBackground(FColors[std::size_t(param)]);
-      else s.Char.clearBackground();
+      if (param > 0 && param < int(FColors.size()))
+        s.Char.setBackground(FColors[std::size_t(param)]);
+      else
+        s.Char.clearBackground();
     } else if (word == "pard") {
       s.Block = QTextBlockFormat();
       s.InTable = false;
-    } else if (word == "ql") s.Block.setAlignment(Qt::AlignLeft);
-    else if (word == "qr") s.Block.setAlignment(Qt::AlignRight);
-    else if (word == "qc") s.Block.setAlignment(Qt::AlignHCenter);
-    else if (word == "qj") s.Block.setAlignment(Qt::AlignJustify);
-    else if (word == "li") s.Block.setLeftMargin(Twips(param));
-    else if (word == "ri") s.Block.setRightMargin(Twips(param));
-    else if (word == "fi") s.Block.setTextIndent(Twips(param));
-    else if (word == "sb") s.Block.setTopMargin(Twips(param));
-    else if (word == "sa") s.Block.setBottomMargin(Twips(param));
-    else if (word == "intbl") s.InTable = true;
-    else if (word == "trowd") FCellRights.clear();
-    else if (word == "cellx") FCellRights.push_back(Twips(param));
-    else if (word == "cell") Cell();
-    else if (word == "row") FRowEnded = true;
+    } else if (word == "ql")
+      s.Block.setAlignment(Qt::AlignLeft);
+    else if (word == "qr")
+      s.Block.setAlignment(Qt::AlignRight);
+    else if (word == "qc")
+      s.Block.setAlignment(Qt::AlignHCenter);
+    else if (word == "qj")
+      s.Block.setAlignment(Qt::AlignJustify);
+    else if (word == "li")
+      s.Block.setLeftMargin(Twips(param));
+    else if (word == "ri")
+      s.Block.setRightMargin(Twips(param));
+    else if (word == "fi")
+      s.Block.setTextIndent(Twips(param));
+    else if (word == "sb")
+      s.Block.setTopMargin(Twips(param));
+    else if (word == "sa")
+      s.Block.setBottomMargin(Twips(param));
+    else if (word == "intbl")
+      s.InTable = true;
+    else if (word == "trowd")
+      FCellRights.clear();
+    else if (word == "cellx")
+      FCellRights.push_back(Twips(param));
+    else if (word == "cell")
+      Cell();
+    else if (word == "row")
+      FRowEnded = true;
     // Anything else changes nothing we show.
   }
 
   static bool IsSkippedDestination(const QByteArray& word) {
-    static const char* const kSkipped[] = {
-        "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
-        "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable",
-        "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping", "latentstyles",
-        "datastore", "revtbl", "filetbl", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend",
-        "nonshppict", "shp", "private", "mmathPr", "pgdsctbl", "listtext", "fontemb", "fontfile"};
+    static const char* const kSkipped[] = {"stylesheet",
+                                           "info",
+                                           "pict",
+                                           "object",
+                                           "header",
+                                           "headerl",
+                                           "headerr",
+                                           "headerf",
+                                           "footer",
+                                           "footerl",
+                                           "footerr",
+                                           "footerf",
+                                           "footnote",
+                                           "fldinst",
+                                           "listtable",
+                                           "listoverridetable",
+                                           "rsidtbl",
+                                           "generator",
+                                           "xmlnstbl",
+                                           "themedata",
+                                           "colorschememapping",
+                                           "latentstyles",
+                                           "datastore",
+                                           "revtbl",
+                                           "filetbl",
+                                           "annotation",
+                                           "atnid",
+                                           "atnauthor",
+                                           "bkmkstart",
+                                           "bkmkend",
+                                           "nonshppict",
+                                           "shp",
+                                           "private",
+                                           "mmathPr",
+                                           "pgdsctbl",
+                                           "listtext",
+                                           "fontemb",
+                                           "fontfile"};
     for (const char* skipped : kSkipped)
       if (word == skipped) return true;
     return false;

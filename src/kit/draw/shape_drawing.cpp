@@ -35,7 +35,8 @@ QBrush ViewBrush(TfrxView& view) {
 // The frame's colour, style and width as the outline pen of a shape or a line.
 QPen OutlinePen(const ViewPaint& paint, TfrxView& view) {
   const TfrxFrame& frame = view.Frame();
-  QPen pen = FramePen(frame.Style(), frame.Width(), frame.Color(), std::min(paint.ScaleX, paint.ScaleY));
+  QPen pen =
+      FramePen(frame.Style(), frame.Width(), frame.Color(), std::min(paint.ScaleX, paint.ScaleY));
   if (frame.Style() == TfrxFrameStyle::fsSolid || frame.Style() == TfrxFrameStyle::fsDouble)
     pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::MiterJoin);
@@ -69,8 +70,9 @@ void PaintShape(const ViewPaint& paint, TfrxView& shape) {
       p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
       break;
     case TfrxShapeKind::skDiamond:
-      p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
-                               QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+      p.drawPolygon(
+          QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                     QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
       break;
     case TfrxShapeKind::skDiagonal1: p.drawLine(r.bottomLeft(), r.topRight()); break;
     case TfrxShapeKind::skDiagonal2: p.drawLine(r.topLeft(), r.bottomRight()); break;
@@ -81,7 +83,8 @@ void PaintShape(const ViewPaint& paint, TfrxView& shape) {
 namespace {
 
 // An arrow head at `tip` for a line coming from `from`: length and half-width in report pixels.
-void PaintArrow(QPainter& painter, QPointF from, QPointF tip, double length, double width, bool solid) {
+void PaintArrow(QPainter& painter, QPointF from, QPointF tip, double length, double width,
+                bool solid) {
   const QLineF shaft(tip, from);
   if (shaft.length() <= 0) return;
   const QPointF unit = (from - tip) / shaft.length();
@@ -114,8 +117,10 @@ void PaintLine(const ViewPaint& paint, TfrxView& line) {
   QPointF end = start + QPointF(line.Width() * paint.ScaleX, line.Height() * paint.ScaleY);
   // A line that is not diagonal runs along its longer side.
   if (OrdProp(line, "Diagonal", 0) == 0) {
-    if (std::abs(line.Width()) >= std::abs(line.Height())) end.setY(start.y());
-    else end.setX(start.x());
+    if (std::abs(line.Width()) >= std::abs(line.Height()))
+      end.setY(start.y());
+    else
+      end.setX(start.x());
   }
   p.drawLine(QLineF(start, end));
   const double scale = std::min(paint.ScaleX, paint.ScaleY);

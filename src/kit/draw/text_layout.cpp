@@ -52,7 +52,8 @@ MemoTextStyle ReadMemoStyle(const TfrxCustomMemoView& memo) {
   s.ParagraphGap = FloatProp(memo, "ParagraphGap", 0);
   s.CharSpacing = FloatProp(memo, "CharSpacing", 0);
   s.Rotation = int(OrdProp(memo, "Rotation", 0));
-  if (s.CharSpacing != 0) s.Font.setLetterSpacing(QFont::AbsoluteSpacing, s.CharSpacing * kLayoutScale);
+  if (s.CharSpacing != 0)
+    s.Font.setLetterSpacing(QFont::AbsoluteSpacing, s.CharSpacing * kLayoutScale);
   return s;
 }
 
@@ -75,8 +76,10 @@ MemoTextLayout::MemoTextLayout(const MemoTextStyle& style, double width) : FColo
   FLineHeight = metrics.height() + style.LineSpacing * kLayoutScale;
 
   TaggedText tagged;
-  if (style.HtmlTags) tagged = ParseHtmlTags(style.Text);
-  else tagged.Plain = style.Text;
+  if (style.HtmlTags)
+    tagged = ParseHtmlTags(style.Text);
+  else
+    tagged.Plain = style.Text;
   // Positions in the shown text map back to the source only without tags; with tags the fitting
   // length is reported in shown characters.
   const QString& text = tagged.Plain;
@@ -84,7 +87,8 @@ MemoTextLayout::MemoTextLayout(const MemoTextStyle& style, double width) : FColo
   QTextOption option;
   option.setAlignment(HorizontalAlignment(style.HAlign) |
                       (style.RightToLeft ? Qt::AlignAbsolute : Qt::Alignment()));
-  option.setWrapMode(style.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setWrapMode(style.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                    : QTextOption::NoWrap);
   option.setTextDirection(style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   option.setUseDesignMetrics(true);
 
@@ -102,7 +106,8 @@ MemoTextLayout::MemoTextLayout(const MemoTextStyle& style, double width) : FColo
     layout->setCacheEnabled(true);
     QList<QTextLayout::FormatRange> formats;
     for (const QTextLayout::FormatRange& range : tagged.Formats) {
-      const int from = std::max(range.start, start), to = std::min(range.start + range.length, stop);
+      const int from = std::max(range.start, start),
+                to = std::min(range.start + range.length, stop);
       if (from < to) formats.append({from - start, to - from, range.format});
     }
     if (!formats.isEmpty()) layout->setFormats(formats);
@@ -152,7 +157,9 @@ int MemoTextLayout::FittingLength(double height) const {
       ++lines;
     }
   }
-  return FParagraphs.empty() ? 0 : FParagraphs.back().SourceStart + int(FParagraphs.back().Layout->text().size());
+  return FParagraphs.empty()
+             ? 0
+             : FParagraphs.back().SourceStart + int(FParagraphs.back().Layout->text().size());
 }
 
 void MemoTextLayout::Paint(QPainter& painter, QPointF topLeft) const {
@@ -164,7 +171,8 @@ void MemoTextLayout::Paint(QPainter& painter, QPointF topLeft) const {
   painter.restore();
 }
 
-void MemoTextLayout::PaintRulings(QPainter& painter, QPointF topLeft, double width, double height) const {
+void MemoTextLayout::PaintRulings(QPainter& painter, QPointF topLeft, double width,
+                                  double height) const {
   const double step = FLineHeight / kLayoutScale;
   if (step <= 0) return;
   painter.save();

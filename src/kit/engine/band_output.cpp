@@ -6,12 +6,12 @@
 
 #include "base/exception.h"
 #include "fp3/outline.h"
-#include "kit/script/library/display_format.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/text_convert.h"
+#include "kit/script/library/display_format.h"
 #include "xml/xml_item.h"
 
 #include <QDateTime>
@@ -32,7 +32,8 @@ bool Truthy(const QVariant& value) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double: return value.toDouble() != 0;
-    case QMetaType::QString: return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    case QMetaType::QString:
+      return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     default: return false;
   }
 }
@@ -56,7 +57,8 @@ const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
     const QString delimiters = memo.ExpressionDelimiters();
     const qsizetype comma = delimiters.indexOf(u',');
     info.Open = comma > 0 ? delimiters.left(comma) : QStringLiteral("[");
-    info.Close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1) : QStringLiteral("]");
+    info.Close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1)
+                                                            : QStringLiteral("]");
     info.HasExpressions = memo.AllowExpressions() && memo.Text().contains(info.Open);
     info.Formatted = memo.DisplayFormat().Kind() != TfrxFormatKind::fkText;
   }
@@ -66,7 +68,8 @@ const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
 QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value) {
   const ViewInfo& info = InfoOf(memo);
   if (info.Formatted) {
-    if (info.HideZeros && value.canConvert<double>() && value.typeId() != QMetaType::QString && value.toDouble() == 0)
+    if (info.HideZeros && value.canConvert<double>() && value.typeId() != QMetaType::QString &&
+        value.toDouble() == 0)
       return {};
     const TfrxFormat& stored = memo.DisplayFormat();
     script::lib::DisplayFormat format;
@@ -97,7 +100,8 @@ QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value)
       return text;
     }
     case QMetaType::QDate: return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+      return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
     case QMetaType::QTime: return QLocale::system().toString(value.toTime(), QLocale::LongFormat);
     default: return value.toString();
   }
@@ -181,7 +185,8 @@ double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) 
     if (info.AutoWidth) memo.SetWidth(MeasureTextWidth(memo));
     if (info.StretchMode == static_cast<int>(TfrxStretchMode::smActualHeight)) {
       const double height = MeasureTextHeight(memo);
-      grown.push_back({state.Top, state.Top + state.Height, state.Left, state.Left + state.Width, height - state.Height});
+      grown.push_back({state.Top, state.Top + state.Height, state.Left, state.Left + state.Width,
+                       height - state.Height});
       memo.SetHeight(height);
     }
   }
@@ -208,7 +213,8 @@ double ReportEngine::PrepareBand(BandInfo& band, std::vector<SavedView>& saved) 
   if (band.Stretched) {
     double bottom = 0;
     for (const SavedView& state : saved)
-      if (state.View->Visible()) bottom = std::max(bottom, state.View->Top() + state.View->Height());
+      if (state.View->Visible())
+        bottom = std::max(bottom, state.View->Top() + state.View->Height());
     height = std::max(height, bottom);
   }
   for (SavedView& state : saved)
@@ -319,7 +325,9 @@ void ReportEngine::ReprintHeaders() {
   }
 }
 
-void ReportEngine::PushKeep() { FKeeps.push_back({FPages.GetCurPosition(), FCurY, FPageCount, FColumn}); }
+void ReportEngine::PushKeep() {
+  FKeeps.push_back({FPages.GetCurPosition(), FCurY, FPageCount, FColumn});
+}
 
 void ReportEngine::PopKeep() {
   if (!FKeeps.empty()) FKeeps.pop_back();

@@ -18,15 +18,24 @@ struct KindName {
 
 // Most derived classes first: a band's kind is the first of these it is or derives from.
 constexpr KindName kKinds[] = {
-    {"TfrxReportTitle", BandKind::ReportTitle, 0},   {"TfrxReportSummary", BandKind::ReportSummary, 0},
-    {"TfrxPageHeader", BandKind::PageHeader, 0},     {"TfrxPageFooter", BandKind::PageFooter, 0},
-    {"TfrxColumnHeader", BandKind::ColumnHeader, 0}, {"TfrxColumnFooter", BandKind::ColumnFooter, 0},
-    {"TfrxGroupHeader", BandKind::GroupHeader, 0},   {"TfrxGroupFooter", BandKind::GroupFooter, 0},
-    {"TfrxHeader", BandKind::Header, 0},             {"TfrxFooter", BandKind::Footer, 0},
-    {"TfrxMasterData", BandKind::Data, 1},           {"TfrxDetailData", BandKind::Data, 2},
-    {"TfrxSubdetailData", BandKind::Data, 3},        {"TfrxDataBand4", BandKind::Data, 4},
-    {"TfrxDataBand5", BandKind::Data, 5},            {"TfrxDataBand6", BandKind::Data, 6},
-    {"TfrxChild", BandKind::Child, 0},               {"TfrxOverlay", BandKind::Overlay, 0},
+    {"TfrxReportTitle", BandKind::ReportTitle, 0},
+    {"TfrxReportSummary", BandKind::ReportSummary, 0},
+    {"TfrxPageHeader", BandKind::PageHeader, 0},
+    {"TfrxPageFooter", BandKind::PageFooter, 0},
+    {"TfrxColumnHeader", BandKind::ColumnHeader, 0},
+    {"TfrxColumnFooter", BandKind::ColumnFooter, 0},
+    {"TfrxGroupHeader", BandKind::GroupHeader, 0},
+    {"TfrxGroupFooter", BandKind::GroupFooter, 0},
+    {"TfrxHeader", BandKind::Header, 0},
+    {"TfrxFooter", BandKind::Footer, 0},
+    {"TfrxMasterData", BandKind::Data, 1},
+    {"TfrxDetailData", BandKind::Data, 2},
+    {"TfrxSubdetailData", BandKind::Data, 3},
+    {"TfrxDataBand4", BandKind::Data, 4},
+    {"TfrxDataBand5", BandKind::Data, 5},
+    {"TfrxDataBand6", BandKind::Data, 6},
+    {"TfrxChild", BandKind::Child, 0},
+    {"TfrxOverlay", BandKind::Overlay, 0},
 };
 
 std::unique_ptr<BandInfo> ReadBand(TfrxBand& band) {
@@ -94,13 +103,27 @@ std::unique_ptr<PageBands> ReadPageBands(TfrxReportPage& page) {
       info->Child = childInfo;
     }
     switch (info->Kind) {
-      case BandKind::ReportTitle: if (!result->ReportTitle) result->ReportTitle = info.get(); break;
-      case BandKind::ReportSummary: if (!result->ReportSummary) result->ReportSummary = info.get(); break;
-      case BandKind::PageHeader: if (!result->PageHeader) result->PageHeader = info.get(); break;
-      case BandKind::PageFooter: if (!result->PageFooter) result->PageFooter = info.get(); break;
-      case BandKind::ColumnHeader: if (!result->ColumnHeader) result->ColumnHeader = info.get(); break;
-      case BandKind::ColumnFooter: if (!result->ColumnFooter) result->ColumnFooter = info.get(); break;
-      case BandKind::Overlay: if (!result->Overlay) result->Overlay = info.get(); break;
+      case BandKind::ReportTitle:
+        if (!result->ReportTitle) result->ReportTitle = info.get();
+        break;
+      case BandKind::ReportSummary:
+        if (!result->ReportSummary) result->ReportSummary = info.get();
+        break;
+      case BandKind::PageHeader:
+        if (!result->PageHeader) result->PageHeader = info.get();
+        break;
+      case BandKind::PageFooter:
+        if (!result->PageFooter) result->PageFooter = info.get();
+        break;
+      case BandKind::ColumnHeader:
+        if (!result->ColumnHeader) result->ColumnHeader = info.get();
+        break;
+      case BandKind::ColumnFooter:
+        if (!result->ColumnFooter) result->ColumnFooter = info.get();
+        break;
+      case BandKind::Overlay:
+        if (!result->Overlay) result->Overlay = info.get();
+        break;
       case BandKind::Header:
       case BandKind::Footer:
       case BandKind::Data:
@@ -109,8 +132,9 @@ std::unique_ptr<PageBands> ReadPageBands(TfrxReportPage& page) {
       default: break;
     }
   }
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const BandInfo* a, const BandInfo* b) { return a->Band->Top() < b->Band->Top(); });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const BandInfo* a, const BandInfo* b) {
+    return a->Band->Top() < b->Band->Top();
+  });
 
   BandInfo* pendingHeader = nullptr;
   std::vector<BandInfo*> pendingGroups;

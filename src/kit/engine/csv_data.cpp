@@ -91,7 +91,8 @@ QVariant TypedValue(const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error) {
+std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName,
+                                                  QString& error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("cannot read '%1': %2").arg(fileName, file.errorString());
@@ -130,12 +131,14 @@ std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const
   dataSet->OnGetValue = [table, self](const QString& name, QVariant& value) {
     const int record = self->RecNo();
     const auto column = table->Columns.constFind(name.toLower());
-    if (column == table->Columns.constEnd() || record < 0 || record >= static_cast<int>(table->Rows.size())) {
+    if (column == table->Columns.constEnd() || record < 0 ||
+        record >= static_cast<int>(table->Rows.size())) {
       value = QVariant();
       return;
     }
     const auto& row = table->Rows[static_cast<std::size_t>(record)];
-    value = *column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(*column)] : QVariant(QString());
+    value = *column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(*column)]
+                                                   : QVariant(QString());
   };
   return dataSet;
 }

@@ -17,6 +17,7 @@ class TfrxEngineDataSet;
 // The result is a user data set with UserName `userName`, one record per data row (RangeEnd
 // reCount) and the values answered by its OnGetValue; a field name not in the header reads as
 // nothing. Returns null and sets `error` when the file cannot be read or has no header row.
-std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName, QString& error);
+std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName,
+                                                  QString& error);
 
 }  // namespace zarvel

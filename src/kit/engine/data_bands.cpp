@@ -35,7 +35,8 @@ TfrxDataSet* ReportEngine::BandDataSet(const BandInfo& band) {
   auto& dataBand = static_cast<TfrxDataBand&>(*band.Band);
   if (TfrxDataSet* bound = dataBand.DataSet()) {
     for (TfrxDataSet* dataSet : FOptions.DataSets)
-      if (dataSet && dataSet->UserName().compare(bound->UserName(), Qt::CaseInsensitive) == 0) return dataSet;
+      if (dataSet && dataSet->UserName().compare(bound->UserName(), Qt::CaseInsensitive) == 0)
+        return dataSet;
     return bound;
   }
   return FindDataSet(band.DataSetName);
@@ -47,7 +48,8 @@ QString ReportEngine::DataSetFilter(const QString& userName) {
   QString filter;
   FReport.ForEachDescendant([&](TfrxComponent* object) {
     if (!filter.isEmpty() || !object->InheritsFrom(TfrxDataSet::StaticClass())) return;
-    if (static_cast<TfrxDataSet*>(object)->UserName().compare(userName, Qt::CaseInsensitive) != 0) return;
+    if (static_cast<TfrxDataSet*>(object)->UserName().compare(userName, Qt::CaseInsensitive) != 0)
+      return;
     if (OrdProp(*object, "Filtered") != 0) filter = StrProp(*object, "Filter").trimmed();
   });
   FFilters.insert(key, filter);
@@ -66,8 +68,9 @@ void ReportEngine::SkipFiltered(Cursor& cursor) {
 bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
   BandInfo& band = *node.Band;
   cursor.Band = band.Band;
-  const bool bound = band.Band->InheritsFrom(TfrxDataBand::StaticClass()) &&
-                     (static_cast<TfrxDataBand*>(band.Band)->DataSet() || !band.DataSetName.isEmpty());
+  const bool bound =
+      band.Band->InheritsFrom(TfrxDataBand::StaticClass()) &&
+      (static_cast<TfrxDataBand*>(band.Band)->DataSet() || !band.DataSetName.isEmpty());
   if (!bound) {
     cursor.RowCount = std::max(0, band.RowCount);
     cursor.Row = 0;
@@ -94,7 +97,8 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
 void ReportEngine::NextRecord(Cursor& cursor) {
   cursor.Previous = cursor.RecNo();
   if (cursor.Records) {
-    if (++cursor.Index < cursor.Records->size()) cursor.Seekable->GoToRecord((*cursor.Records)[cursor.Index]);
+    if (++cursor.Index < cursor.Records->size())
+      cursor.Seekable->GoToRecord((*cursor.Records)[cursor.Index]);
     return;
   }
   if (!cursor.DataSet) {
@@ -113,12 +117,14 @@ bool ReportEngine::DetailHasRecords(DataNode& node) {
   return node.Details.empty();
 }
 
-void ReportEngine::ShowGroupFooters(DataNode& node, std::vector<GroupState>& groups, std::size_t from) {
+void ReportEngine::ShowGroupFooters(DataNode& node, std::vector<GroupState>& groups,
+                                    std::size_t from) {
   for (std::size_t g = groups.size(); g-- > from;) {
     GroupState& state = groups[g];
     if (!state.Open) continue;
     const GroupNode& group = node.Groups[g];
-    if (group.Footer && !(group.Footer->HideIfSingleDataRecord && state.Records == 1)) ShowBand(group.Footer);
+    if (group.Footer && !(group.Footer->HideIfSingleDataRecord && state.Records == 1))
+      ShowBand(group.Footer);
     if (group.Footer) ResetAggregates(*group.Footer);
     if (group.Header->ReprintOnNewPage) std::erase(FReprinted, group.Header);
     if (state.Outline) FPages.Outline().LevelUp();
@@ -153,7 +159,8 @@ void ReportEngine::RunDataNode(DataNode& node) {
     std::vector<QVariant> values(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
       values[g] = Calc(node.Groups[g].Header->Condition, node.Groups[g].Header->Band);
-      if (changed == groups.size() && (!groups[g].Open || values[g] != groups[g].Value)) changed = g;
+      if (changed == groups.size() && (!groups[g].Open || values[g] != groups[g].Value))
+        changed = g;
     }
     if (changed < groups.size()) {
       if (groups[changed].Open) {
@@ -195,7 +202,8 @@ void ReportEngine::RunDataNode(DataNode& node) {
           rowTop = FCurY;
           rowHeight = 0;
         }
-        rowHeight = std::max(rowHeight, ShowBandAt(&band, rowTop, ColumnLeft() + column * (width + band.ColumnGap)));
+        rowHeight = std::max(
+            rowHeight, ShowBandAt(&band, rowTop, ColumnLeft() + column * (width + band.ColumnGap)));
         if (++column == band.Columns) {
           column = 0;
           FCurY = rowTop + rowHeight;

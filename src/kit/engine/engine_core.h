@@ -2,11 +2,11 @@
 
 #include "fp3/engine.h"
 #include "fr3/classes/data_sets.h"
-#include "kit/engine/engine_data_set.h"
 #include "fr3/classes/frx_enums.h"
-#include "kit/script/runtime/report_context.h"
 #include "kit/engine/band_tree.h"
+#include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
+#include "kit/script/runtime/report_context.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -16,9 +16,9 @@
 #include <atomic>
 #include <limits>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unordered_map>
-#include <memory>
 #include <vector>
 
 namespace zarvel::script {
@@ -130,8 +130,8 @@ private:
     QString Function;
     QString Argument;
     const script::AggregateSite* Site = nullptr;  // a call inside a larger expression
-    const BandInfo* DataBand = nullptr;    // whose records it takes
-    const BandInfo* Container = nullptr;   // whose showing ends its range
+    const BandInfo* DataBand = nullptr;           // whose records it takes
+    const BandInfo* Container = nullptr;          // whose showing ends its range
     bool CountInvisible = false;
     bool RunningTotal = false;
 
@@ -154,7 +154,8 @@ private:
       };
       if (Function == u"COUNT") return QVariant(static_cast<qlonglong>(Count));
       if (Function == u"SUM") return number(Sum);
-      if (Function == u"AVG") return Count ? QVariant(Sum / static_cast<double>(Count)) : QVariant(0.0);
+      if (Function == u"AVG")
+        return Count ? QVariant(Sum / static_cast<double>(Count)) : QVariant(0.0);
       if (Count == 0) return number(0);
       return number(Function == u"MIN" ? Min : Max);
     }
@@ -181,7 +182,7 @@ private:
     bool HasExpressions = false;  // the text holds an opening delimiter
     bool Formatted = false;       // a display format other than plain text
     QString OnBeforePrint, OnAfterData, OnAfterPrint;
-    QString Open, Close;          // expression delimiters
+    QString Open, Close;  // expression delimiters
   };
   const ViewInfo& InfoOf(TfrxView& view);
   struct KeepMark {
@@ -259,8 +260,10 @@ private:
   void CollectAggregates(PageBands& page);
   // An expression with aggregate calls inside: evaluated once in the runtime so that every call
   // site it reaches registers itself.
-  void CollectScriptAggregates(const TfrxComponent& where, const BandInfo& container, const QString& expression);
-  const BandInfo* AggregateBand(const PageBands& page, const BandInfo& container, const QString& bandName) const;
+  void CollectScriptAggregates(const TfrxComponent& where, const BandInfo& container,
+                               const QString& expression);
+  const BandInfo* AggregateBand(const PageBands& page, const BandInfo& container,
+                                const QString& bandName) const;
   void AccumulateAggregates(const BandInfo& dataBand);
   void ResetAggregates(const BandInfo& container);
   bool AggregateValue(const TfrxComponent* where, const QString& call, QVariant& value);
@@ -292,9 +295,9 @@ private:
   int FColumn = 0;
   int FPageColumns = 1;
   std::vector<double> FColumnPositions;
-  double FColumnTop = 0;   // where columns start below the page header
+  double FColumnTop = 0;  // where columns start below the page header
   int FTotalPages = 0;
-  int FPageCount = 0;      // pages opened in this pass
+  int FPageCount = 0;  // pages opened in this pass
   bool FPageOpen = false;
   bool FFirstPageOfPage = true;
   int FLine = 0;

@@ -52,7 +52,8 @@ bool ParseFieldReference(QStringView expression, QString& dataSet, QString& fiel
   const QStringView fieldName = text.mid(dot + 2, text.size() - dot - 3);
   if (name.isEmpty() || fieldName.contains(u'"')) return false;
   for (QChar c : name)
-    if (c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u'+' || c == u'<' || c == u'>') return false;
+    if (c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u'+' || c == u'<' || c == u'>')
+      return false;
   dataSet = name.toString();
   field = fieldName.toString();
   return true;
@@ -72,7 +73,8 @@ bool ParseAggregateCall(QStringView expression, QString& function, QStringList& 
   const qsizetype open = text.indexOf(u'(');
   if (open <= 0 || text.back() != u')') return false;
   const QString name = text.left(open).trimmed().toString().toUpper();
-  if (name != u"SUM" && name != u"AVG" && name != u"MIN" && name != u"MAX" && name != u"COUNT") return false;
+  if (name != u"SUM" && name != u"AVG" && name != u"MIN" && name != u"MAX" && name != u"COUNT")
+    return false;
   // The opening parenthesis must close at the very end.
   int depth = 0;
   QChar quote;
@@ -111,7 +113,8 @@ bool ParseEquality(QStringView expression, QString& left, QString& right) {
     } else if (c == u'=' && depth == 0) {
       const QChar before = i > 0 ? expression[i - 1] : QChar();
       const QChar after = i + 1 < expression.size() ? expression[i + 1] : QChar();
-      if (before == u'<' || before == u'>' || before == u':' || before == u'!' || after == u'=') return false;
+      if (before == u'<' || before == u'>' || before == u':' || before == u'!' || after == u'=')
+        return false;
       if (at >= 0) return false;
       at = i;
     }
@@ -122,7 +125,8 @@ bool ParseEquality(QStringView expression, QString& left, QString& right) {
   return !left.isEmpty() && !right.isEmpty();
 }
 
-std::vector<std::pair<qsizetype, qsizetype>> FindExpressions(const QString& text, const QString& open,
+std::vector<std::pair<qsizetype, qsizetype>> FindExpressions(const QString& text,
+                                                             const QString& open,
                                                              const QString& close) {
   std::vector<std::pair<qsizetype, qsizetype>> result;
   if (open.isEmpty() || close.isEmpty()) return result;

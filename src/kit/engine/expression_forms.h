@@ -30,7 +30,8 @@ bool ParseEquality(QStringView expression, QString& left, QString& right);
 // The expressions of a text between its delimiters: start of the opening delimiter and end
 // (index of the closing one) of each, in order. Nested openings count; quoted text does not. An
 // expression left open ends the list with end -1.
-std::vector<std::pair<qsizetype, qsizetype>> FindExpressions(const QString& text, const QString& open,
+std::vector<std::pair<qsizetype, qsizetype>> FindExpressions(const QString& text,
+                                                             const QString& open,
                                                              const QString& close);
 
 }  // namespace zarvel

@@ -54,7 +54,8 @@ bool ParseQuoted(QStringView text, QString& value) {
 }
 
 bool ParseNumber(QStringView text, QVariant& value) {
-  if (text.isEmpty() || !(text.front().isDigit() || (text.front() == u'-' && text.size() > 1))) return false;
+  if (text.isEmpty() || !(text.front().isDigit() || (text.front() == u'-' && text.size() > 1)))
+    return false;
   bool ok = false;
   const qlonglong integer = text.toLongLong(&ok);
   if (ok) {
@@ -100,7 +101,9 @@ QVariant ReportEngine::FieldValue(const QString& dataSetName, const QString& fie
       for (const QString& name : names)
         if (name.compare(field, Qt::CaseInsensitive) == 0) ref = {dataSet, name};
       if (!ref.DataSet)
-        AddError(nullptr, QStringLiteral("field \"%1\" not found in data set \"%2\"").arg(field, dataSetName));
+        AddError(
+            nullptr,
+            QStringLiteral("field \"%1\" not found in data set \"%2\"").arg(field, dataSetName));
     } else {
       AddError(nullptr, QStringLiteral("data set \"%1\" not found").arg(dataSetName));
     }
@@ -157,7 +160,8 @@ const BandInfo* ReportEngine::AggregateBand(const PageBands& page, const BandInf
   }
   // Without a band: the data band the container belongs to, else the page's first master.
   for (const auto& node : page.Nodes) {
-    if (node->Band == &container || node->Header == &container || node->Footer == &container) return node->Band;
+    if (node->Band == &container || node->Header == &container || node->Footer == &container)
+      return node->Band;
     for (const GroupNode& group : node->Groups)
       if (group.Header == &container || group.Footer == &container) return node->Band;
   }
@@ -268,12 +272,14 @@ script::Value ReportEngine::Aggregate(const script::AggregateSite& site) {
   aggregate->RunningTotal = site.Flags() & 2;
   aggregate->Container = FCollectingBand;
   for (const auto& page : FPageBands)
-    if (page->Find(FCollectingBand->Band)) aggregate->DataBand = AggregateBand(*page, *FCollectingBand, site.BandName());
+    if (page->Find(FCollectingBand->Band))
+      aggregate->DataBand = AggregateBand(*page, *FCollectingBand, site.BandName());
   FAggregates.push_back(std::move(aggregate));
   return script::Value(0);
 }
 
-bool ReportEngine::AggregateValue(const TfrxComponent* where, const QString& call, QVariant& value) {
+bool ReportEngine::AggregateValue(const TfrxComponent* where, const QString& call,
+                                  QVariant& value) {
   for (const auto& aggregate : FAggregates)
     if (aggregate->Where == where && aggregate->Call == call) {
       value = aggregate->Value();
@@ -288,13 +294,16 @@ const std::vector<int>* ReportEngine::IndexedRecords(Cursor& cursor) {
   QString key = right;
   if (!ParseFieldReference(left, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet) {
     key = left;
-    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet) return nullptr;
+    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet)
+      return nullptr;
   }
   // The other side must not read the filtered data set itself.
   QString otherSet, otherField;
-  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == cursor.DataSet) return nullptr;
+  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == cursor.DataSet)
+    return nullptr;
 
-  const auto indexKey = std::make_pair(static_cast<const TfrxDataSet*>(cursor.DataSet), field.toLower());
+  const auto indexKey =
+      std::make_pair(static_cast<const TfrxDataSet*>(cursor.DataSet), field.toLower());
   auto index = FIndexes.find(indexKey);
   if (index == FIndexes.end()) {
     QHash<QString, std::vector<int>> records;

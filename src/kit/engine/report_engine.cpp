@@ -3,10 +3,10 @@
 #include "kit/engine/engine_core.h"
 
 #include "fp3/preview_pages.h"
+#include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fp3/property_access.h"
 #include "kit/script/runtime/runtime.h"
 
 #include <QStringList>
@@ -24,7 +24,8 @@ struct RunAborted {};
 
 }  // namespace
 
-ReportEngine::ReportEngine(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options)
+ReportEngine::ReportEngine(TfrxReport& report, TfrxPreviewPages& pages,
+                           const PrepareOptions& options)
     : FReport(report), FPages(pages), FOptions(options) {}
 
 ReportEngine::~ReportEngine() { StopWatch(); }
@@ -33,8 +34,10 @@ void ReportEngine::Progress(int value) {
   if (FReport.ShowProgress() && FOptions.Progress) FOptions.Progress(value);
 }
 
-void ReportEngine::AddError(const TfrxComponent* where, const QString& message, const QString& expression) {
-  QString text = where && !where->Name().isEmpty() ? where->Name() + QStringLiteral(": ") + message : message;
+void ReportEngine::AddError(const TfrxComponent* where, const QString& message,
+                            const QString& expression) {
+  QString text =
+      where && !where->Name().isEmpty() ? where->Name() + QStringLiteral(": ") + message : message;
   if (!expression.isEmpty()) text += QStringLiteral(": ") + expression;
   if (FResult.Errors.contains(text)) return;
   FResult.Errors.append(text);
@@ -53,7 +56,8 @@ bool ReportEngine::Step() {
   bool stop = FCancel.load(std::memory_order_relaxed) ||
               (FOptions.Terminated && FOptions.Terminated->load(std::memory_order_relaxed));
   if (FOptions.StepBudget > 0 && FSteps > FOptions.StepBudget) stop = true;
-  if ((FSteps & 255) == 0 && FOptions.Timeout.count() > 0 && FClock.elapsed() > FOptions.Timeout.count())
+  if ((FSteps & 255) == 0 && FOptions.Timeout.count() > 0 &&
+      FClock.elapsed() > FOptions.Timeout.count())
     stop = true;
   if (stop) {
     FStopped = true;
@@ -117,14 +121,17 @@ void ReportEngine::RunPass() {
 void ReportEngine::RunPage(PageBands& page) {
   FPage = &page;
   TfrxReportPage& template_ = *page.Page;
-  FPageWidth = (template_.PaperWidth() - template_.LeftMargin() - template_.RightMargin()) * kPixelsPerMillimetre;
-  FPageHeight = (template_.PaperHeight() - template_.TopMargin() - template_.BottomMargin()) * kPixelsPerMillimetre;
+  FPageWidth = (template_.PaperWidth() - template_.LeftMargin() - template_.RightMargin()) *
+               kPixelsPerMillimetre;
+  FPageHeight = (template_.PaperHeight() - template_.TopMargin() - template_.BottomMargin()) *
+                kPixelsPerMillimetre;
   if (FPageHeight < 1) FPageHeight = 1;
   FPageColumns = std::max<int>(1, static_cast<int>(OrdProp(template_, "Columns")));
   FColumnPositions.clear();
   double columnWidth = FloatProp(template_, "ColumnWidth") * kPixelsPerMillimetre;
   if (columnWidth <= 0) columnWidth = FPageWidth / FPageColumns;
-  const QStringList positions = StrProp(template_, "ColumnPositions").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList positions =
+      StrProp(template_, "ColumnPositions").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   for (int c = 0; c < FPageColumns; ++c) {
     bool ok = false;
     const double position = c < positions.size() ? positions[c].toDouble(&ok) : 0;
@@ -155,7 +162,9 @@ double ReportEngine::PageBottom() const {
 }
 
 double ReportEngine::ColumnLeft() const {
-  return FColumn < static_cast<int>(FColumnPositions.size()) ? FColumnPositions[static_cast<std::size_t>(FColumn)] : 0;
+  return FColumn < static_cast<int>(FColumnPositions.size())
+             ? FColumnPositions[static_cast<std::size_t>(FColumn)]
+             : 0;
 }
 
 void ReportEngine::StartPage() {
@@ -169,7 +178,8 @@ void ReportEngine::StartPage() {
   FFirstPageOfPage = false;
   const bool titleFirst = OrdProp(*page.Page, "TitleBeforeHeader", 1) != 0;
   if (firstPage && titleFirst && page.ReportTitle) ShowFixed(page.ReportTitle);
-  if (page.PageHeader && (!firstPage || page.PageHeader->PrintOnFirstPage)) ShowFixed(page.PageHeader);
+  if (page.PageHeader && (!firstPage || page.PageHeader->PrintOnFirstPage))
+    ShowFixed(page.PageHeader);
   if (firstPage && !titleFirst && page.ReportTitle) ShowFixed(page.ReportTitle);
   if (page.ColumnHeader) ShowFixed(page.ColumnHeader);
   FColumnTop = FCurY;
@@ -207,8 +217,9 @@ void ReportEngine::NewColumnOrPage() {
   if (FColumn + 1 < FPageColumns) {
     if (FPage->ColumnFooter) {
       FInPageFooter = true;
-      ShowBandAt(FPage->ColumnFooter, FPageHeight - FPage->ColumnFooter->Band->Height() -
-                                          (FPage->PageFooter ? FPage->PageFooter->Band->Height() : 0),
+      ShowBandAt(FPage->ColumnFooter,
+                 FPageHeight - FPage->ColumnFooter->Band->Height() -
+                     (FPage->PageFooter ? FPage->PageFooter->Band->Height() : 0),
                  ColumnLeft());
       FInPageFooter = false;
     }
@@ -224,7 +235,8 @@ void ReportEngine::NewColumnOrPage() {
 
 namespace zarvel {
 
-PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options) {
+PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages,
+                            const PrepareOptions& options) {
   ReportEngine engine(report, pages, options);
   return engine.Run();
 }

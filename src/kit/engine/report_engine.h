@@ -47,6 +47,7 @@ struct PrepareResult {
 // one pass or two (EngineOptions.DoublePass), every visible report page in order, Finish. Errors of
 // expressions, data sets and fields go to the result's list and the run goes on; with the engine in
 // re-throw mode the first error ends the run. Never raises for a malformed template.
-PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options = {});
+PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages,
+                            const PrepareOptions& options = {});
 
 }  // namespace zarvel

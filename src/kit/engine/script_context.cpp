@@ -14,7 +14,8 @@
 namespace zarvel {
 
 void ReportEngine::StartScript() {
-  const std::optional<script::ScriptLanguage> language = script::FindScriptLanguage(FReport.ScriptLanguage());
+  const std::optional<script::ScriptLanguage> language =
+      script::FindScriptLanguage(FReport.ScriptLanguage());
   FScript = std::make_unique<script::Runtime>(language.value_or(script::ScriptLanguage::Pascal));
   script::RuntimeOptions options;
   options.convertNulls = FReport.EngineOptions().ConvertNulls;
@@ -24,7 +25,8 @@ void ReportEngine::StartScript() {
   FScript->BindReport(&FReport);
   FScript->SetContext(this);
   if (!language) {
-    AddError(nullptr, QStringLiteral("Script language \"%1\" not found").arg(FReport.ScriptLanguage()));
+    AddError(nullptr,
+             QStringLiteral("Script language \"%1\" not found").arg(FReport.ScriptLanguage()));
     return;
   }
   const QString script = FReport.ScriptText().Lines().join(QStringLiteral("\r\n"));
@@ -95,7 +97,8 @@ std::optional<int> ReportEngine::FindField(QStringView dataSet, QStringView fiel
     if (candidate.compare(field, Qt::CaseInsensitive) == 0) name = candidate;
   if (name.isEmpty()) return std::nullopt;
   for (std::size_t i = 0; i < FScriptFields.size(); ++i)
-    if (FScriptFields[i].DataSet == found && FScriptFields[i].Name == name) return static_cast<int>(i);
+    if (FScriptFields[i].DataSet == found && FScriptFields[i].Name == name)
+      return static_cast<int>(i);
   FScriptFields.push_back({found, name});
   return static_cast<int>(FScriptFields.size() - 1);
 }
@@ -115,9 +118,15 @@ TfrxDataSet& KnownDataSet(TfrxDataSet* dataSet, QStringView name) {
 
 }  // namespace
 
-void ReportEngine::DataSetFirst(QStringView dataSet) { KnownDataSet(FindDataSet(dataSet.toString()), dataSet).First(); }
-void ReportEngine::DataSetNext(QStringView dataSet) { KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Next(); }
-bool ReportEngine::DataSetEof(QStringView dataSet) { return KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Eof(); }
+void ReportEngine::DataSetFirst(QStringView dataSet) {
+  KnownDataSet(FindDataSet(dataSet.toString()), dataSet).First();
+}
+void ReportEngine::DataSetNext(QStringView dataSet) {
+  KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Next();
+}
+bool ReportEngine::DataSetEof(QStringView dataSet) {
+  return KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Eof();
+}
 int ReportEngine::DataSetRecNo(QStringView dataSet) {
   return KnownDataSet(FindDataSet(dataSet.toString()), dataSet).RecNo();
 }
@@ -127,14 +136,16 @@ std::optional<script::Value> ReportEngine::Variable(QStringView name) {
   bool found = false;
   const QVariant system = SystemVariable(text, found);
   if (found) return script::Value::FromVariant(system);
-  if (const auto stored = FVariableValues.constFind(text.toLower()); stored != FVariableValues.constEnd())
+  if (const auto stored = FVariableValues.constFind(text.toLower());
+      stored != FVariableValues.constEnd())
     return script::Value::FromVariant(*stored);
   const TfrxVariables& variables = FReport.Variables();
   const int index = variables.IndexOf(text);
   if (index < 0 || variables[index].IsCategory()) return std::nullopt;
   const QVariant value = variables[index].Value();
   if (value.typeId() != QMetaType::QString) return script::Value::FromVariant(value);
-  if (FCalcDepth > 16) throw Exception(QStringLiteral("variables refer to each other without end: %1").arg(text));
+  if (FCalcDepth > 16)
+    throw Exception(QStringLiteral("variables refer to each other without end: %1").arg(text));
   ++FCalcDepth;
   const QVariant result = Calc(value.toString(), nullptr);
   --FCalcDepth;

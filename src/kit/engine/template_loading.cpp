@@ -13,8 +13,8 @@ namespace zarvel {
 
 QString PlaceholderValue() { return QStringLiteral("00000000000000000000"); }
 
-bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName, FakeDataSetOwner& owner,
-                                  QString& error) {
+bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName,
+                                  FakeDataSetOwner& owner, QString& error) {
   TfrxReport& report = file.Report();
   if (!CreateFakeDataSets(report, fileName, nullptr, owner)) {
     error = QStringLiteral("'%1' is not a report template").arg(fileName);
@@ -32,8 +32,8 @@ bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName,
   return true;
 }
 
-bool LoadSampleData(const QStringList& arguments, std::vector<std::unique_ptr<TfrxUserDataSet>>& dataSets,
-                    QString& error) {
+bool LoadSampleData(const QStringList& arguments,
+                    std::vector<std::unique_ptr<TfrxUserDataSet>>& dataSets, QString& error) {
   for (const QString& argument : arguments) {
     const qsizetype equals = argument.indexOf(u'=');
     if (equals <= 0 || equals == argument.size() - 1) {

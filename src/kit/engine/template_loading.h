@@ -21,12 +21,12 @@ QString PlaceholderValue();
 // the template uses, then the template is loaded into the report through `file`. The fake data
 // sets belong to `owner`, which must outlive the report. Returns false, with the reason in
 // `error`, when the file is no report template; load errors stay in the file's error list.
-bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName, FakeDataSetOwner& owner,
-                                  QString& error);
+bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName,
+                                  FakeDataSetOwner& owner, QString& error);
 
 // Sample data from "NAME=FILE.csv" arguments: one data set per argument, UserName NAME. Returns
 // false, with the reason in `error`, for an argument without "=" or a file that cannot be read.
-bool LoadSampleData(const QStringList& arguments, std::vector<std::unique_ptr<TfrxUserDataSet>>& dataSets,
-                    QString& error);
+bool LoadSampleData(const QStringList& arguments,
+                    std::vector<std::unique_ptr<TfrxUserDataSet>>& dataSets, QString& error);
 
 }  // namespace zarvel

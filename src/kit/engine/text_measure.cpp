@@ -15,7 +15,9 @@ namespace {
 
 // Fonts need a GUI application. A library user with only a core application (or none) still gets
 // a layout: a fixed estimate of 0.55 of the font's height per character and 1.15 per line.
-bool FontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool FontsAvailable() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 QStringList Paragraphs(const QString& text) {
   QString normal = text;
@@ -36,8 +38,11 @@ double MeasureTextHeight(const TfrxCustomMemoView& memo) {
   const bool wrap = OrdProp(memo, "WordWrap", 1) != 0;
   double lines = 0;
   for (const QString& paragraph : Paragraphs(memo.Text()))
-    lines += wrap && inner > 0 ? std::max(1.0, std::ceil(paragraph.size() * CharWidth(memo) / inner)) : 1.0;
-  return lines * (std::abs(memo.Font().Height()) * 1.15 + FloatProp(memo, "LineSpacing", 2)) + 2 * gapY;
+    lines += wrap && inner > 0
+                 ? std::max(1.0, std::ceil(paragraph.size() * CharWidth(memo) / inner))
+                 : 1.0;
+  return lines * (std::abs(memo.Font().Height()) * 1.15 + FloatProp(memo, "LineSpacing", 2)) +
+         2 * gapY;
 }
 
 double MeasureTextWidth(const TfrxCustomMemoView& memo) {

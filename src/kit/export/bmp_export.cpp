@@ -27,6 +27,8 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxBMPExport() { return std::make_unique<TfrxBMPExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxBMPExport() {
+  return std::make_unique<TfrxBMPExport>();
+}
 
 }  // namespace zarvel

@@ -19,7 +19,9 @@ public:
     FDecimalComma = FSeparator != QLatin1String(",");
   }
 
-  void BeginSheet(int, std::span<const double> widths) override { FColumns = static_cast<int>(widths.size()); }
+  void BeginSheet(int, std::span<const double> widths) override {
+    FColumns = static_cast<int>(widths.size());
+  }
 
   void Row(int, double, std::span<const grid::GridCell> cells) override {
     if (cells.empty()) return;
@@ -53,10 +55,11 @@ private:
     if (FDecimalComma) s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
   }
-  // Quoted when the value holds the separator, a quote, a line break or edge blanks; quotes doubled.
+  // Quoted when the value holds the separator, a quote, a line break or edge blanks; quotes
+  // doubled.
   QString Quoted(const QString& v) const {
-    bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')) ||
-                 v.contains(QLatin1Char('\r')) ||
+    bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) ||
+                 v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) ||
                  (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
     if (!quote) return v;
     QString q = v;
@@ -74,10 +77,12 @@ private:
 class TfrxCSVExport final : public GridExportFilter {
 public:
   TfrxCSVExport() {
-    AddOption(QStringLiteral("Separator"), QStringLiteral("text between fields (default \";\")"), FSeparator);
+    AddOption(QStringLiteral("Separator"), QStringLiteral("text between fields (default \";\")"),
+              FSeparator);
     AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default) or cp1251"), FEncoding,
               {QStringLiteral("utf-8"), QStringLiteral("cp1251")});
-    AddOption(QStringLiteral("BOM"), QStringLiteral("start UTF-8 files with a byte-order mark (default on)"), FBom);
+    AddOption(QStringLiteral("BOM"),
+              QStringLiteral("start UTF-8 files with a byte-order mark (default on)"), FBom);
   }
   QString ClassName() const override { return QStringLiteral("TfrxCSVExport"); }
   QString DefaultExt() const override { return QStringLiteral(".csv"); }
@@ -85,11 +90,14 @@ public:
 
 protected:
   void CheckOptions() const override {
-    if (FSeparator.isEmpty() || FSeparator.contains(QLatin1Char('"')) || FSeparator.contains(QLatin1Char('\n')))
-      throw Exception(QStringLiteral("The CSV separator must be a text without quotes or line breaks"));
+    if (FSeparator.isEmpty() || FSeparator.contains(QLatin1Char('"')) ||
+        FSeparator.contains(QLatin1Char('\n')))
+      throw Exception(
+          QStringLiteral("The CSV separator must be a text without quotes or line breaks"));
   }
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
-    const exports::TextEncoding encoding = exports::ParseTextEncoding(FEncoding).value_or(exports::TextEncoding::Utf8);
+    const exports::TextEncoding encoding =
+        exports::ParseTextEncoding(FEncoding).value_or(exports::TextEncoding::Utf8);
     CsvSink sink(device, FSeparator, encoding);
     if (encoding == exports::TextEncoding::Utf8 && FBom) sink.Write(QStringLiteral("\uFEFF"));
     grid.Finish(sink);
@@ -103,6 +111,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxCSVExport() { return std::make_unique<TfrxCSVExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxCSVExport() {
+  return std::make_unique<TfrxCSVExport>();
+}
 
 }  // namespace zarvel

@@ -51,7 +51,8 @@ public:
       const grid::GridObject& o = *cell.object;
       FieldValue& v = values[cell.col];
       v.isNumber = o.kind == grid::CellKind::Number;
-      v.text = v.isNumber ? NumberText(o.number) : QString(o.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      v.text = v.isNumber ? NumberText(o.number)
+                          : QString(o.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
       any = any || !v.text.isEmpty();
     }
     if (any) Record(values);
@@ -82,11 +83,13 @@ public:
       Field& f = fields[i];
       f.seen = true;
       if (!v.isNumber) f.numeric = false;
-      f.length = std::max(f.length, static_cast<int>(std::min<qsizetype>(v.text.size(), kMaxCharField)));
+      f.length =
+          std::max(f.length, static_cast<int>(std::min<qsizetype>(v.text.size(), kMaxCharField)));
       if (v.isNumber) {
         const int d = Decimals(v.text);
         f.decimals = std::max(f.decimals, d);
-        f.integerDigits = std::max(f.integerDigits, static_cast<int>(v.text.size()) - (d > 0 ? d + 1 : 0));
+        f.integerDigits =
+            std::max(f.integerDigits, static_cast<int>(v.text.size()) - (d > 0 ? d + 1 : 0));
       }
     }
   }
@@ -95,8 +98,10 @@ public:
       if (!f.seen) f.numeric = false;
       if (!f.numeric) continue;
       const int width = f.integerDigits + (f.decimals > 0 ? f.decimals + 1 : 0);
-      if (width > kMaxNumericField) f.numeric = false;
-      else f.length = width;
+      if (width > kMaxNumericField)
+        f.numeric = false;
+      else
+        f.length = width;
     }
   }
   std::vector<Field> fields;
@@ -115,7 +120,8 @@ public:
       const QString text = i < values.size() ? values[i].text : QString();
       QByteArray bytes;
       if (f.numeric) {
-        bytes = text.isEmpty() ? QByteArray() : QString::number(text.toDouble(), 'f', f.decimals).toLatin1();
+        bytes = text.isEmpty() ? QByteArray()
+                               : QString::number(text.toDouble(), 'f', f.decimals).toLatin1();
         bytes = bytes.rightJustified(f.length, ' ', true);
       } else {
         bytes = exports::EncodeText(text, FEncoding).leftJustified(f.length, ' ', true);
@@ -144,8 +150,9 @@ void PutLe32(QByteArray& b, int at, quint32 v) {
 class TfrxDBFExport final : public GridExportFilter {
 public:
   TfrxDBFExport() {
-    AddOption(QStringLiteral("Encoding"), QStringLiteral("cp1251 (default) or cp866, marked in the header"),
-              FEncoding, {QStringLiteral("cp1251"), QStringLiteral("cp866")});
+    AddOption(QStringLiteral("Encoding"),
+              QStringLiteral("cp1251 (default) or cp866, marked in the header"), FEncoding,
+              {QStringLiteral("cp1251"), QStringLiteral("cp866")});
   }
   QString ClassName() const override { return QStringLiteral("TfrxDBFExport"); }
   QString DefaultExt() const override { return QStringLiteral(".dbf"); }
@@ -159,13 +166,15 @@ protected:
     grid.Finish(survey);
     survey.Settle();
     if (survey.fields.empty()) survey.fields.push_back(Field{false, false, 1, 0, 1});
-    if (survey.fields.size() > 255) throw Exception(QStringLiteral("A DBF table holds at most 255 fields"));
+    if (survey.fields.size() > 255)
+      throw Exception(QStringLiteral("A DBF table holds at most 255 fields"));
 
     const int fieldCount = static_cast<int>(survey.fields.size());
     const int headerLength = 32 + 32 * fieldCount + 1;
     int recordLength = 1;
     for (const Field& f : survey.fields) recordLength += f.length;
-    if (recordLength > 65535) throw Exception(QStringLiteral("The DBF record would be longer than 65535 bytes"));
+    if (recordLength > 65535)
+      throw Exception(QStringLiteral("The DBF record would be longer than 65535 bytes"));
 
     QByteArray header(32, '\0');
     const QDate today = CreationTime().isValid() ? CreationTime().date() : QDate::currentDate();
@@ -202,6 +211,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxDBFExport() { return std::make_unique<TfrxDBFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxDBFExport() {
+  return std::make_unique<TfrxDBFExport>();
+}
 
 }  // namespace zarvel

@@ -24,8 +24,9 @@ constexpr double kLineHeight = 16.0;  // pixels per line at 6 lines per inch
 class TfrxDotMatrixExport final : public TfrxCustomExportFilter {
 public:
   TfrxDotMatrixExport() {
-    AddOption(QStringLiteral("Encoding"), QStringLiteral("characters sent to the printer: UTF-8 or ANSI"),
-              FEncoding, {QStringLiteral("UTF-8"), QStringLiteral("ANSI")});
+    AddOption(QStringLiteral("Encoding"),
+              QStringLiteral("characters sent to the printer: UTF-8 or ANSI"), FEncoding,
+              {QStringLiteral("UTF-8"), QStringLiteral("ANSI")});
   }
   QString ClassName() const override { return QStringLiteral("TfrxDotMatrixExport"); }
   QString DefaultExt() const override { return QString(); }
@@ -46,8 +47,10 @@ public:
     const int width = std::max(1, static_cast<int>(std::lround(rect.width() / kCharWidth)));
     int line = std::max(0, static_cast<int>(std::lround(rect.top() / kLineHeight)));
     for (QString text : memo->Text().split(QStringLiteral("\r\n"))) {
-      if (memo->HAlign() == TfrxHAlign::haRight) text = text.rightJustified(width, u' ', true);
-      else if (memo->HAlign() == TfrxHAlign::haCenter) text = QString((width - text.size()) / 2, u' ') + text;
+      if (memo->HAlign() == TfrxHAlign::haRight)
+        text = text.rightJustified(width, u' ', true);
+      else if (memo->HAlign() == TfrxHAlign::haCenter)
+        text = QString((width - text.size()) / 2, u' ') + text;
       Place(line++, column, text.left(width));
     }
   }
@@ -82,7 +85,8 @@ private:
   void Write(const QString& text) {
     const QByteArray bytes = FEncoding == u"ANSI" ? UnicodeToAnsi(text) : text.toUtf8();
     if (FOutput->Device().write(bytes) != bytes.size())
-      throw Exception(QStringLiteral("Cannot write the file %1: %2").arg(FileName(), FOutput->Device().errorString()));
+      throw Exception(QStringLiteral("Cannot write the file %1: %2")
+                          .arg(FileName(), FOutput->Device().errorString()));
   }
 
   QString FEncoding = QStringLiteral("UTF-8");
@@ -92,6 +96,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxDotMatrixExport() { return std::make_unique<TfrxDotMatrixExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxDotMatrixExport() {
+  return std::make_unique<TfrxDotMatrixExport>();
+}
 
 }  // namespace zarvel

@@ -4,7 +4,8 @@
 
 namespace zarvel {
 
-#define ZARVEL_EXPORT_FORMAT(index, name, ClassName) std::unique_ptr<TfrxCustomExportFilter> New##ClassName();
+#define ZARVEL_EXPORT_FORMAT(index, name, ClassName) \
+  std::unique_ptr<TfrxCustomExportFilter> New##ClassName();
 #include "kit/export/export_formats.def"
 #undef ZARVEL_EXPORT_FORMAT
 
@@ -15,8 +16,9 @@ const std::vector<ExportFormat>& ExportFormats() {
 #include "kit/export/export_formats.def"
 #undef ZARVEL_EXPORT_FORMAT
     };
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ExportFormat& a, const ExportFormat& b) { return a.Index < b.Index; });
+    std::stable_sort(list.begin(), list.end(), [](const ExportFormat& a, const ExportFormat& b) {
+      return a.Index < b.Index;
+    });
     return list;
   }();
   return formats;

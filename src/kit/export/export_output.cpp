@@ -22,7 +22,8 @@ ExportOutput::ExportOutput(const QString& fileName) {
     throw Exception(QStringLiteral("Cannot write the file %1: not a regular file").arg(fileName));
   FFile = std::make_unique<QSaveFile>(fileName);
   if (!FFile->open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Cannot write the file %1: %2").arg(fileName, FFile->errorString()));
+    throw Exception(
+        QStringLiteral("Cannot write the file %1: %2").arg(fileName, FFile->errorString()));
 }
 
 ExportOutput::~ExportOutput() = default;
@@ -31,7 +32,8 @@ QIODevice& ExportOutput::Device() { return FStream ? *FStream : static_cast<QIOD
 
 void ExportOutput::Commit() {
   if (FFile && !FFile->commit())
-    throw Exception(QStringLiteral("Cannot write the file %1: %2").arg(FFile->fileName(), FFile->errorString()));
+    throw Exception(QStringLiteral("Cannot write the file %1: %2")
+                        .arg(FFile->fileName(), FFile->errorString()));
 }
 
 }  // namespace zarvel

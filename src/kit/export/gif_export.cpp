@@ -30,7 +30,8 @@ std::vector<QRgb> MedianCutPalette(const QHash<QRgb, int>& histogram) {
   };
   std::vector<Entry> colors;
   colors.reserve(static_cast<std::size_t>(histogram.size()));
-  for (auto it = histogram.cbegin(); it != histogram.cend(); ++it) colors.push_back({it.key(), it.value()});
+  for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
+    colors.push_back({it.key(), it.value()});
   struct Box {
     std::size_t begin, end;
   };
@@ -66,8 +67,11 @@ std::vector<QRgb> MedianCutPalette(const QHash<QRgb, int>& histogram) {
     }
     if (pick == boxes.size()) break;
     Box box = boxes[pick];
-    std::sort(colors.begin() + static_cast<std::ptrdiff_t>(box.begin), colors.begin() + static_cast<std::ptrdiff_t>(box.end),
-              [&](const Entry& a, const Entry& b) { return channel(a.color, pickChannel) < channel(b.color, pickChannel); });
+    std::sort(colors.begin() + static_cast<std::ptrdiff_t>(box.begin),
+              colors.begin() + static_cast<std::ptrdiff_t>(box.end),
+              [&](const Entry& a, const Entry& b) {
+                return channel(a.color, pickChannel) < channel(b.color, pickChannel);
+              });
     long long total = 0;
     for (std::size_t i = box.begin; i < box.end; ++i) total += colors[i].count;
     long long running = 0;
@@ -89,7 +93,9 @@ std::vector<QRgb> MedianCutPalette(const QHash<QRgb, int>& histogram) {
       bl += static_cast<long long>(qBlue(colors[i].color)) * colors[i].count;
       n += colors[i].count;
     }
-    if (n > 0) palette.push_back(qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(bl / n)));
+    if (n > 0)
+      palette.push_back(
+          qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(bl / n)));
   }
   return palette;
 }
@@ -135,7 +141,8 @@ protected:
     ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
     if (!map) throw Exception(QStringLiteral("Not enough memory for the GIF palette"));
     for (int i = 0; i < (1 << bits); ++i) {
-      const QRgb c = i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)] : qRgb(0, 0, 0);
+      const QRgb c = i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)]
+                                                          : qRgb(0, 0, 0);
       map->Colors[i] = {static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
                         static_cast<GifByteType>(qBlue(c))};
     }
@@ -143,27 +150,32 @@ protected:
     GifFileType* gif = EGifOpen(&device, WriteToDevice, &error);
     if (!gif) {
       GifFreeMapObject(map);
-      throw Exception(QStringLiteral("Cannot write the GIF picture: %1").arg(QString::fromLatin1(GifErrorString(error))));
+      throw Exception(QStringLiteral("Cannot write the GIF picture: %1")
+                          .arg(QString::fromLatin1(GifErrorString(error))));
     }
     bool ok = EGifPutScreenDesc(gif, image.width(), image.height(), bits, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     std::vector<GifByteType> row(static_cast<std::size_t>(image.width()));
     for (int y = 0; ok && y < image.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) row[static_cast<std::size_t>(x)] = index.value(line[x] | 0xFF000000u);
+      for (int x = 0; x < image.width(); ++x)
+        row[static_cast<std::size_t>(x)] = index.value(line[x] | 0xFF000000u);
       ok = EGifPutLine(gif, row.data(), image.width()) == GIF_OK;
     }
     const int writeError = gif->Error;
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     GifFreeMapObject(map);
     if (!ok)
-      throw Exception(QStringLiteral("Cannot write the GIF picture: %1")
-                          .arg(QString::fromLatin1(GifErrorString(writeError ? writeError : error))));
+      throw Exception(
+          QStringLiteral("Cannot write the GIF picture: %1")
+              .arg(QString::fromLatin1(GifErrorString(writeError ? writeError : error))));
   }
 };
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxGIFExport() { return std::make_unique<TfrxGIFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxGIFExport() {
+  return std::make_unique<TfrxGIFExport>();
+}
 
 }  // namespace zarvel

@@ -8,8 +8,10 @@ namespace zarvel {
 
 GridExportFilter::GridExportFilter() {
   AddOption(QStringLiteral("Inaccuracy"),
-            QStringLiteral("pixels within which object edges count as one grid line (default 2)"), FInaccuracy);
-  AddOption(QStringLiteral("DeleteEmptyRows"), QStringLiteral("drop rows no object covers"), FDeleteEmptyRows);
+            QStringLiteral("pixels within which object edges count as one grid line (default 2)"),
+            FInaccuracy);
+  AddOption(QStringLiteral("DeleteEmptyRows"), QStringLiteral("drop rows no object covers"),
+            FDeleteEmptyRows);
 }
 
 GridExportFilter::~GridExportFilter() = default;

@@ -26,7 +26,10 @@ constexpr double kPixelsPerMm = 3.77953;
 
 QString Css(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
 
-QString Px(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QStringLiteral("px"); }
+QString Px(double v) {
+  return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) +
+         QStringLiteral("px");
+}
 
 QString BorderCss(const char* side, const grid::BorderLine& b) {
   if (b.style == grid::LineStyle::None) return {};
@@ -40,7 +43,8 @@ QString BorderCss(const char* side, const grid::BorderLine& b) {
     default: break;
   }
   const double width = b.style == grid::LineStyle::Double ? std::max(3.0, b.width) : b.width;
-  return QStringLiteral("border-%1:%2 %3 %4;").arg(QLatin1String(side), Px(width), QLatin1String(style), Css(b.color));
+  return QStringLiteral("border-%1:%2 %3 %4;")
+      .arg(QLatin1String(side), Px(width), QLatin1String(style), Css(b.color));
 }
 
 QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
@@ -48,9 +52,12 @@ QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 class TfrxHTMLExport final : public TfrxCustomExportFilter {
 public:
   TfrxHTMLExport() {
-    AddOption(QStringLiteral("EmbedPictures"),
-              QStringLiteral("pictures inside the file as data instead of in the \"name.files\" folder"), FEmbed);
-    AddOption(QStringLiteral("Title"), QStringLiteral("document title (default: the file's name)"), FTitle);
+    AddOption(
+        QStringLiteral("EmbedPictures"),
+        QStringLiteral("pictures inside the file as data instead of in the \"name.files\" folder"),
+        FEmbed);
+    AddOption(QStringLiteral("Title"), QStringLiteral("document title (default: the file's name)"),
+              FTitle);
   }
   QString ClassName() const override { return QStringLiteral("TfrxHTMLExport"); }
   QString DefaultExt() const override { return QStringLiteral(".html"); }
@@ -66,7 +73,8 @@ public:
     QString title = FTitle.isEmpty() ? info.completeBaseName() : FTitle;
     Write(QStringLiteral(
               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>%1</title>\n"
+              "<meta name=\"viewport\" content=\"width=device-width, "
+              "initial-scale=1\">\n<title>%1</title>\n"
               "<style>\n"
               "body{margin:0;padding:16px 0;background:#e8e8e8}\n"
               ".page{position:relative;margin:0 auto 16px auto;background:#fff;overflow:hidden;"
@@ -84,9 +92,10 @@ public:
     TfrxCustomExportFilter::StartPage(page, index);
     FOrigin = QPointF(page.Left(), page.Top());
     const double w = page.PaperWidth() * kPixelsPerMm, h = page.PaperHeight() * kPixelsPerMm;
-    FPageOpen = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;%4\">\n")
-                    .arg(index + 1)
-                    .arg(Px(w), Px(h));
+    FPageOpen =
+        QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;%4\">\n")
+            .arg(index + 1)
+            .arg(Px(w), Px(h));
     FPageBackground.clear();
     FPageBody.clear();
   }
@@ -94,7 +103,8 @@ public:
   void ExportObject(TfrxComponent& obj) override {
     if (obj.Name() == QStringLiteral("_pagebackground")) {
       if (auto* view = dynamic_cast<TfrxView*>(&obj))
-        if (std::optional<QRgb> c = grid::ColorToRgb(view->Color())) FPageBackground = QStringLiteral("background:") + Css(*c) + QStringLiteral(";");
+        if (std::optional<QRgb> c = grid::ColorToRgb(view->Color()))
+          FPageBackground = QStringLiteral("background:") + Css(*c) + QStringLiteral(";");
       return;
     }
     std::optional<grid::GridObject> cell = grid::CellOfObject(obj);
@@ -102,34 +112,41 @@ public:
     const grid::GridObject& o = *cell;
     const grid::CellStyle& s = o.style;
     QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                        .arg(Px(o.rect.left() + FOrigin.x()), Px(o.rect.top() + FOrigin.y()), Px(o.rect.width()),
-                             Px(o.rect.height()));
+                        .arg(Px(o.rect.left() + FOrigin.x()), Px(o.rect.top() + FOrigin.y()),
+                             Px(o.rect.width()), Px(o.rect.height()));
     if (!o.picture.isEmpty()) {
-      FPageBody += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n").arg(PictureSource(o.picture).toHtmlEscaped(), style);
+      FPageBody += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n")
+                       .arg(PictureSource(o.picture).toHtmlEscaped(), style);
       return;
     }
     if (s.fill) style += QStringLiteral("background:") + Css(*s.fill) + QStringLiteral(";");
     style += BorderCss("left", s.left) + BorderCss("top", s.top) + BorderCss("right", s.right) +
              BorderCss("bottom", s.bottom);
     if (!o.text.isEmpty()) {
-      style += QStringLiteral("font:%1%2%3 \"%4\";color:%5;")
-                   .arg(QLatin1String(s.italic ? "italic " : ""), QLatin1String(s.bold ? "bold " : ""),
-                        QString::number(s.fontSize) + QStringLiteral("pt"), s.fontName.toHtmlEscaped(), Css(s.fontColor));
+      style +=
+          QStringLiteral("font:%1%2%3 \"%4\";color:%5;")
+              .arg(QLatin1String(s.italic ? "italic " : ""), QLatin1String(s.bold ? "bold " : ""),
+                   QString::number(s.fontSize) + QStringLiteral("pt"), s.fontName.toHtmlEscaped(),
+                   Css(s.fontColor));
       if (s.underline || s.strikeOut)
         style += QStringLiteral("text-decoration:%1%2;")
-                     .arg(QLatin1String(s.underline ? "underline " : ""), QLatin1String(s.strikeOut ? "line-through" : ""));
+                     .arg(QLatin1String(s.underline ? "underline " : ""),
+                          QLatin1String(s.strikeOut ? "line-through" : ""));
       const char* align[] = {"left", "right", "center", "justify"};
-      style += QStringLiteral("text-align:%1;padding:1px 2px;").arg(QLatin1String(align[int(s.hAlign)]));
+      style +=
+          QStringLiteral("text-align:%1;padding:1px 2px;").arg(QLatin1String(align[int(s.hAlign)]));
       if (!s.wrap) style += QStringLiteral("white-space:pre;");
       if (s.vAlign != grid::VAlign::Top)
         style += QStringLiteral("display:flex;flex-direction:column;justify-content:%1;")
                      .arg(QLatin1String(s.vAlign == grid::VAlign::Bottom ? "flex-end" : "center"));
     }
     QString body = Escaped(o.text);
-    if (s.vAlign != grid::VAlign::Top && !body.isEmpty()) body = QStringLiteral("<span>") + body + QStringLiteral("</span>");
+    if (s.vAlign != grid::VAlign::Top && !body.isEmpty())
+      body = QStringLiteral("<span>") + body + QStringLiteral("</span>");
     const QString href = LinkTarget(o.url);
     if (!href.isEmpty())
-      FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n").arg(href.toHtmlEscaped(), style, body);
+      FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n")
+                       .arg(href.toHtmlEscaped(), style, body);
     else
       FPageBody += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, body);
   }
@@ -174,23 +191,27 @@ private:
       return ok && page > 0 ? QStringLiteral("#page%1").arg(page) : QString();
     }
     if (u.startsWith(QLatin1Char('#')))
-      return PreviewPages() ? QStringLiteral("#page%1").arg(PreviewPages()->GetAnchorPage(u.mid(1))) : QString();
+      return PreviewPages() ? QStringLiteral("#page%1").arg(PreviewPages()->GetAnchorPage(u.mid(1)))
+                            : QString();
     const QString scheme = QUrl(u).scheme().toLower();
-    const bool safe = scheme.isEmpty() || scheme == QStringLiteral("http") || scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto") ||
+    const bool safe = scheme.isEmpty() || scheme == QStringLiteral("http") ||
+                      scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto") ||
                       scheme == QStringLiteral("ftp");
     return safe ? u : QString();
   }
 
   // The picture as data, or saved in the pictures folder and referred to by its relative path.
   QString PictureSource(const QByteArray& png) {
-    if (FEmbedNow) return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    if (FEmbedNow)
+      return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     if (FPictureCount == 0 && !QDir().mkpath(FPictureFolder))
       throw Exception(QStringLiteral("Cannot create the folder %1").arg(FPictureFolder));
     const QString name = QStringLiteral("img%1.png").arg(++FPictureCount);
     QSaveFile file(QDir(FPictureFolder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
       throw Exception(QStringLiteral("Cannot write the picture %1").arg(file.fileName()));
-    return QString::fromUtf8(QUrl::toPercentEncoding(FPictureFolderName)) + QStringLiteral("/") + name;
+    return QString::fromUtf8(QUrl::toPercentEncoding(FPictureFolderName)) + QStringLiteral("/") +
+           name;
   }
 
   bool FEmbed = false;
@@ -208,6 +229,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxHTMLExport() { return std::make_unique<TfrxHTMLExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxHTMLExport() {
+  return std::make_unique<TfrxHTMLExport>();
+}
 
 }  // namespace zarvel

@@ -12,7 +12,8 @@ namespace {
 class TfrxJPEGExport final : public PictureExport {
 public:
   TfrxJPEGExport() {
-    AddOption(QStringLiteral("JPEGQuality"), QStringLiteral("JPEG quality 1-100 (default 90)"), FQuality);
+    AddOption(QStringLiteral("JPEGQuality"), QStringLiteral("JPEG quality 1-100 (default 90)"),
+              FQuality);
   }
   QString ClassName() const override { return QStringLiteral("TfrxJPEGExport"); }
   QString DefaultExt() const override { return QStringLiteral(".jpg"); }
@@ -38,6 +39,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxJPEGExport() { return std::make_unique<TfrxJPEGExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxJPEGExport() {
+  return std::make_unique<TfrxJPEGExport>();
+}
 
 }  // namespace zarvel

@@ -18,7 +18,8 @@ QRectF PaperRect(const TfrxComponent& obj) {
   return QRectF(left, top, obj.Width(), obj.Height());
 }
 
-QString PaintExportedObject(QPainter& painter, TfrxComponent& obj, double scale, bool vector, int totalPages) {
+QString PaintExportedObject(QPainter& painter, TfrxComponent& obj, double scale, bool vector,
+                            int totalPages) {
   auto* view = dynamic_cast<TfrxView*>(&obj);
   if (!view || !view->Visible()) return {};
   DrawPageOptions options;

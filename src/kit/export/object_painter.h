@@ -21,6 +21,7 @@ QRectF PaperRect(const TfrxComponent& obj);
 // without a transform; bands and other non-views draw nothing. `vector` marks devices such as PDF
 // (nothing is skipped as invisible). `totalPages` is what page-total texts show. Returns the
 // view's URL text (empty when it has none or is not drawn).
-QString PaintExportedObject(QPainter& painter, TfrxComponent& obj, double scale, bool vector, int totalPages);
+QString PaintExportedObject(QPainter& painter, TfrxComponent& obj, double scale, bool vector,
+                            int totalPages);
 
 }  // namespace zarvel

@@ -4,8 +4,8 @@
 #include "kit/export/grid_export_filter.h"
 #include "kit/export/odf_tables.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace zarvel {
 
@@ -14,9 +14,11 @@ namespace {
 class TfrxODSExport final : public GridExportFilter {
 public:
   TfrxODSExport() {
-    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("page breaks between report pages (default on)"), FPageBreaks);
+    AddOption(QStringLiteral("PageBreaks"),
+              QStringLiteral("page breaks between report pages (default on)"), FPageBreaks);
     AddOption(QStringLiteral("PagesPerSheet"),
-              QStringLiteral("report pages per sheet; 0 = all on one sheet (default)"), FPagesPerSheet);
+              QStringLiteral("report pages per sheet; 0 = all on one sheet (default)"),
+              FPagesPerSheet);
   }
   QString ClassName() const override { return QStringLiteral("TfrxODSExport"); }
   QString DefaultExt() const override { return QStringLiteral(".ods"); }
@@ -33,16 +35,19 @@ protected:
     if (!dir.isValid() || !content.open(QIODevice::WriteOnly))
       throw Exception(QStringLiteral("Cannot create a temporary file for the document"));
     OdfTableWriter writer(content, styles, false, FPageBreaks);
-    writer.Write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>\n")
-                     .arg(QLatin1String(kOdfNamespaces)) +
-                 styles.AutomaticStyles() + QStringLiteral("<office:body><office:spreadsheet>\n"));
+    writer.Write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>\n")
+            .arg(QLatin1String(kOdfNamespaces)) +
+        styles.AutomaticStyles() + QStringLiteral("<office:body><office:spreadsheet>\n"));
     const qint64 before = content.pos();
     grid.Finish(writer);
-    if (content.pos() == before) writer.Write(QStringLiteral("<table:table table:name=\"Лист1\"/>\n"));
+    if (content.pos() == before)
+      writer.Write(QStringLiteral("<table:table table:name=\"Лист1\"/>\n"));
     writer.Write(QStringLiteral("</office:spreadsheet></office:body></office:document-content>\n"));
     content.close();
-    WriteOdfPackage(device, QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
-                    {{QStringLiteral("content.xml"), content.fileName(), QStringLiteral("text/xml")}});
+    WriteOdfPackage(
+        device, QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
+        {{QStringLiteral("content.xml"), content.fileName(), QStringLiteral("text/xml")}});
   }
 
 private:
@@ -52,6 +57,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxODSExport() { return std::make_unique<TfrxODSExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxODSExport() {
+  return std::make_unique<TfrxODSExport>();
+}
 
 }  // namespace zarvel

@@ -21,7 +21,8 @@ class DevicePipeline final : public Pipeline {
 public:
   explicit DevicePipeline(QIODevice& device) : Pipeline("device", nullptr), FDevice(device) {}
   void write(unsigned char const* data, size_t len) override {
-    if (FDevice.write(reinterpret_cast<const char*>(data), static_cast<qint64>(len)) != static_cast<qint64>(len))
+    if (FDevice.write(reinterpret_cast<const char*>(data), static_cast<qint64>(len)) !=
+        static_cast<qint64>(len))
       throw std::runtime_error("cannot write the PDF file: " + FDevice.errorString().toStdString());
   }
   void finish() override {}
@@ -77,15 +78,17 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
               QPDF& pdf) {
   for (const PdfExtras::Link& link : links) {
     if (link.Page < 0 || link.Page >= static_cast<int>(pages.size())) continue;
-    if (link.Uri.isEmpty() && (link.TargetPage < 0 || link.TargetPage >= static_cast<int>(pages.size())))
+    if (link.Uri.isEmpty() &&
+        (link.TargetPage < 0 || link.TargetPage >= static_cast<int>(pages.size())))
       continue;
     QPDFObjectHandle page = pages[static_cast<std::size_t>(link.Page)];
     const double height = PageHeight(page);
     QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
     annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-    annot.replaceKey("/Rect", QPDFObjectHandle::newArray({Real(link.Rect.left()), Real(height - link.Rect.bottom()),
-                                                          Real(link.Rect.right()), Real(height - link.Rect.top())}));
+    annot.replaceKey("/Rect", QPDFObjectHandle::newArray(
+                                  {Real(link.Rect.left()), Real(height - link.Rect.bottom()),
+                                   Real(link.Rect.right()), Real(height - link.Rect.top())}));
     annot.replaceKey("/Border", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0)}));
@@ -138,10 +141,12 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
       info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
       trailer.replaceKey("/Info", info);
     }
-    const std::pair<const char*, const QString*> fields[] = {
-        {"/Author", &extras.Author}, {"/Subject", &extras.Subject}, {"/Keywords", &extras.Keywords}};
+    const std::pair<const char*, const QString*> fields[] = {{"/Author", &extras.Author},
+                                                             {"/Subject", &extras.Subject},
+                                                             {"/Keywords", &extras.Keywords}};
     for (const auto& [key, value] : fields)
-      if (!value->isEmpty()) info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value->toStdString()));
+      if (!value->isEmpty())
+        info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value->toStdString()));
 
     QPDFWriter writer(pdf);
     DevicePipeline output(target);
@@ -150,9 +155,9 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
       const PdfExtras::Protection& p = extras.Permissions;
       const std::string user = p.UserPassword.toStdString();
       const std::string owner = p.OwnerPassword.toStdString();
-      writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, p.AllowCopy, p.AllowModify,
-                                       p.AllowAnnotate, p.AllowAnnotate, p.AllowModify,
-                                       p.AllowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
+      writer.setR6EncryptionParameters(
+          user.c_str(), owner.c_str(), true, p.AllowCopy, p.AllowModify, p.AllowAnnotate,
+          p.AllowAnnotate, p.AllowModify, p.AllowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
     }
     writer.write();
   } catch (const Exception&) {

@@ -33,25 +33,33 @@ constexpr double kPixelsPerMm = 3.77953;
 class TfrxPDFExport final : public TfrxCustomExportFilter {
 public:
   TfrxPDFExport() {
-    AddOption(QStringLiteral("Background"), QStringLiteral("page colours, frames and background pictures"),
-              FBackground);
-    AddOption(QStringLiteral("JpegPictures"), QStringLiteral("store pictures as JPEG (smaller, lossy)"),
-              FJpegPictures);
-    AddOption(QStringLiteral("Outline"), QStringLiteral("the report's outline as bookmarks"), FOutline);
-    AddOption(QStringLiteral("PrintScaling"), QStringLiteral("let viewers fit pages to the paper when printing"),
-              FPrintScaling);
+    AddOption(QStringLiteral("Background"),
+              QStringLiteral("page colours, frames and background pictures"), FBackground);
+    AddOption(QStringLiteral("JpegPictures"),
+              QStringLiteral("store pictures as JPEG (smaller, lossy)"), FJpegPictures);
+    AddOption(QStringLiteral("Outline"), QStringLiteral("the report's outline as bookmarks"),
+              FOutline);
+    AddOption(QStringLiteral("PrintScaling"),
+              QStringLiteral("let viewers fit pages to the paper when printing"), FPrintScaling);
     AddOption(QStringLiteral("PdfA"), QStringLiteral("write PDF/A-1b (no passwords then)"), FPdfA);
-    AddOption(QStringLiteral("Title"), QStringLiteral("document title (default: the report's name)"), FTitle);
-    AddOption(QStringLiteral("Author"), QStringLiteral("document author (default: the report's author)"), FAuthor);
+    AddOption(QStringLiteral("Title"),
+              QStringLiteral("document title (default: the report's name)"), FTitle);
+    AddOption(QStringLiteral("Author"),
+              QStringLiteral("document author (default: the report's author)"), FAuthor);
     AddOption(QStringLiteral("Subject"), QStringLiteral("document subject"), FSubject);
     AddOption(QStringLiteral("Keywords"), QStringLiteral("document keywords"), FKeywords);
-    AddOption(QStringLiteral("UserPassword"), QStringLiteral("password needed to open the file"), FUserPassword);
-    AddOption(QStringLiteral("OwnerPassword"), QStringLiteral("password needed to change permissions"),
-              FOwnerPassword);
-    AddOption(QStringLiteral("AllowPrint"), QStringLiteral("protected files may be printed"), FAllowPrint);
-    AddOption(QStringLiteral("AllowModify"), QStringLiteral("protected files may be changed"), FAllowModify);
-    AddOption(QStringLiteral("AllowCopy"), QStringLiteral("text of protected files may be copied"), FAllowCopy);
-    AddOption(QStringLiteral("AllowAnnotate"), QStringLiteral("protected files may be annotated"), FAllowAnnotate);
+    AddOption(QStringLiteral("UserPassword"), QStringLiteral("password needed to open the file"),
+              FUserPassword);
+    AddOption(QStringLiteral("OwnerPassword"),
+              QStringLiteral("password needed to change permissions"), FOwnerPassword);
+    AddOption(QStringLiteral("AllowPrint"), QStringLiteral("protected files may be printed"),
+              FAllowPrint);
+    AddOption(QStringLiteral("AllowModify"), QStringLiteral("protected files may be changed"),
+              FAllowModify);
+    AddOption(QStringLiteral("AllowCopy"), QStringLiteral("text of protected files may be copied"),
+              FAllowCopy);
+    AddOption(QStringLiteral("AllowAnnotate"), QStringLiteral("protected files may be annotated"),
+              FAllowAnnotate);
   }
 
   QString ClassName() const override { return QStringLiteral("TfrxPDFExport"); }
@@ -60,9 +68,12 @@ public:
 
   bool Start() override {
     const bool protect = !FUserPassword.isEmpty() || !FOwnerPassword.isEmpty();
-    if (FPdfA && protect) throw Exception(QStringLiteral("A PDF/A file cannot be protected with passwords"));
+    if (FPdfA && protect)
+      throw Exception(QStringLiteral("A PDF/A file cannot be protected with passwords"));
     FTemp = std::make_unique<QTemporaryFile>();
-    if (!FTemp->open()) throw Exception(QStringLiteral("Cannot create a temporary file: %1").arg(FTemp->errorString()));
+    if (!FTemp->open())
+      throw Exception(
+          QStringLiteral("Cannot create a temporary file: %1").arg(FTemp->errorString()));
     FWriter = std::make_unique<QPdfWriter>(FTemp.get());
     FWriter->setResolution(kDeviceDpi);
     FWriter->setCreator(QStringLiteral("Zarvel"));
@@ -79,14 +90,16 @@ public:
   void StartPage(TfrxReportPage& page, int index) override {
     SetPageLayout(page.PaperWidth(), page.PaperHeight());
     if (!FPainter->isActive()) {
-      if (!FPainter->begin(FWriter.get())) throw Exception(QStringLiteral("Cannot start the PDF file"));
+      if (!FPainter->begin(FWriter.get()))
+        throw Exception(QStringLiteral("Cannot start the PDF file"));
     } else if (!FWriter->newPage()) {
       throw Exception(QStringLiteral("Cannot add a page to the PDF file"));
     }
     FPainter->resetTransform();
     FPainter->setRenderHint(QPainter::LosslessImageRendering, !FJpegPictures);
     FPainter->setRenderHint(QPainter::Antialiasing, true);
-    if (index >= static_cast<int>(FOutputPages.size())) FOutputPages.resize(static_cast<std::size_t>(index) + 1, -1);
+    if (index >= static_cast<int>(FOutputPages.size()))
+      FOutputPages.resize(static_cast<std::size_t>(index) + 1, -1);
     FOutputPages[static_cast<std::size_t>(index)] = FPageCount++;
     FPageTops.push_back(page.TopMargin() * kPixelsPerMm);
   }
@@ -97,7 +110,9 @@ public:
     const QString url = PaintExportedObject(*FPainter, obj, kDeviceDpi / 96.0, true, total);
     if (!url.isEmpty()) {
       const QRectF rect = PaperRect(obj);
-      FLinks.push_back({FPageCount - 1, QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel), url});
+      FLinks.push_back({FPageCount - 1,
+                        QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel),
+                        url});
     }
   }
 
@@ -128,7 +143,8 @@ public:
       while (!painted->atEnd()) {
         const QByteArray chunk = painted->read(1 << 20);
         if (output.Device().write(chunk) != chunk.size())
-          throw Exception(QStringLiteral("Cannot write the file %1: %2").arg(FileName(), output.Device().errorString()));
+          throw Exception(QStringLiteral("Cannot write the file %1: %2")
+                              .arg(FileName(), output.Device().errorString()));
       }
     } else {
       AddPdfExtras(painted->fileName(), extras, output.Device());
@@ -147,8 +163,8 @@ private:
     const bool landscape = widthMm > heightMm;
     const QSizeF portrait = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
     const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    FWriter->setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    FWriter->setPageLayout(QPageLayout(
+        size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   }
 
   // The output page of a report page and a top in page pixels from the printable area, or
@@ -167,8 +183,10 @@ private:
       TfrxXMLItem& item = *level.GetItems(i);
       const std::optional<int> page = OutputPage(item.GetProp(QStringLiteral("page")).toInt());
       if (!page) continue;
-      PdfExtras::Bookmark bookmark{item.GetProp(QStringLiteral("text")), *page,
-                                   TopPoints(*page, item.GetProp(QStringLiteral("top")).toDouble()), {}};
+      PdfExtras::Bookmark bookmark{item.GetProp(QStringLiteral("text")),
+                                   *page,
+                                   TopPoints(*page, item.GetProp(QStringLiteral("top")).toDouble()),
+                                   {}};
       CollectBookmarks(item, bookmark.Children);
       out.push_back(std::move(bookmark));
     }
@@ -190,7 +208,8 @@ private:
         link.TargetPage = *target;
         link.TargetTop = 0;
       } else if (pending.Url.startsWith(u'#')) {
-        TfrxXMLItem* anchor = PreviewPages() ? PreviewPages()->FindAnchor(pending.Url.mid(1)) : nullptr;
+        TfrxXMLItem* anchor =
+            PreviewPages() ? PreviewPages()->FindAnchor(pending.Url.mid(1)) : nullptr;
         const std::optional<int> target =
             anchor ? OutputPage(anchor->GetProp(QStringLiteral("page")).toInt()) : std::nullopt;
         if (!target) continue;
@@ -206,7 +225,8 @@ private:
     extras.Keywords = FKeywords;
     extras.NoPrintScaling = !FPrintScaling;
     extras.Protect = !FUserPassword.isEmpty() || !FOwnerPassword.isEmpty();
-    extras.Permissions = {FUserPassword, FOwnerPassword, FAllowPrint, FAllowModify, FAllowCopy, FAllowAnnotate};
+    extras.Permissions = {FUserPassword, FOwnerPassword, FAllowPrint,
+                          FAllowModify,  FAllowCopy,     FAllowAnnotate};
     return extras;
   }
 
@@ -233,6 +253,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxPDFExport() { return std::make_unique<TfrxPDFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxPDFExport() {
+  return std::make_unique<TfrxPDFExport>();
+}
 
 }  // namespace zarvel

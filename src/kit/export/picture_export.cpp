@@ -1,9 +1,9 @@
 #include "kit/export/picture_export.h"
 
 #include "base/exception.h"
+#include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
 #include "kit/export/export_output.h"
-#include "fp3/preview_pages.h"
 #include "kit/export/object_painter.h"
 
 #include <QFileInfo>
@@ -13,8 +13,10 @@
 namespace zarvel {
 
 PictureExport::PictureExport() {
-  AddOption(QStringLiteral("Resolution"), QStringLiteral("dots per inch of the pictures (default 96)"), FResolution);
-  AddOption(QStringLiteral("SeparateFiles"), QStringLiteral("one file per page, named name.N.ext"), FSeparateFiles);
+  AddOption(QStringLiteral("Resolution"),
+            QStringLiteral("dots per inch of the pictures (default 96)"), FResolution);
+  AddOption(QStringLiteral("SeparateFiles"), QStringLiteral("one file per page, named name.N.ext"),
+            FSeparateFiles);
 }
 
 bool PictureExport::Start() {
@@ -35,11 +37,15 @@ void PictureExport::StartPage(TfrxReportPage& page, int /*index*/) {
     qint64 total = height;
     for (const QImage& kept : FPages) total += kept.height();
     if (total > MaxHeight())
-      throw Exception(QStringLiteral("The pages do not fit into one picture (%1 dots high at most); "
-                                     "export them as separate files").arg(MaxHeight()));
+      throw Exception(
+          QStringLiteral("The pages do not fit into one picture (%1 dots high at most); "
+                         "export them as separate files")
+              .arg(MaxHeight()));
   }
   FImage = QImage(width, height, QImage::Format_RGB32);
-  if (FImage.isNull()) throw Exception(QStringLiteral("The page is too large for a picture at %1 dpi").arg(FResolution));
+  if (FImage.isNull())
+    throw Exception(
+        QStringLiteral("The page is too large for a picture at %1 dpi").arg(FResolution));
   const int dotsPerMeter = static_cast<int>(std::lround(FResolution / 0.0254));
   FImage.setDotsPerMeterX(dotsPerMeter);
   FImage.setDotsPerMeterY(dotsPerMeter);
@@ -52,7 +58,8 @@ void PictureExport::StartPage(TfrxReportPage& page, int /*index*/) {
 
 void PictureExport::ExportObject(TfrxComponent& obj) {
   if (!FPainter.isActive()) return;
-  PaintExportedObject(FPainter, obj, FResolution / 96.0, false, PreviewPages() ? PreviewPages()->Count() : 1);
+  PaintExportedObject(FPainter, obj, FResolution / 96.0, false,
+                      PreviewPages() ? PreviewPages()->Count() : 1);
 }
 
 void PictureExport::FinishPage(TfrxReportPage& /*page*/, int index) {

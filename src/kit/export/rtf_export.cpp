@@ -6,8 +6,8 @@
 #include "kit/export/grid_export_filter.h"
 
 #include <QHash>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 
 #include <cmath>
 #include <deque>
@@ -17,7 +17,7 @@ namespace zarvel {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;      // 1440 per inch, 96 pixels per inch
+constexpr double kTwipsPerPixel = 15;  // 1440 per inch, 96 pixels per inch
 constexpr double kTwipsPerMm = 56.6929;
 
 int Twips(double px) { return static_cast<int>(std::lround(px * kTwipsPerPixel)); }
@@ -28,12 +28,18 @@ QString RtfText(const QString& text) {
   QString out;
   for (QChar c : text) {
     const ushort u = c.unicode();
-    if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) out += QLatin1Char('\\') + QString(c);
-    else if (c == QLatin1Char('\n')) out += QLatin1String("\\line ");
-    else if (c == QLatin1Char('\t')) out += QLatin1String("\\tab ");
-    else if (u < 0x20) continue;
-    else if (u < 0x80) out += c;
-    else out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));
+    if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+      out += QLatin1Char('\\') + QString(c);
+    else if (c == QLatin1Char('\n'))
+      out += QLatin1String("\\line ");
+    else if (c == QLatin1Char('\t'))
+      out += QLatin1String("\\tab ");
+    else if (u < 0x20)
+      continue;
+    else if (u < 0x80)
+      out += c;
+    else
+      out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));
   }
   return out;
 }
@@ -73,7 +79,8 @@ public:
       x += QStringLiteral("{\\f%1\\fnil\\fcharset204 %2;}").arg(i).arg(RtfText(FFontOrder[i]));
     if (FFontOrder.empty()) x += QLatin1String("{\\f0\\fnil\\fcharset204 Arial;}");
     x += QLatin1String("}\n{\\colortbl;");
-    for (QRgb c : FColorOrder) x += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+    for (QRgb c : FColorOrder)
+      x += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
     return x + QLatin1String("}\n");
   }
 
@@ -121,13 +128,15 @@ public:
         col = last + 1;
       } else if (FMergedUntil[col] >= row) {
         const int last = std::min(columns, col + FMergedSpan[col]) - 1;
-        defs += CellDef(*FMergedStyle[col], QStringLiteral("\\clvmrg")) + QStringLiteral("\\cellx%1").arg(FRight[last]);
+        defs += CellDef(*FMergedStyle[col], QStringLiteral("\\clvmrg")) +
+                QStringLiteral("\\cellx%1").arg(FRight[last]);
         body += QLatin1String("\\pard\\intbl\\cell ");
         col = last + 1;
       } else {
         // Empty columns up to the next cell or merge join one empty cell.
         int last = col;
-        while (last + 1 < columns && !(next < cells.size() && cells[next].col == last + 1) && FMergedUntil[last + 1] < row)
+        while (last + 1 < columns && !(next < cells.size() && cells[next].col == last + 1) &&
+               FMergedUntil[last + 1] < row)
           ++last;
         defs += QStringLiteral("\\cellx%1").arg(FRight[last]);
         body += QLatin1String("\\pard\\intbl\\cell ");
@@ -161,9 +170,11 @@ private:
         .arg(FTables.ColorIndex(b.color));
   }
   QString CellDef(const grid::CellStyle& s, const QString& merge) const {
-    const char* v = s.vAlign == grid::VAlign::Top ? "\\clvertalt" : s.vAlign == grid::VAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
-    QString x = merge + QLatin1String(v) + Border("l", s.left) + Border("t", s.top) + Border("r", s.right) +
-                Border("b", s.bottom);
+    const char* v = s.vAlign == grid::VAlign::Top      ? "\\clvertalt"
+                    : s.vAlign == grid::VAlign::Bottom ? "\\clvertalb"
+                                                       : "\\clvertalc";
+    QString x = merge + QLatin1String(v) + Border("l", s.left) + Border("t", s.top) +
+                Border("r", s.right) + Border("b", s.bottom);
     if (s.fill) x += QStringLiteral("\\clcbpat%1").arg(FTables.ColorIndex(*s.fill));
     return x;
   }
@@ -191,9 +202,11 @@ private:
                  .arg(QString::fromLatin1(o.picture.toHex()));
       return x;
     }
-    const bool link = !o.url.isEmpty() && !o.url.startsWith(QLatin1Char('@')) && !o.url.startsWith(QLatin1Char('#'));
+    const bool link = !o.url.isEmpty() && !o.url.startsWith(QLatin1Char('@')) &&
+                      !o.url.startsWith(QLatin1Char('#'));
     if (link)
-      x += QStringLiteral("{\\field{\\*\\fldinst HYPERLINK \"%1\"}{\\fldrslt %2}}").arg(RtfText(o.url), RtfText(o.text));
+      x += QStringLiteral("{\\field{\\*\\fldinst HYPERLINK \"%1\"}{\\fldrslt %2}}")
+               .arg(RtfText(o.url), RtfText(o.text));
     else
       x += RtfText(o.text);
     return x;
@@ -212,7 +225,8 @@ private:
 class TfrxRTFExport final : public GridExportFilter {
 public:
   TfrxRTFExport() {
-    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"), FPictures);
+    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"),
+              FPictures);
   }
   QString ClassName() const override { return QStringLiteral("TfrxRTFExport"); }
   QString DefaultExt() const override { return QStringLiteral(".rtf"); }
@@ -228,15 +242,16 @@ protected:
     RtfWriter writer(device, tables, FPictures);
     const QSizeF paper = PaperSize();
     const double* m = Margins();
-    writer.Write(QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n") + tables.Header() +
-                 QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margt%4\\margr%5\\margb%6%7\n")
-                     .arg(std::lround(paper.width() * kTwipsPerMm))
-                     .arg(std::lround(paper.height() * kTwipsPerMm))
-                     .arg(std::lround(m[0] * kTwipsPerMm))
-                     .arg(std::lround(m[1] * kTwipsPerMm))
-                     .arg(std::lround(m[2] * kTwipsPerMm))
-                     .arg(std::lround(m[3] * kTwipsPerMm))
-                     .arg(paper.width() > paper.height() ? QStringLiteral("\\landscape") : QString()));
+    writer.Write(
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n") + tables.Header() +
+        QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margt%4\\margr%5\\margb%6%7\n")
+            .arg(std::lround(paper.width() * kTwipsPerMm))
+            .arg(std::lround(paper.height() * kTwipsPerMm))
+            .arg(std::lround(m[0] * kTwipsPerMm))
+            .arg(std::lround(m[1] * kTwipsPerMm))
+            .arg(std::lround(m[2] * kTwipsPerMm))
+            .arg(std::lround(m[3] * kTwipsPerMm))
+            .arg(paper.width() > paper.height() ? QStringLiteral("\\landscape") : QString()));
     grid.Finish(writer);
     writer.Write(QStringLiteral("\\pard\\plain\\fs2\\par\n}\n"));
   }
@@ -247,6 +262,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxRTFExport() { return std::make_unique<TfrxRTFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxRTFExport() {
+  return std::make_unique<TfrxRTFExport>();
+}
 
 }  // namespace zarvel

@@ -28,8 +28,10 @@ constexpr double kSameLine = 4;
 class TfrxSimpleTextExport final : public TfrxCustomExportFilter {
 public:
   TfrxSimpleTextExport() {
-    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("a form feed between pages (default on)"), FPageBreaks);
-    AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default), cp1251 or cp866"), FEncoding,
+    AddOption(QStringLiteral("PageBreaks"),
+              QStringLiteral("a form feed between pages (default on)"), FPageBreaks);
+    AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default), cp1251 or cp866"),
+              FEncoding,
               {QStringLiteral("utf-8"), QStringLiteral("cp1251"), QStringLiteral("cp866")});
   }
   QString ClassName() const override { return QStringLiteral("TfrxSimpleTextExport"); }
@@ -54,13 +56,15 @@ public:
     if (!FOutput) return;
     QString out;
     if (FPagesWritten++ > 0 && FPageBreaks) out += QLatin1Char('\f');
-    std::stable_sort(FTexts.begin(), FTexts.end(),
-                     [](const PageText& a, const PageText& b) { return a.rect.top() < b.rect.top(); });
+    std::stable_sort(FTexts.begin(), FTexts.end(), [](const PageText& a, const PageText& b) {
+      return a.rect.top() < b.rect.top();
+    });
     for (std::size_t i = 0; i < FTexts.size();) {
       std::size_t j = i + 1;
       while (j < FTexts.size() && FTexts[j].rect.top() - FTexts[i].rect.top() < kSameLine) ++j;
-      std::stable_sort(FTexts.begin() + i, FTexts.begin() + j,
-                       [](const PageText& a, const PageText& b) { return a.rect.left() < b.rect.left(); });
+      std::stable_sort(
+          FTexts.begin() + i, FTexts.begin() + j,
+          [](const PageText& a, const PageText& b) { return a.rect.left() < b.rect.left(); });
       QStringList parts;
       for (std::size_t k = i; k < j; ++k) parts << FTexts[k].text;
       out += parts.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -70,7 +74,8 @@ public:
     FTexts.clear();
     const QByteArray bytes = exports::EncodeText(out, Encoding());
     if (FOutput->Device().write(bytes) != bytes.size())
-      throw Exception(QStringLiteral("Cannot write the file: %1").arg(FOutput->Device().errorString()));
+      throw Exception(
+          QStringLiteral("Cannot write the file: %1").arg(FOutput->Device().errorString()));
   }
   void Finish() override {
     std::unique_ptr<ExportOutput> output = std::move(FOutput);

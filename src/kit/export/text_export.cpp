@@ -20,19 +20,27 @@ namespace {
 class TfrxTXTExport final : public TfrxCustomExportFilter {
 public:
   TfrxTXTExport() {
-    AddOption(QStringLiteral("Frames"), QStringLiteral("draw frame lines with line characters"), FFrames);
-    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("a form feed after every page (default on)"), FPageBreaks);
-    AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default), cp866 or cp1251"), FEncoding,
+    AddOption(QStringLiteral("Frames"), QStringLiteral("draw frame lines with line characters"),
+              FFrames);
+    AddOption(QStringLiteral("PageBreaks"),
+              QStringLiteral("a form feed after every page (default on)"), FPageBreaks);
+    AddOption(QStringLiteral("Encoding"), QStringLiteral("utf-8 (default), cp866 or cp1251"),
+              FEncoding,
               {QStringLiteral("utf-8"), QStringLiteral("cp866"), QStringLiteral("cp1251")});
-    AddOption(QStringLiteral("ScaleX"), QStringLiteral("characters per 8 pixels across (default 1)"), FScaleX);
-    AddOption(QStringLiteral("ScaleY"), QStringLiteral("lines per 16 pixels down (default 1)"), FScaleY);
+    AddOption(QStringLiteral("ScaleX"),
+              QStringLiteral("characters per 8 pixels across (default 1)"), FScaleX);
+    AddOption(QStringLiteral("ScaleY"), QStringLiteral("lines per 16 pixels down (default 1)"),
+              FScaleY);
   }
   QString ClassName() const override { return QStringLiteral("TfrxTXTExport"); }
   QString DefaultExt() const override { return QStringLiteral(".txt"); }
-  QString Description() const override { return QStringLiteral("Текстовый файл (матричный принтер)"); }
+  QString Description() const override {
+    return QStringLiteral("Текстовый файл (матричный принтер)");
+  }
 
   bool Start() override {
-    if (FScaleX <= 0 || FScaleY <= 0) throw Exception(QStringLiteral("ScaleX and ScaleY must be above 0"));
+    if (FScaleX <= 0 || FScaleY <= 0)
+      throw Exception(QStringLiteral("ScaleX and ScaleY must be above 0"));
     FOutput = std::make_unique<ExportOutput>(*this);
     return true;
   }
@@ -62,7 +70,8 @@ public:
     FObjects.clear();
     const QByteArray bytes = exports::EncodeText(out, encoding);
     if (FOutput->Device().write(bytes) != bytes.size())
-      throw Exception(QStringLiteral("Cannot write the file: %1").arg(FOutput->Device().errorString()));
+      throw Exception(
+          QStringLiteral("Cannot write the file: %1").arg(FOutput->Device().errorString()));
   }
   void Finish() override {
     std::unique_ptr<ExportOutput> output = std::move(FOutput);
@@ -81,6 +90,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxTXTExport() { return std::make_unique<TfrxTXTExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxTXTExport() {
+  return std::make_unique<TfrxTXTExport>();
+}
 
 }  // namespace zarvel

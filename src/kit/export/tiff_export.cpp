@@ -41,8 +41,9 @@ public:
     TIFFSetField(FTiff, TIFFTAG_XRESOLUTION, dpi);
     TIFFSetField(FTiff, TIFFTAG_YRESOLUTION, dpi);
     TIFFSetField(FTiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    if (pageCount > 0) TIFFSetField(FTiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(pageNumber),
-                                    static_cast<uint16_t>(pageCount));
+    if (pageCount > 0)
+      TIFFSetField(FTiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(pageNumber),
+                   static_cast<uint16_t>(pageCount));
     TIFFSetField(FTiff, TIFFTAG_SOFTWARE, "Zarvel");
     std::vector<unsigned char> row;
     if (monochrome) {
@@ -66,7 +67,8 @@ public:
       if (monochrome) {
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < width; ++x)
-          if (qGray(pixels[x]) < 128) row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+          if (qGray(pixels[x]) < 128)
+            row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
       } else {
         for (int x = 0; x < width; ++x) {
           row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(qRed(pixels[x]));
@@ -77,7 +79,8 @@ public:
       if (TIFFWriteScanline(FTiff, row.data(), static_cast<uint32_t>(y), 0) < 0)
         throw Exception(QStringLiteral("Cannot write the TIFF picture"));
     }
-    if (!TIFFWriteDirectory(FTiff)) throw Exception(QStringLiteral("Cannot write the TIFF picture"));
+    if (!TIFFWriteDirectory(FTiff))
+      throw Exception(QStringLiteral("Cannot write the TIFF picture"));
   }
 
 private:
@@ -87,11 +90,13 @@ private:
 // Copies a finished temporary file to the filter's output.
 void CopyTo(QTemporaryFile& source, ExportOutput& output) {
   QFile file(source.fileName());
-  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(source.fileName()));
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Cannot read %1").arg(source.fileName()));
   while (!file.atEnd()) {
     const QByteArray chunk = file.read(1 << 20);
     if (output.Device().write(chunk) != chunk.size())
-      throw Exception(QStringLiteral("Cannot write the picture: %1").arg(output.Device().errorString()));
+      throw Exception(
+          QStringLiteral("Cannot write the picture: %1").arg(output.Device().errorString()));
   }
   output.Commit();
 }
@@ -99,7 +104,8 @@ void CopyTo(QTemporaryFile& source, ExportOutput& output) {
 class TfrxTIFFExport final : public PictureExport {
 public:
   TfrxTIFFExport() {
-    AddOption(QStringLiteral("Monochrome"), QStringLiteral("black and white pages (CCITT group 4)"), FMonochrome);
+    AddOption(QStringLiteral("Monochrome"), QStringLiteral("black and white pages (CCITT group 4)"),
+              FMonochrome);
   }
   QString ClassName() const override { return QStringLiteral("TfrxTIFFExport"); }
   QString DefaultExt() const override { return QStringLiteral(".tif"); }
@@ -143,7 +149,9 @@ protected:
 private:
   static void OpenTemp(std::unique_ptr<QTemporaryFile>& temp, std::unique_ptr<TiffFile>& tiff) {
     temp = std::make_unique<QTemporaryFile>();
-    if (!temp->open()) throw Exception(QStringLiteral("Cannot create a temporary file: %1").arg(temp->errorString()));
+    if (!temp->open())
+      throw Exception(
+          QStringLiteral("Cannot create a temporary file: %1").arg(temp->errorString()));
     temp->close();
     tiff = std::make_unique<TiffFile>(temp->fileName());
   }
@@ -155,6 +163,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxTIFFExport() { return std::make_unique<TfrxTIFFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxTIFFExport() {
+  return std::make_unique<TfrxTIFFExport>();
+}
 
 }  // namespace zarvel

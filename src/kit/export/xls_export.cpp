@@ -39,15 +39,28 @@ constexpr int kFirstCellXf = 16;  // 15 style records and the default cell recor
 // A record body under construction.
 class Bytes {
 public:
-  Bytes& U8(int v) { FData.append(char(v & 0xff)); return *this; }
-  Bytes& U16(int v) { U8(v); return U8(v >> 8); }
-  Bytes& U32(quint32 v) { U16(int(v & 0xffff)); return U16(int(v >> 16)); }
+  Bytes& U8(int v) {
+    FData.append(char(v & 0xff));
+    return *this;
+  }
+  Bytes& U16(int v) {
+    U8(v);
+    return U8(v >> 8);
+  }
+  Bytes& U32(quint32 v) {
+    U16(int(v & 0xffff));
+    return U16(int(v >> 16));
+  }
   Bytes& F64(double v) {
     quint64 bits;
     std::memcpy(&bits, &v, 8);
-    U32(quint32(bits)); return U32(quint32(bits >> 32));
+    U32(quint32(bits));
+    return U32(quint32(bits >> 32));
   }
-  Bytes& Raw(const QByteArray& b) { FData.append(b); return *this; }
+  Bytes& Raw(const QByteArray& b) {
+    FData.append(b);
+    return *this;
+  }
   // A text as UTF-16 with its one- or two-byte length and the flags byte.
   Bytes& Text(const QString& s, bool longLength) {
     longLength ? U16(int(s.size())) : U8(int(s.size()));
@@ -81,7 +94,8 @@ public:
     int best = 8;
     long bestDistance = -1;
     for (std::size_t i = 0; i < FColors.size(); ++i) {
-      const long d = std::labs(long(qRed(FColors[i])) - qRed(c)) + std::labs(long(qGreen(FColors[i])) - qGreen(c)) +
+      const long d = std::labs(long(qRed(FColors[i])) - qRed(c)) +
+                     std::labs(long(qGreen(FColors[i])) - qGreen(c)) +
                      std::labs(long(qBlue(FColors[i])) - qBlue(c));
       if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = 8 + int(i);
     }
@@ -125,17 +139,31 @@ public:
   void Row(int, double, std::span<const grid::GridCell> cells) override {
     for (const grid::GridCell& c : cells) {
       Xf(*c.object);
-      if (c.object->kind == grid::CellKind::Text && !c.object->text.isEmpty()) String(c.object->text);
+      if (c.object->kind == grid::CellKind::Text && !c.object->text.isEmpty())
+        String(c.object->text);
     }
   }
 
   int Font(const grid::CellStyle& s) {
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7").arg(s.fontName).arg(s.fontSize).arg(s.bold).arg(s.italic)
-                            .arg(s.underline).arg(s.strikeOut).arg(s.fontColor & 0xffffff);
+    const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7")
+                            .arg(s.fontName)
+                            .arg(s.fontSize)
+                            .arg(s.bold)
+                            .arg(s.italic)
+                            .arg(s.underline)
+                            .arg(s.strikeOut)
+                            .arg(s.fontColor & 0xffffff);
     if (auto it = FFontIndex.find(key); it != FFontIndex.end()) return *it;
     Bytes b;
-    b.U16(int(std::lround(s.fontSize * 20))).U16((s.bold ? 0x01 : 0) | (s.italic ? 0x02 : 0) | (s.strikeOut ? 0x08 : 0))
-        .U16(palette.Index(s.fontColor)).U16(s.bold ? 700 : 400).U16(0).U8(s.underline ? 1 : 0).U8(0).U8(204).U8(0)
+    b.U16(int(std::lround(s.fontSize * 20)))
+        .U16((s.bold ? 0x01 : 0) | (s.italic ? 0x02 : 0) | (s.strikeOut ? 0x08 : 0))
+        .U16(palette.Index(s.fontColor))
+        .U16(s.bold ? 700 : 400)
+        .U16(0)
+        .U8(s.underline ? 1 : 0)
+        .U8(0)
+        .U8(204)
+        .U8(0)
         .Text(s.fontName.left(255), false);
     fonts.push_back(Record(0x0031, b.Data()));
     const int index = int(fonts.size()) + 4;  // index 4 is never used; 0-3 are the defaults
@@ -153,23 +181,41 @@ public:
   int Xf(const grid::GridObject& o) {
     const grid::CellStyle& s = o.style;
     const int font = Font(s);
-    const int format = Format(o.numberFormat.isEmpty() && o.kind == grid::CellKind::DateTime ? QStringLiteral("dd.mm.yyyy")
-                                                                                              : o.numberFormat);
-    const int align = s.hAlign == grid::HAlign::Right ? 3 : s.hAlign == grid::HAlign::Center ? 2
-                      : s.hAlign == grid::HAlign::Justify ? 5 : 1;
+    const int format = Format(o.numberFormat.isEmpty() && o.kind == grid::CellKind::DateTime
+                                  ? QStringLiteral("dd.mm.yyyy")
+                                  : o.numberFormat);
+    const int align = s.hAlign == grid::HAlign::Right     ? 3
+                      : s.hAlign == grid::HAlign::Center  ? 2
+                      : s.hAlign == grid::HAlign::Justify ? 5
+                                                          : 1;
     const int valign = s.vAlign == grid::VAlign::Top ? 0 : s.vAlign == grid::VAlign::Center ? 1 : 2;
     const bool wrap = s.wrap || o.text.contains(QLatin1Char('\n'));
     int rotation = ((s.rotation % 360) + 360) % 360;
-    rotation = rotation <= 90 ? rotation : rotation >= 270 ? 90 + (360 - rotation) : rotation < 180 ? 90 : 180;
-    auto colorOf = [&](const grid::BorderLine& b) { return b.style == grid::LineStyle::None ? 0 : palette.Index(b.color); };
+    rotation = rotation <= 90    ? rotation
+               : rotation >= 270 ? 90 + (360 - rotation)
+               : rotation < 180  ? 90
+                                 : 180;
+    auto colorOf = [&](const grid::BorderLine& b) {
+      return b.style == grid::LineStyle::None ? 0 : palette.Index(b.color);
+    };
     const quint32 borders1 = quint32(BorderStyle(s.left)) | quint32(BorderStyle(s.right)) << 4 |
-                             quint32(BorderStyle(s.top)) << 8 | quint32(BorderStyle(s.bottom)) << 12 |
-                             quint32(colorOf(s.left)) << 16 | quint32(colorOf(s.right)) << 23;
-    const quint32 borders2 = quint32(colorOf(s.top)) | quint32(colorOf(s.bottom)) << 7 | (s.fill ? 1u << 26 : 0u);
+                             quint32(BorderStyle(s.top)) << 8 |
+                             quint32(BorderStyle(s.bottom)) << 12 | quint32(colorOf(s.left)) << 16 |
+                             quint32(colorOf(s.right)) << 23;
+    const quint32 borders2 =
+        quint32(colorOf(s.top)) | quint32(colorOf(s.bottom)) << 7 | (s.fill ? 1u << 26 : 0u);
     const int fill = (s.fill ? palette.Index(*s.fill) : 0x40) | 0x41 << 7;
     Bytes b;
-    b.U16(font).U16(format).U16(0x0001).U8(align | (wrap ? 0x08 : 0) | valign << 4).U8(rotation).U8(0).U8(0xFC)
-        .U32(borders1).U32(borders2).U16(fill);
+    b.U16(font)
+        .U16(format)
+        .U16(0x0001)
+        .U8(align | (wrap ? 0x08 : 0) | valign << 4)
+        .U8(rotation)
+        .U8(0)
+        .U8(0xFC)
+        .U32(borders1)
+        .U32(borders2)
+        .U16(fill);
     const QByteArray key = b.Data();
     if (auto it = FXfIndex.find(key); it != FXfIndex.end()) return *it;
     xfs.push_back(Record(0x00E0, key));
@@ -242,7 +288,8 @@ public:
 
   void BeginSheet(int sheet, std::span<const double> widths) override {
     FFile = std::make_unique<QFile>(QStringLiteral("%1/sheet%2.bin").arg(FFolder).arg(sheet));
-    if (!FFile->open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
+    if (!FFile->open(QIODevice::WriteOnly))
+      throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
     FColumns = std::min(int(widths.size()), kMaxColumns);
     FRows = 0;
     FMerges.clear();
@@ -265,8 +312,14 @@ public:
   void Row(int row, double height, std::span<const grid::GridCell> cells) override {
     FRows = row + 1;
     Bytes r;
-    r.U16(row).U16(0).U16(FColumns).U16(std::clamp(int(std::lround(height * 15)), 1, 8179)).U16(0).U16(0)
-        .U16(0x0140).U16(0x000F);
+    r.U16(row)
+        .U16(0)
+        .U16(FColumns)
+        .U16(std::clamp(int(std::lround(height * 15)), 1, 8179))
+        .U16(0)
+        .U16(0)
+        .U16(0x0140)
+        .U16(0x000F);
     Put(Record(0x0208, r.Data()));
     WritePendingBlanks(row);
     for (const grid::GridCell& c : cells) {
@@ -294,13 +347,21 @@ public:
           Put(Record(0x0201, blank.Data()));
         }
         FMerges.push_back({row, row + c.rowSpan - 1, c.col, lastCol});
-        if (c.rowSpan > 1) FPendingBlanks.push_back({row + 1, row + c.rowSpan - 1, c.col, lastCol, xf});
+        if (c.rowSpan > 1)
+          FPendingBlanks.push_back({row + 1, row + c.rowSpan - 1, c.col, lastCol, xf});
       }
     }
   }
   void EndSheet() override {
     Bytes window;
-    window.U16(0x06B6 & ~(FGridLines ? 0 : 0x0002)).U16(0).U16(0).U16(0x40).U16(0).U16(0).U16(0).U32(0);
+    window.U16(0x06B6 & ~(FGridLines ? 0 : 0x0002))
+        .U16(0)
+        .U16(0)
+        .U16(0x40)
+        .U16(0)
+        .U16(0)
+        .U16(0)
+        .U32(0);
     Put(Record(0x023E, window.Data()));
     if (!FBreaks.empty()) {
       Bytes breaks;
@@ -348,7 +409,8 @@ private:
     }
   }
   void Put(const QByteArray& bytes) {
-    if (FFile->write(bytes) != bytes.size()) throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
+    if (FFile->write(bytes) != bytes.size())
+      throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
   }
 
   WorkbookTables& FTables;
@@ -367,24 +429,43 @@ private:
 class TfrxBIFFExport final : public GridExportFilter {
 public:
   TfrxBIFFExport() {
-    AddOption(QStringLiteral("PagesPerSheet"),
-              QStringLiteral("report pages per worksheet; -1 = as many whole pages as fit (default)"), FPagesPerSheet);
-    AddOption(QStringLiteral("ExportDataMode"),
-              QStringLiteral("0 = one sheet without page breaks, 1 = keep the page layout (default)"), FExportDataMode);
-    AddOption(QStringLiteral("ChunkSize"),
-              QStringLiteral("rows per worksheet piece (default 65535); 0 = one sheet per report page"), FChunkSize);
+    AddOption(
+        QStringLiteral("PagesPerSheet"),
+        QStringLiteral("report pages per worksheet; -1 = as many whole pages as fit (default)"),
+        FPagesPerSheet);
+    AddOption(
+        QStringLiteral("ExportDataMode"),
+        QStringLiteral("0 = one sheet without page breaks, 1 = keep the page layout (default)"),
+        FExportDataMode);
+    AddOption(
+        QStringLiteral("ChunkSize"),
+        QStringLiteral("rows per worksheet piece (default 65535); 0 = one sheet per report page"),
+        FChunkSize);
     AddOption(QStringLiteral("SingleSheet"),
-              QStringLiteral("collect the rows of all pages and cut them into sheets (default on)"), FSingleSheet);
-    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("page breaks written into the sheets"), FPageBreaks);
-    AddOption(QStringLiteral("GridLines"), QStringLiteral("show grid lines (default on)"), FGridLines);
-    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"), FPictures);
-    AddOption(QStringLiteral("ExportFormulas"), QStringLiteral("export formulas (default on)"), FExportFormulas);
-    for (auto& [name, target] : std::initializer_list<std::pair<const char*, QString*>>{
-             {"Author", &FAuthor}, {"Comment", &FComment}, {"Keywords", &FKeywords}, {"Revision", &FRevision},
-             {"AppName", &FAppName}, {"Subject", &FSubject}, {"Category", &FCategory}, {"Company", &FCompany},
-             {"Title", &FTitle}, {"Manager", &FManager}})
+              QStringLiteral("collect the rows of all pages and cut them into sheets (default on)"),
+              FSingleSheet);
+    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("page breaks written into the sheets"),
+              FPageBreaks);
+    AddOption(QStringLiteral("GridLines"), QStringLiteral("show grid lines (default on)"),
+              FGridLines);
+    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"),
+              FPictures);
+    AddOption(QStringLiteral("ExportFormulas"), QStringLiteral("export formulas (default on)"),
+              FExportFormulas);
+    for (auto& [name, target] :
+         std::initializer_list<std::pair<const char*, QString*>>{{"Author", &FAuthor},
+                                                                 {"Comment", &FComment},
+                                                                 {"Keywords", &FKeywords},
+                                                                 {"Revision", &FRevision},
+                                                                 {"AppName", &FAppName},
+                                                                 {"Subject", &FSubject},
+                                                                 {"Category", &FCategory},
+                                                                 {"Company", &FCompany},
+                                                                 {"Title", &FTitle},
+                                                                 {"Manager", &FManager}})
       AddOption(QString::fromLatin1(name), QStringLiteral("document property"), *target);
-    AddOption(QStringLiteral("Password"), QStringLiteral("protects the workbook (fewer than 256 characters)"), FPassword);
+    AddOption(QStringLiteral("Password"),
+              QStringLiteral("protects the workbook (fewer than 256 characters)"), FPassword);
   }
   QString ClassName() const override { return QStringLiteral("TfrxBIFFExport"); }
   QString DefaultExt() const override { return QStringLiteral(".xls"); }
@@ -392,9 +473,11 @@ public:
 
 protected:
   void CheckOptions() const override {
-    if (FChunkSize < 0) throw Exception(QStringLiteral("Размер блока должен быть положительным целым числом."));
+    if (FChunkSize < 0)
+      throw Exception(QStringLiteral("Размер блока должен быть положительным целым числом."));
     if (FPassword.size() > 255)
-      throw Exception(QStringLiteral("Попытка установить пароль длиной %1 символов. Максимальная длина пароля равна %2 символов.")
+      throw Exception(QStringLiteral("Попытка установить пароль длиной %1 символов. Максимальная "
+                                     "длина пароля равна %2 символов.")
                           .arg(FPassword.size())
                           .arg(255));
   }
@@ -412,7 +495,8 @@ protected:
     WorkbookTables tables;
     grid.Finish(tables);
     QTemporaryDir dir;
-    if (!dir.isValid()) throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
+    if (!dir.isValid())
+      throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
     SheetWriter sheets(tables, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0);
     grid.Finish(sheets);
     if (sheets.files.empty()) {
@@ -422,7 +506,8 @@ protected:
 
     // Globals: everything up to the sheets' offsets is known once the sheet names are.
     std::vector<QString> names;
-    for (std::size_t i = 0; i < sheets.files.size(); ++i) names.push_back(QStringLiteral("Лист%1").arg(i + 1));
+    for (std::size_t i = 0; i < sheets.files.size(); ++i)
+      names.push_back(QStringLiteral("Лист%1").arg(i + 1));
     auto globals = [&](const std::vector<quint32>& offsets) {
       QByteArray g;
       Bytes bof;
@@ -431,15 +516,30 @@ protected:
       g += Record(0x0042, Bytes().U16(1200).Data());  // code page: UTF-16
       if (!FPassword.isEmpty()) {
         g += Record(0x0012, Bytes().U16(1).Data());  // workbook structure protected
-        g += Record(0x0013, Bytes().U16(PasswordHash(exports::EncodeText(FPassword, exports::TextEncoding::Cp1251))).Data());
+        g += Record(
+            0x0013,
+            Bytes()
+                .U16(PasswordHash(exports::EncodeText(FPassword, exports::TextEncoding::Cp1251)))
+                .Data());
       }
-      g += Record(0x003D, Bytes().U16(0).U16(0).U16(0x3000).U16(0x2000).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258).Data());
+      g += Record(0x003D, Bytes()
+                              .U16(0)
+                              .U16(0)
+                              .U16(0x3000)
+                              .U16(0x2000)
+                              .U16(0x0038)
+                              .U16(0)
+                              .U16(0)
+                              .U16(1)
+                              .U16(0x0258)
+                              .Data());
       g += Record(0x0022, Bytes().U16(0).Data());  // dates count from 1900
       grid::CellStyle plain;
       QByteArray defaultFont;
       {
         Bytes f;
-        f.U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(204).U8(0).Text(QStringLiteral("Arial"), false);
+        f.U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(204).U8(0).Text(
+            QStringLiteral("Arial"), false);
         defaultFont = Record(0x0031, f.Data());
       }
       for (int i = 0; i < 4; ++i) g += defaultFont;
@@ -448,9 +548,21 @@ protected:
       Bytes styleXf;
       styleXf.U16(0).U16(0).U16(0xFFF5).U8(0x20).U8(0).U8(0).U8(0).U32(0).U32(0).U16(0x20C0);
       for (int i = 0; i < 15; ++i) g += Record(0x00E0, styleXf.Data());
-      g += Record(0x00E0, Bytes().U16(0).U16(0).U16(0x0001).U8(0x20).U8(0).U8(0).U8(0).U32(0).U32(0).U16(0x20C0).Data());
+      g += Record(0x00E0, Bytes()
+                              .U16(0)
+                              .U16(0)
+                              .U16(0x0001)
+                              .U8(0x20)
+                              .U8(0)
+                              .U8(0)
+                              .U8(0)
+                              .U32(0)
+                              .U32(0)
+                              .U16(0x20C0)
+                              .Data());
       for (const QByteArray& xf : tables.xfs) g += xf;
-      g += Record(0x0293, Bytes().U16(0x8000).U8(0).U8(0xFF).Data());  // the built-in "Normal" style
+      g +=
+          Record(0x0293, Bytes().U16(0x8000).U8(0).U8(0xFF).Data());  // the built-in "Normal" style
       g += tables.palette.RecordBytes();
       for (std::size_t i = 0; i < names.size(); ++i) {
         Bytes sheet;
@@ -473,7 +585,8 @@ protected:
     const QString path = dir.filePath(QStringLiteral("book.xls"));
     WriteContainer(path, head, sheets.files);
     QFile book(path);
-    if (!book.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read the written workbook back"));
+    if (!book.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("Cannot read the written workbook back"));
     while (!book.atEnd()) {
       const QByteArray chunk = book.read(1 << 20);
       if (device.write(chunk) != chunk.size())
@@ -484,7 +597,8 @@ protected:
 private:
   // The compound file: the "Workbook" stream (globals, then the sheets) and the document
   // properties.
-  void WriteContainer(const QString& path, const QByteArray& head, const std::vector<QString>& sheetFiles) {
+  void WriteContainer(const QString& path, const QByteArray& head,
+                      const std::vector<QString>& sheetFiles) {
     gsf_init();
     GError* error = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), &error);
@@ -497,13 +611,15 @@ private:
     g_object_unref(sink);
     bool ok = true;
     GsfOutput* stream = gsf_outfile_new_child(outfile, "Workbook", FALSE);
-    ok = ok && gsf_output_write(stream, gsize(head.size()), reinterpret_cast<const guint8*>(head.constData()));
+    ok = ok && gsf_output_write(stream, gsize(head.size()),
+                                reinterpret_cast<const guint8*>(head.constData()));
     for (const QString& file : sheetFiles) {
       QFile f(file);
       ok = ok && f.open(QIODevice::ReadOnly);
       while (ok && !f.atEnd()) {
         const QByteArray chunk = f.read(1 << 20);
-        ok = gsf_output_write(stream, gsize(chunk.size()), reinterpret_cast<const guint8*>(chunk.constData()));
+        ok = gsf_output_write(stream, gsize(chunk.size()),
+                              reinterpret_cast<const guint8*>(chunk.constData()));
       }
     }
     gsf_output_close(stream);
@@ -539,8 +655,9 @@ private:
     put(GSF_META_NAME_CATEGORY, FCategory);
     put(GSF_META_NAME_COMPANY, FCompany);
     put(GSF_META_NAME_MANAGER, FManager);
-    for (auto [name, docInfo] : {std::pair<const char*, gboolean>{"\005SummaryInformation", FALSE},
-                                 std::pair<const char*, gboolean>{"\005DocumentSummaryInformation", TRUE}}) {
+    for (auto [name, docInfo] :
+         {std::pair<const char*, gboolean>{"\005SummaryInformation", FALSE},
+          std::pair<const char*, gboolean>{"\005DocumentSummaryInformation", TRUE}}) {
       GsfOutput* out = gsf_outfile_new_child(outfile, name, FALSE);
       gsf_doc_meta_data_write_to_msole(meta, out, docInfo);
       gsf_output_close(out);
@@ -557,12 +674,15 @@ private:
   bool FGridLines = true;
   bool FPictures = true;
   bool FExportFormulas = true;
-  QString FAuthor, FComment, FKeywords, FRevision, FAppName, FSubject, FCategory, FCompany, FTitle, FManager;
+  QString FAuthor, FComment, FKeywords, FRevision, FAppName, FSubject, FCategory, FCompany, FTitle,
+      FManager;
   QString FPassword;
 };
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxBIFFExport() { return std::make_unique<TfrxBIFFExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxBIFFExport() {
+  return std::make_unique<TfrxBIFFExport>();
+}
 
 }  // namespace zarvel

@@ -29,9 +29,11 @@ uint8_t BorderOf(const grid::BorderLine& b) {
     case LineStyle::Dash: return medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
     case LineStyle::Dot: return LXW_BORDER_DOTTED;
     case LineStyle::DashDot: return medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
-    case LineStyle::DashDotDot: return medium ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+    case LineStyle::DashDotDot:
+      return medium ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
     case LineStyle::Double: return LXW_BORDER_DOUBLE;
-    case LineStyle::Solid: return thick ? LXW_BORDER_THICK : medium ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+    case LineStyle::Solid:
+      return thick ? LXW_BORDER_THICK : medium ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
   }
   return LXW_BORDER_THIN;
 }
@@ -40,11 +42,23 @@ QString StyleKey(const grid::CellStyle& s, const QString& numberFormat) {
   auto line = [](const grid::BorderLine& b) {
     return QStringLiteral("%1/%2/%3").arg(int(b.style)).arg(b.width).arg(b.color, 0, 16);
   };
-  return QStringList{s.fontName, QString::number(s.fontSize), QString::number(s.bold), QString::number(s.italic),
-                     QString::number(s.underline), QString::number(s.strikeOut), QString::number(s.fontColor, 16),
-                     s.fill ? QString::number(*s.fill, 16) : QString(), line(s.left), line(s.top), line(s.right),
-                     line(s.bottom), QString::number(int(s.hAlign)), QString::number(int(s.vAlign)),
-                     QString::number(s.wrap), QString::number(s.rotation), numberFormat}
+  return QStringList{s.fontName,
+                     QString::number(s.fontSize),
+                     QString::number(s.bold),
+                     QString::number(s.italic),
+                     QString::number(s.underline),
+                     QString::number(s.strikeOut),
+                     QString::number(s.fontColor, 16),
+                     s.fill ? QString::number(*s.fill, 16) : QString(),
+                     line(s.left),
+                     line(s.top),
+                     line(s.right),
+                     line(s.bottom),
+                     QString::number(int(s.hAlign)),
+                     QString::number(int(s.vAlign)),
+                     QString::number(s.wrap),
+                     QString::number(s.rotation),
+                     numberFormat}
       .join(QChar(0x1f));
 }
 
@@ -56,8 +70,12 @@ void Check(lxw_error e, const char* what) {
 
 class XlsxSink final : public grid::GridSink {
 public:
-  XlsxSink(lxw_workbook* workbook, bool pageBreaks, bool gridLines, bool pictures, QString sheetWord)
-      : FBook(workbook), FPageBreaks(pageBreaks), FGridLines(gridLines), FPictures(pictures),
+  XlsxSink(lxw_workbook* workbook, bool pageBreaks, bool gridLines, bool pictures,
+           QString sheetWord)
+      : FBook(workbook),
+        FPageBreaks(pageBreaks),
+        FGridLines(gridLines),
+        FPictures(pictures),
         FSheetWord(std::move(sheetWord)) {}
 
   void BeginSheet(int sheet, std::span<const double> widths) override {
@@ -72,7 +90,8 @@ public:
   }
 
   void BeginPage(int, int firstRow) override {
-    if (FPageBreaks && firstRow > 0 && FBreaks.size() < 1023) FBreaks.push_back(static_cast<lxw_row_t>(firstRow));
+    if (FPageBreaks && firstRow > 0 && FBreaks.size() < 1023)
+      FBreaks.push_back(static_cast<lxw_row_t>(firstRow));
   }
 
   void Row(int row, double height, std::span<const grid::GridCell> cells) override {
@@ -94,7 +113,9 @@ private:
     const auto c = static_cast<lxw_col_t>(cell.col);
     lxw_format* format = Format(o);
     if (cell.rowSpan > 1 || cell.colSpan > 1)
-      Check(worksheet_merge_range(FSheet, r, c, r + cell.rowSpan - 1, c + cell.colSpan - 1, "", format), "merge");
+      Check(worksheet_merge_range(FSheet, r, c, r + cell.rowSpan - 1, c + cell.colSpan - 1, "",
+                                  format),
+            "merge");
     const QByteArray text = o.text.toUtf8();
     if (!o.picture.isEmpty() && FPictures) {
       InsertPicture(r, c, o);
@@ -102,7 +123,8 @@ private:
       Check(worksheet_write_number(FSheet, r, c, o.number, format), "number");
     } else if (!o.url.isEmpty() && o.url.size() <= 255) {
       const QByteArray url = o.url.toUtf8();
-      if (worksheet_write_url_opt(FSheet, r, c, url.constData(), format, text.isEmpty() ? nullptr : text.constData(),
+      if (worksheet_write_url_opt(FSheet, r, c, url.constData(), format,
+                                  text.isEmpty() ? nullptr : text.constData(),
                                   nullptr) != LXW_NO_ERROR)
         Check(worksheet_write_string(FSheet, r, c, text.constData(), format), "text");
     } else if (!text.isEmpty()) {
@@ -119,8 +141,9 @@ private:
     options.x_scale = o.rect.width() / image.width();
     options.y_scale = o.rect.height() / image.height();
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-    Check(worksheet_insert_image_buffer_opt(FSheet, r, c, reinterpret_cast<const unsigned char*>(o.picture.constData()),
-                                            static_cast<size_t>(o.picture.size()), &options),
+    Check(worksheet_insert_image_buffer_opt(
+              FSheet, r, c, reinterpret_cast<const unsigned char*>(o.picture.constData()),
+              static_cast<size_t>(o.picture.size()), &options),
           "picture");
   }
 
@@ -142,10 +165,14 @@ private:
       format_set_bg_color(f, Rgb(*s.fill));
     }
     const std::pair<const grid::BorderLine*, void (*)(lxw_format*, uint8_t)> lines[] = {
-        {&s.left, format_set_left}, {&s.top, format_set_top}, {&s.right, format_set_right},
+        {&s.left, format_set_left},
+        {&s.top, format_set_top},
+        {&s.right, format_set_right},
         {&s.bottom, format_set_bottom}};
     const std::pair<const grid::BorderLine*, void (*)(lxw_format*, lxw_color_t)> colors[] = {
-        {&s.left, format_set_left_color}, {&s.top, format_set_top_color}, {&s.right, format_set_right_color},
+        {&s.left, format_set_left_color},
+        {&s.top, format_set_top_color},
+        {&s.right, format_set_right_color},
         {&s.bottom, format_set_bottom_color}};
     for (int i = 0; i < 4; ++i) {
       if (lines[i].first->style == grid::LineStyle::None) continue;
@@ -167,7 +194,10 @@ private:
     if (s.rotation != 0) {
       // Cells turn text by -90 to 90 degrees; other angles take the nearest end.
       const int angle = ((s.rotation % 360) + 360) % 360;
-      const int cellAngle = angle <= 90 ? angle : angle >= 270 ? angle - 360 : angle < 180 ? 90 : -90;
+      const int cellAngle = angle <= 90    ? angle
+                            : angle >= 270 ? angle - 360
+                            : angle < 180  ? 90
+                                           : -90;
       format_set_rotation(f, static_cast<int16_t>(cellAngle));
     }
     if (!o.numberFormat.isEmpty()) {
@@ -192,11 +222,14 @@ class TfrxXLSXExport final : public GridExportFilter {
 public:
   TfrxXLSXExport() {
     AddOption(QStringLiteral("PagesPerSheet"),
-              QStringLiteral("report pages per worksheet; 0 = all on one sheet (default)"), FPagesPerSheet);
-    AddOption(QStringLiteral("PageBreaks"), QStringLiteral("page breaks between report pages (default on)"),
-              FPageBreaks);
-    AddOption(QStringLiteral("GridLines"), QStringLiteral("show the sheet's grid lines"), FGridLines);
-    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"), FPictures);
+              QStringLiteral("report pages per worksheet; 0 = all on one sheet (default)"),
+              FPagesPerSheet);
+    AddOption(QStringLiteral("PageBreaks"),
+              QStringLiteral("page breaks between report pages (default on)"), FPageBreaks);
+    AddOption(QStringLiteral("GridLines"), QStringLiteral("show the sheet's grid lines"),
+              FGridLines);
+    AddOption(QStringLiteral("Pictures"), QStringLiteral("export pictures (default on)"),
+              FPictures);
     AddOption(QStringLiteral("Title"), QStringLiteral("document title"), FTitle);
     AddOption(QStringLiteral("Author"), QStringLiteral("document author"), FAuthor);
   }
@@ -209,7 +242,8 @@ protected:
 
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
     QTemporaryDir dir;
-    if (!dir.isValid()) throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
+    if (!dir.isValid())
+      throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     const QByteArray pathBytes = QFile::encodeName(path);
     const QByteArray tmp = QFile::encodeName(dir.path());
@@ -233,7 +267,8 @@ protected:
     if (!workbook_get_worksheet_by_name(book, "Лист1")) workbook_add_worksheet(book, "Лист1");
     Check(workbook_close(book), "close");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read the written workbook back"));
+    if (!file.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("Cannot read the written workbook back"));
     while (!file.atEnd()) {
       const QByteArray chunk = file.read(1 << 20);
       if (device.write(chunk) != chunk.size())
@@ -252,6 +287,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxXLSXExport() { return std::make_unique<TfrxXLSXExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxXLSXExport() {
+  return std::make_unique<TfrxXLSXExport>();
+}
 
 }  // namespace zarvel

@@ -22,7 +22,9 @@ QString Attr(const QString& text) {
   return out;
 }
 
-QString Color(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')).toUpper(); }
+QString Color(QRgb c) {
+  return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
+}
 
 QString Num(double v) { return QString::number(v, 'g', 15); }
 
@@ -38,7 +40,8 @@ QString BorderXml(const char* position, const grid::BorderLine& b) {
     default: break;
   }
   const int weight = b.width >= 2.5 ? 3 : b.width >= 1.5 ? 2 : 1;
-  return QStringLiteral("<Border ss:Position=\"%1\" ss:LineStyle=\"%2\" ss:Weight=\"%3\" ss:Color=\"%4\"/>")
+  return QStringLiteral(
+             "<Border ss:Position=\"%1\" ss:LineStyle=\"%2\" ss:Weight=\"%3\" ss:Color=\"%4\"/>")
       .arg(QLatin1String(position), QLatin1String(line))
       .arg(weight)
       .arg(Color(b.color));
@@ -49,13 +52,17 @@ QString StyleXml(const grid::GridObject& o) {
   const grid::CellStyle& s = o.style;
   const char* h[] = {"Left", "Right", "Center", "Justify"};
   const char* v[] = {"Top", "Bottom", "Center"};
-  QString x = QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3%4/>")
-                  .arg(QLatin1String(h[int(s.hAlign)]), QLatin1String(v[int(s.vAlign)]),
-                       s.wrap || o.text.contains(QLatin1Char('\n')) ? QStringLiteral(" ss:WrapText=\"1\"") : QString(),
-                       s.rotation ? QStringLiteral(" ss:Rotate=\"%1\"").arg(std::clamp(s.rotation > 180 ? s.rotation - 360 : s.rotation, -90, 90))
-                                  : QString());
-  const QString borders = BorderXml("Left", s.left) + BorderXml("Top", s.top) + BorderXml("Right", s.right) +
-                          BorderXml("Bottom", s.bottom);
+  QString x =
+      QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3%4/>")
+          .arg(QLatin1String(h[int(s.hAlign)]), QLatin1String(v[int(s.vAlign)]),
+               s.wrap || o.text.contains(QLatin1Char('\n')) ? QStringLiteral(" ss:WrapText=\"1\"")
+                                                            : QString(),
+               s.rotation
+                   ? QStringLiteral(" ss:Rotate=\"%1\"")
+                         .arg(std::clamp(s.rotation > 180 ? s.rotation - 360 : s.rotation, -90, 90))
+                   : QString());
+  const QString borders = BorderXml("Left", s.left) + BorderXml("Top", s.top) +
+                          BorderXml("Right", s.right) + BorderXml("Bottom", s.bottom);
   if (!borders.isEmpty()) x += QStringLiteral("<Borders>") + borders + QStringLiteral("</Borders>");
   x += QStringLiteral("<Font ss:FontName=\"%1\" ss:Size=\"%2\" ss:Color=\"%3\"%4%5%6%7/>")
            .arg(Attr(s.fontName), Num(s.fontSize), Color(s.fontColor),
@@ -63,8 +70,10 @@ QString StyleXml(const grid::GridObject& o) {
                 s.italic ? QStringLiteral(" ss:Italic=\"1\"") : QString(),
                 s.underline ? QStringLiteral(" ss:Underline=\"Single\"") : QString(),
                 s.strikeOut ? QStringLiteral(" ss:StrikeThrough=\"1\"") : QString());
-  if (s.fill) x += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(Color(*s.fill));
-  if (!o.numberFormat.isEmpty()) x += QStringLiteral("<NumberFormat ss:Format=\"%1\"/>").arg(Attr(o.numberFormat));
+  if (s.fill)
+    x += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(Color(*s.fill));
+  if (!o.numberFormat.isEmpty())
+    x += QStringLiteral("<NumberFormat ss:Format=\"%1\"/>").arg(Attr(o.numberFormat));
   return x;
 }
 
@@ -87,14 +96,19 @@ public:
 
 class XmlSheetWriter final : public grid::GridSink {
 public:
-  XmlSheetWriter(QIODevice& device, const QHash<QString, int>& styles, bool pageBreaks, bool gridLines,
-                 QSizeF paper, const double* margins)
-      : FDevice(device), FStyles(styles), FPageBreaks(pageBreaks), FGridLines(gridLines), FPaper(paper),
+  XmlSheetWriter(QIODevice& device, const QHash<QString, int>& styles, bool pageBreaks,
+                 bool gridLines, QSizeF paper, const double* margins)
+      : FDevice(device),
+        FStyles(styles),
+        FPageBreaks(pageBreaks),
+        FGridLines(gridLines),
+        FPaper(paper),
         FMargins(margins) {}
 
   void BeginSheet(int sheet, std::span<const double> widths) override {
     QString x = QStringLiteral(" <Worksheet ss:Name=\"Лист%1\">\n  <Table>\n").arg(sheet + 1);
-    for (double w : widths) x += QStringLiteral("   <Column ss:Width=\"%1\"/>\n").arg(Num(w * kPointsPerPixel));
+    for (double w : widths)
+      x += QStringLiteral("   <Column ss:Width=\"%1\"/>\n").arg(Num(w * kPointsPerPixel));
     Write(x);
     FBreaks.clear();
   }
@@ -110,15 +124,21 @@ public:
     Write(x);
   }
   void EndSheet() override {
-    QString x = QStringLiteral("  </Table>\n  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n"
-                               "   <PageSetup>%1<PageMargins x:Left=\"%2\" x:Top=\"%3\" x:Right=\"%4\" x:Bottom=\"%5\"/></PageSetup>\n")
-                    .arg(FPaper.width() > FPaper.height() ? QStringLiteral("<Layout x:Orientation=\"Landscape\"/>") : QString())
-                    .arg(Num(FMargins[0] / 25.4), Num(FMargins[1] / 25.4), Num(FMargins[2] / 25.4),
-                         Num(FMargins[3] / 25.4));
+    QString x =
+        QStringLiteral(
+            "  </Table>\n  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n"
+            "   <PageSetup>%1<PageMargins x:Left=\"%2\" x:Top=\"%3\" x:Right=\"%4\" "
+            "x:Bottom=\"%5\"/></PageSetup>\n")
+            .arg(FPaper.width() > FPaper.height()
+                     ? QStringLiteral("<Layout x:Orientation=\"Landscape\"/>")
+                     : QString())
+            .arg(Num(FMargins[0] / 25.4), Num(FMargins[1] / 25.4), Num(FMargins[2] / 25.4),
+                 Num(FMargins[3] / 25.4));
     if (!FGridLines) x += QLatin1String("   <DoNotDisplayGridlines/>\n");
     x += QLatin1String("  </WorksheetOptions>\n");
     if (!FBreaks.empty()) {
-      x += QLatin1String("  <PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
+      x += QLatin1String(
+          "  <PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
       for (int r : FBreaks) x += QStringLiteral("<RowBreak><Row>%1</Row></RowBreak>").arg(r);
       x += QLatin1String("</RowBreaks></PageBreaks>\n");
     }
@@ -136,10 +156,13 @@ public:
 private:
   QString Cell(const grid::GridCell& c) const {
     const grid::GridObject& o = *c.object;
-    QString x = QStringLiteral("<Cell ss:Index=\"%1\" ss:StyleID=\"s%2\"").arg(c.col + 1).arg(FStyles.value(StyleXml(o)));
+    QString x = QStringLiteral("<Cell ss:Index=\"%1\" ss:StyleID=\"s%2\"")
+                    .arg(c.col + 1)
+                    .arg(FStyles.value(StyleXml(o)));
     if (c.colSpan > 1) x += QStringLiteral(" ss:MergeAcross=\"%1\"").arg(c.colSpan - 1);
     if (c.rowSpan > 1) x += QStringLiteral(" ss:MergeDown=\"%1\"").arg(c.rowSpan - 1);
-    if (!o.url.isEmpty() && !o.url.startsWith(QLatin1Char('@')) && !o.url.startsWith(QLatin1Char('#')))
+    if (!o.url.isEmpty() && !o.url.startsWith(QLatin1Char('@')) &&
+        !o.url.startsWith(QLatin1Char('#')))
       x += QStringLiteral(" ss:HRef=\"%1\"").arg(Attr(o.url));
     x += QLatin1Char('>');
     if (o.kind == grid::CellKind::Number) {
@@ -147,9 +170,12 @@ private:
     } else if (o.kind == grid::CellKind::DateTime) {
       const QDate origin(1899, 12, 30);
       const double days = std::floor(o.number);
-      const QDateTime when(origin.addDays(static_cast<qint64>(days)),
-                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((o.number - days) * 86400000.0)) % 86400000));
-      x += QStringLiteral("<Data ss:Type=\"DateTime\">%1</Data>").arg(when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+      const QDateTime when(
+          origin.addDays(static_cast<qint64>(days)),
+          QTime::fromMSecsSinceStartOfDay(
+              static_cast<int>(std::lround((o.number - days) * 86400000.0)) % 86400000));
+      x += QStringLiteral("<Data ss:Type=\"DateTime\">%1</Data>")
+               .arg(when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
     } else if (!o.text.isEmpty()) {
       x += QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(Attr(o.text));
     }
@@ -170,12 +196,15 @@ private:
 class TfrxXMLExport final : public GridExportFilter {
 public:
   TfrxXMLExport() {
-    AddOption(QStringLiteral("ExportPageBreaks"),
-              QStringLiteral("page breaks between report pages (default on; off for 999 pages or more)"),
-              FExportPageBreaks);
+    AddOption(
+        QStringLiteral("ExportPageBreaks"),
+        QStringLiteral("page breaks between report pages (default on; off for 999 pages or more)"),
+        FExportPageBreaks);
     AddOption(QStringLiteral("PagesPerSheet"),
-              QStringLiteral("report pages per worksheet; 0 = all on one sheet (default)"), FPagesPerSheet);
-    AddOption(QStringLiteral("GridLines"), QStringLiteral("show the sheet's grid lines"), FGridLines);
+              QStringLiteral("report pages per worksheet; 0 = all on one sheet (default)"),
+              FPagesPerSheet);
+    AddOption(QStringLiteral("GridLines"), QStringLiteral("show the sheet's grid lines"),
+              FGridLines);
   }
   QString ClassName() const override { return QStringLiteral("TfrxXMLExport"); }
   QString DefaultExt() const override { return QStringLiteral(".xml"); }
@@ -187,19 +216,23 @@ protected:
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
     StyleCollector styles;
     grid.Finish(styles);
-    XmlSheetWriter writer(device, styles.ids, FExportPageBreaks, FGridLines, PaperSize(), Margins());
+    XmlSheetWriter writer(device, styles.ids, FExportPageBreaks, FGridLines, PaperSize(),
+                          Margins());
     QString head = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-        "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
-        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\" xmlns:html=\"http://www.w3.org/TR/REC-html40\">\n"
+        "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:html=\"http://www.w3.org/TR/REC-html40\">\n"
         " <Styles>\n");
     for (std::size_t i = 0; i < styles.order.size(); ++i)
       head += QStringLiteral("  <Style ss:ID=\"s%1\">%2</Style>\n").arg(i + 1).arg(styles.order[i]);
     head += QLatin1String(" </Styles>\n");
     writer.Write(head);
     grid.Finish(writer);
-    if (writer.Sheets() == 0) writer.Write(QStringLiteral(" <Worksheet ss:Name=\"Лист1\"><Table/></Worksheet>\n"));
+    if (writer.Sheets() == 0)
+      writer.Write(QStringLiteral(" <Worksheet ss:Name=\"Лист1\"><Table/></Worksheet>\n"));
     writer.Write(QStringLiteral("</Workbook>\n"));
   }
 
@@ -211,6 +244,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TfrxCustomExportFilter> NewTfrxXMLExport() { return std::make_unique<TfrxXMLExport>(); }
+std::unique_ptr<TfrxCustomExportFilter> NewTfrxXMLExport() {
+  return std::make_unique<TfrxXMLExport>();
+}
 
 }  // namespace zarvel

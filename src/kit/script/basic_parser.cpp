@@ -17,8 +17,12 @@ namespace {
 
 const LexerDialect& BasicDialect() {
   static const LexerDialect dialect{
-      LexerDialect::Strings::Basic, LexerDialect::Comments::Basic, LexerDialect::HexPrefix::AmpersandH,
-      /*newlineTokens=*/true, /*directives=*/false, /*leadingDotNumbers=*/true,
+      LexerDialect::Strings::Basic,
+      LexerDialect::Comments::Basic,
+      LexerDialect::HexPrefix::AmpersandH,
+      /*newlineTokens=*/true,
+      /*directives=*/false,
+      /*leadingDotNumbers=*/true,
       {u"<>", u"<=", u">=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="}};
   return dialect;
 }
@@ -43,7 +47,21 @@ private:
   // A block of statements up to one of the terminator words (not consumed); `closer` names what
   // is missing when the text ends first.
   SyntaxNodePtr Body(std::initializer_list<QStringView> terminators, QStringView closer);
-  enum class StatementForm { Dim, Const, Routine, Imports, If, For, While, Do, Select, Try, Return, Jump, Designator };
+  enum class StatementForm {
+    Dim,
+    Const,
+    Routine,
+    Imports,
+    If,
+    For,
+    While,
+    Do,
+    Select,
+    Try,
+    Return,
+    Jump,
+    Designator
+  };
   // Which statement starts at the current token; routines and Imports only at the top level.
   StatementForm ClassifyStatement(bool topLevel) const;
   void ParseStatementInto(SyntaxNode& parent, bool topLevel);
@@ -74,12 +92,13 @@ private:
 
 bool BasicParser::IsReserved(QStringView word) const {
   static const ReservedWords reserved(
-      {u"and",    u"andalso", u"as",    u"byref",   u"byval",  u"call",   u"case",  u"catch",  u"const",
-       u"continue", u"dim",   u"do",    u"each",    u"else",   u"elseif", u"end",   u"exit",   u"finally",
-       u"for",    u"function", u"if",   u"imports", u"in",     u"is",     u"isnot", u"like",   u"loop",
-       u"mod",    u"new",     u"next",  u"not",     u"optional", u"or",   u"orelse", u"private", u"public",
-       u"return", u"select",  u"step",  u"sub",     u"then",   u"throw",  u"to",    u"try",    u"until",
-       u"wend",   u"while",   u"xor"},
+      {u"and",     u"andalso", u"as",       u"byref",    u"byval", u"call",     u"case",
+       u"catch",   u"const",   u"continue", u"dim",      u"do",    u"each",     u"else",
+       u"elseif",  u"end",     u"exit",     u"finally",  u"for",   u"function", u"if",
+       u"imports", u"in",      u"is",       u"isnot",    u"like",  u"loop",     u"mod",
+       u"new",     u"next",    u"not",      u"optional", u"or",    u"orelse",   u"private",
+       u"public",  u"return",  u"select",   u"step",     u"sub",   u"then",     u"throw",
+       u"to",      u"try",     u"until",    u"wend",     u"while", u"xor"},
       /*caseSensitive=*/false);
   return reserved.Contains(word);
 }
@@ -90,8 +109,7 @@ SyntaxNodePtr BasicParser::ParseProgram() {
   SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), u"BasicScript");
   for (;;) {
     SkipSeparators();
-    if (AtEnd())
-      return program;
+    if (AtEnd()) return program;
     ParseStatementInto(*program, /*topLevel=*/true);
     ExpectSeparator();
   }
@@ -109,31 +127,27 @@ SyntaxNodePtr BasicParser::ParseWrappedProgram(int suffixStart) {
   StartAt(lineBreak);
   SyntaxNodePtr body = Body({u"end"}, u"End Function");
   // The suffix's line break ended the body; its "end function" must be next.
-  if (!AtOffset(suffixStart + 2))
-    return nullptr;
+  if (!AtOffset(suffixStart + 2)) return nullptr;
   Attach(*routine, std::move(body));
   Attach(*program, std::move(routine));
   return program;
 }
 
 void BasicParser::SkipSeparators() {
-  while (Tok().kind == TokenKind::Newline || IsSymbol(u":"))
-    Advance();
+  while (Tok().kind == TokenKind::Newline || IsSymbol(u":")) Advance();
 }
 
 void BasicParser::ExpectSeparator() {
-  if (!AtSeparator())
-    FailExpected(QStringLiteral("end of statement"));
+  if (!AtSeparator()) FailExpected(QStringLiteral("end of statement"));
 }
 
-SyntaxNodePtr BasicParser::Body(std::initializer_list<QStringView> terminators, QStringView closer) {
+SyntaxNodePtr BasicParser::Body(std::initializer_list<QStringView> terminators,
+                                QStringView closer) {
   SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
   for (;;) {
     SkipSeparators();
-    if (IsAnyWord(terminators))
-      return block;
-    if (AtEnd())
-      FailExpected(u'\'' + closer.toString() + u'\'');
+    if (IsAnyWord(terminators)) return block;
+    if (AtEnd()) FailExpected(u'\'' + closer.toString() + u'\'');
     ParseStatementInto(*block, /*topLevel=*/false);
     ExpectSeparator();
   }
@@ -146,13 +160,19 @@ void BasicParser::ExpectEnd(QStringView what) {
 
 BasicParser::StatementForm BasicParser::ClassifyStatement(bool topLevel) const {
   using enum StatementForm;
-  if (topLevel && IsAnyWord({u"sub", u"function", u"public", u"private"}))
-    return Routine;
-  if (topLevel && IsWord(u"imports"))
-    return Imports;
-  return MatchKeyword<StatementForm>({{u"dim", Dim}, {u"const", Const}, {u"if", If}, {u"for", For},
-                                      {u"while", While}, {u"do", Do}, {u"select", Select}, {u"try", Try},
-                                      {u"return", Return}, {u"exit", Jump}, {u"continue", Jump},
+  if (topLevel && IsAnyWord({u"sub", u"function", u"public", u"private"})) return Routine;
+  if (topLevel && IsWord(u"imports")) return Imports;
+  return MatchKeyword<StatementForm>({{u"dim", Dim},
+                                      {u"const", Const},
+                                      {u"if", If},
+                                      {u"for", For},
+                                      {u"while", While},
+                                      {u"do", Do},
+                                      {u"select", Select},
+                                      {u"try", Try},
+                                      {u"return", Return},
+                                      {u"exit", Jump},
+                                      {u"continue", Jump},
                                       {u"throw", Jump}})
       .value_or(Designator);
 }
@@ -178,14 +198,12 @@ void BasicParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
     case StatementForm::Jump: statement = ParseJump(); break;
     case StatementForm::Designator: statement = ParseDesignatorStatement(); break;
   }
-  if (statement)
-    Attach(parent, std::move(statement));
+  if (statement) Attach(parent, std::move(statement));
 }
 
 SyntaxNodePtr BasicParser::ParseJump() {
   const SourcePos pos = Pos();
-  if (AcceptWord(u"throw"))
-    return WithValueIf(!AtSeparator(), Node(SyntaxKind::Raise, pos));
+  if (AcceptWord(u"throw")) return WithValueIf(!AtSeparator(), Node(SyntaxKind::Raise, pos));
   const bool isExit = IsWord(u"exit");
   Advance();
   QStringView what;  // the left block in lower case
@@ -231,27 +249,22 @@ void BasicParser::ParseDim(SyntaxNode& parent) {
       if (IsWord(u"new")) {
         initial = ParseNew();
         const SyntaxNode* made = initial->Child(0);  // the class, or a Call of it with arguments
-        if (made->Kind() == SyntaxKind::Call)
-          made = made->Child(0);
+        if (made->Kind() == SyntaxKind::Call) made = made->Child(0);
         type = Node(SyntaxKind::TypeRef, made->Pos(), made->Text());
       } else {
         type = ParseTypeName();
       }
     }
     if (array) {
-      if (type)
-        Attach(*array, std::move(type));
+      if (type) Attach(*array, std::move(type));
       type = std::move(array);
     }
-    if (type)
-      Attach(*decl, std::move(type));
+    if (type) Attach(*decl, std::move(type));
     if (AcceptSymbol(u"=")) {
-      if (initial)
-        Fail(QStringLiteral("A variable made with New has no other initial value"));
+      if (initial) Fail(QStringLiteral("A variable made with New has no other initial value"));
       initial = ParseExpression();
     }
-    if (initial)
-      Attach(*decl, std::move(initial));
+    if (initial) Attach(*decl, std::move(initial));
     Attach(parent, std::move(decl));
   } while (AcceptSymbol(u","));
 }
@@ -259,23 +272,21 @@ void BasicParser::ParseDim(SyntaxNode& parent) {
 void BasicParser::ParseConst(SyntaxNode& parent) {
   Advance();
   do {
-    Attach(parent, ParseConstDeclarator([this] { return AcceptWord(u"as") ? ParseTypeName() : nullptr; }));
+    Attach(parent,
+           ParseConstDeclarator([this] { return AcceptWord(u"as") ? ParseTypeName() : nullptr; }));
   } while (AcceptSymbol(u","));
 }
 
 SyntaxNodePtr BasicParser::ParseRoutine() {
-  while (AcceptWord(u"public") || AcceptWord(u"private"))
-    continue;
+  while (AcceptWord(u"public") || AcceptWord(u"private")) continue;
   const bool isFunction = IsWord(u"function");
-  if (!isFunction && !IsWord(u"sub"))
-    FailExpected(QStringLiteral("'Sub' or 'Function'"));
+  if (!isFunction && !IsWord(u"sub")) FailExpected(QStringLiteral("'Sub' or 'Function'"));
   const SourcePos pos = Pos();
   Advance();
-  SyntaxNodePtr routine = Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
-  if (AcceptSymbol(u"("))
-    ParseListUntil(*routine, u")", [this] { return ParseParameter(); });
-  if (isFunction && AcceptWord(u"as"))
-    Attach(*routine, ParseTypeName());
+  SyntaxNodePtr routine =
+      Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
+  if (AcceptSymbol(u"(")) ParseListUntil(*routine, u")", [this] { return ParseParameter(); });
+  if (isFunction && AcceptWord(u"as")) Attach(*routine, ParseTypeName());
   ExpectSeparator();
   Attach(*routine, Body({u"end"}, isFunction ? u"End Function" : u"End Sub"));
   ExpectEnd(isFunction ? u"function" : u"sub");
@@ -295,10 +306,8 @@ SyntaxNodePtr BasicParser::ParseParameter() {
     Advance();
     ExpectSymbol(u")");
   }
-  if (AcceptWord(u"as"))
-    Attach(*param, ParseTypeName());
-  if (AcceptSymbol(u"="))
-    Attach(*param, ParseExpression());
+  if (AcceptWord(u"as")) Attach(*param, ParseTypeName());
+  if (AcceptSymbol(u"=")) Attach(*param, ParseExpression());
   return param;
 }
 
@@ -313,9 +322,9 @@ SyntaxNodePtr BasicParser::ParseIf() {
     // One-line form: If c Then a : b Else d
     SyntaxNodePtr thenPart = ParseInlineStatements();
     SyntaxNodePtr elsePart;
-    if (AcceptWord(u"else"))
-      elsePart = ParseInlineStatements();
-    return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart), std::move(elsePart));
+    if (AcceptWord(u"else")) elsePart = ParseInlineStatements();
+    return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart),
+                std::move(elsePart));
   }
   // Block form: the ElseIf chain is built from its end, so each If is complete when nested.
   std::vector<std::tuple<SourcePos, SyntaxNodePtr, SyntaxNodePtr>> arms;
@@ -325,15 +334,15 @@ SyntaxNodePtr BasicParser::ParseIf() {
     Advance();
     SyntaxNodePtr armCondition = ParseExpression();
     ExpectWord(u"then");
-    arms.emplace_back(armPos, std::move(armCondition), Body({u"elseif", u"else", u"end"}, u"End If"));
+    arms.emplace_back(armPos, std::move(armCondition),
+                      Body({u"elseif", u"else", u"end"}, u"End If"));
   }
   SyntaxNodePtr elsePart;
-  if (AcceptWord(u"else"))
-    elsePart = Body({u"end"}, u"End If");
+  if (AcceptWord(u"else")) elsePart = Body({u"end"}, u"End If");
   ExpectEnd(u"if");
   for (auto arm = arms.rbegin(); arm != arms.rend(); ++arm)
-    elsePart = Node(SyntaxKind::If, std::get<0>(*arm), {}, std::move(std::get<1>(*arm)), std::move(std::get<2>(*arm)),
-                    std::move(elsePart));
+    elsePart = Node(SyntaxKind::If, std::get<0>(*arm), {}, std::move(std::get<1>(*arm)),
+                    std::move(std::get<2>(*arm)), std::move(elsePart));
   return elsePart;
 }
 
@@ -347,9 +356,9 @@ SyntaxNodePtr BasicParser::ParseFor() {
     SyntaxNodePtr collection = ParseExpression();
     SyntaxNodePtr body = Body({u"next"}, u"Next");
     ExpectWord(u"next");
-    if (IsIdentifier())
-      Advance();
-    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection), std::move(body));
+    if (IsIdentifier()) Advance();
+    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection),
+                std::move(body));
   }
   ExpectSymbol(u"=");
   SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, u"to");
@@ -357,12 +366,10 @@ SyntaxNodePtr BasicParser::ParseFor() {
   Attach(*loop, ParseExpression());
   ExpectWord(u"to");
   Attach(*loop, ParseExpression());
-  if (AcceptWord(u"step"))
-    Attach(*loop, ParseExpression());
+  if (AcceptWord(u"step")) Attach(*loop, ParseExpression());
   Attach(*loop, Body({u"next"}, u"Next"));
   ExpectWord(u"next");
-  if (IsIdentifier())
-    Advance();
+  if (IsIdentifier()) Advance();
   return loop;
 }
 
@@ -371,8 +378,7 @@ SyntaxNodePtr BasicParser::ParseWhile() {
   Advance();
   SyntaxNodePtr condition = ParseExpression();
   SyntaxNodePtr body = Body({u"wend", u"end"}, u"Wend");
-  if (!AcceptWord(u"wend"))
-    ExpectEnd(u"while");
+  if (!AcceptWord(u"wend")) ExpectEnd(u"while");
   return Node(SyntaxKind::While, pos, {}, std::move(condition), std::move(body));
 }
 
@@ -392,13 +398,12 @@ SyntaxNodePtr BasicParser::ParseDo() {
   ExpectWord(u"loop");
   const bool postWhile = IsWord(u"while");
   if (postWhile || IsWord(u"until")) {
-    if (condition)
-      Fail(QStringLiteral("Loop condition given twice"));
+    if (condition) Fail(QStringLiteral("Loop condition given twice"));
     Advance();
-    return Node(postWhile ? SyntaxKind::DoWhile : SyntaxKind::Repeat, pos, {}, std::move(body), ParseExpression());
+    return Node(postWhile ? SyntaxKind::DoWhile : SyntaxKind::Repeat, pos, {}, std::move(body),
+                ParseExpression());
   }
-  if (!condition)
-    return Node(SyntaxKind::Loop, pos, {}, std::move(body));
+  if (!condition) return Node(SyntaxKind::Loop, pos, {}, std::move(body));
   return Node(kind, pos, {}, std::move(condition), std::move(body));
 }
 
@@ -409,8 +414,7 @@ SyntaxNodePtr BasicParser::ParseSelect() {
   Attach(*select, ParseExpression());
   for (;;) {
     SkipSeparators();
-    if (IsWord(u"end"))
-      break;
+    if (IsWord(u"end")) break;
     const SourcePos pos = Pos();
     ExpectWord(u"case");
     if (AcceptWord(u"else")) {
@@ -432,8 +436,7 @@ SyntaxNodePtr BasicParser::ParseCaseLabel() {
   const SourcePos pos = Pos();
   if (AcceptWord(u"is")) {
     const std::optional<QStringView> op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">="});
-    if (!op)
-      FailExpected(QStringLiteral("comparison operator"));
+    if (!op) FailExpected(QStringLiteral("comparison operator"));
     Advance();
     return Node(SyntaxKind::CaseIs, pos, *op, ParseExpression());
   }
@@ -446,8 +449,7 @@ SyntaxNodePtr BasicParser::ParseTry() {
   Attach(*tryNode, Body({u"catch", u"finally", u"end"}, u"End Try"));
   const auto catchName = [this] {
     const QStringView name = IsIdentifier() ? ExpectIdentifier() : QStringView();
-    if (AcceptWord(u"as"))
-      ParseTypeName();  // the exception class filters nothing in a parse
+    if (AcceptWord(u"as")) ParseTypeName();  // the exception class filters nothing in a parse
     return name;
   };
   const auto handler = [this](SourcePos, bool isFinally) {
@@ -470,21 +472,19 @@ SyntaxNodePtr BasicParser::ParseReturn() {
       ExpectSeparator();
       return expression;
     });
-    if (value)
-      Attach(*returnNode, std::move(value));
+    if (value) Attach(*returnNode, std::move(value));
   }
   return returnNode;
 }
 
 SyntaxNodePtr BasicParser::ParseDesignatorStatement() {
   const SourcePos pos = Pos();
-  if (AcceptWord(u"call"))
-    return Node(SyntaxKind::ExprStatement, pos, {}, ParsePrimary());
-  if ((IsWord(u"set") || IsWord(u"let")) && Peek().kind == TokenKind::Word)
-    Advance();
+  if (AcceptWord(u"call")) return Node(SyntaxKind::ExprStatement, pos, {}, ParsePrimary());
+  if ((IsWord(u"set") || IsWord(u"let")) && Peek().kind == TokenKind::Word) Advance();
   SyntaxNodePtr target = ParsePrimary();
   const SourcePos opPos = Pos();
-  if (const std::optional<QStringView> op = MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {
+  if (const std::optional<QStringView> op =
+          MatchOperator({u"=", u"+=", u"-=", u"*=", u"/=", u"&=", u"\\="})) {
     Advance();
     return Node(SyntaxKind::Assign, opPos, *op, std::move(target), ParseExpression());
   }
@@ -503,48 +503,34 @@ SyntaxNodePtr BasicParser::ParseDesignatorStatement() {
 // ---- expressions
 
 std::optional<ParserBase::BinaryOperator> BasicParser::MatchBinary() const {
-  if (auto op = MatchOperator({u"xor"}))
-    return BinaryOperator{*op, 1};
-  if (auto op = MatchOperator({u"or", u"orelse"}))
-    return BinaryOperator{*op, 2};
-  if (auto op = MatchOperator({u"and", u"andalso"}))
-    return BinaryOperator{*op, 3};
+  if (auto op = MatchOperator({u"xor"})) return BinaryOperator{*op, 1};
+  if (auto op = MatchOperator({u"or", u"orelse"})) return BinaryOperator{*op, 2};
+  if (auto op = MatchOperator({u"and", u"andalso"})) return BinaryOperator{*op, 3};
   if (auto op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">=", u"is", u"isnot", u"like"}))
     return BinaryOperator{*op, 5};
-  if (auto op = MatchOperator({u"&"}))
-    return BinaryOperator{*op, 6};
-  if (auto op = MatchOperator({u"+", u"-"}))
-    return BinaryOperator{*op, 7};
-  if (auto op = MatchOperator({u"mod"}))
-    return BinaryOperator{*op, 8};
-  if (auto op = MatchOperator({u"\\"}))
-    return BinaryOperator{*op, 9};
-  if (auto op = MatchOperator({u"*", u"/"}))
-    return BinaryOperator{*op, 10};
-  if (auto op = MatchOperator({u"^"}))
-    return BinaryOperator{*op, 12};
+  if (auto op = MatchOperator({u"&"})) return BinaryOperator{*op, 6};
+  if (auto op = MatchOperator({u"+", u"-"})) return BinaryOperator{*op, 7};
+  if (auto op = MatchOperator({u"mod"})) return BinaryOperator{*op, 8};
+  if (auto op = MatchOperator({u"\\"})) return BinaryOperator{*op, 9};
+  if (auto op = MatchOperator({u"*", u"/"})) return BinaryOperator{*op, 10};
+  if (auto op = MatchOperator({u"^"})) return BinaryOperator{*op, 12};
   return std::nullopt;
 }
 
 std::optional<ParserBase::PrefixOperator> BasicParser::MatchPrefix() const {
   // Not binds looser than comparisons ("Not a = b" is "Not (a = b)"); a sign binds tighter than
   // everything but "^" ("-2 ^ 2" is "-(2 ^ 2)").
-  if (auto op = MatchOperator({u"not"}))
-    return PrefixOperator{*op, 4};
-  if (auto op = MatchOperator({u"-", u"+"}))
-    return PrefixOperator{*op, 11};
+  if (auto op = MatchOperator({u"not"})) return PrefixOperator{*op, 4};
+  if (auto op = MatchOperator({u"-", u"+"})) return PrefixOperator{*op, 11};
   return std::nullopt;
 }
 
 SyntaxNodePtr BasicParser::ParsePrimary() {
   if (SyntaxNodePtr literal = ParseLiteralOrReference(/*quoteStrings=*/true))
     return ParsePostfixChain(std::move(literal), false);
-  if (IsSymbol(u"("))
-    return ParsePostfixChain(ParseParenthesized(), false);
-  if (IsWord(u"new"))
-    return ParsePostfixChain(ParseNew(), false);
-  if (IsIdentifier())
-    return ParsePostfixChain(ParseIdentNode(), false);
+  if (IsSymbol(u"(")) return ParsePostfixChain(ParseParenthesized(), false);
+  if (IsWord(u"new")) return ParsePostfixChain(ParseNew(), false);
+  if (IsIdentifier()) return ParsePostfixChain(ParseIdentNode(), false);
   FailExpected(QStringLiteral("expression"));
 }
 
@@ -553,8 +539,7 @@ SyntaxNodePtr BasicParser::ParseNew() {
   Advance();
   SyntaxNodePtr type = ParseTypeName();
   SyntaxNodePtr target = Node(SyntaxKind::Ident, type->Pos(), type->Text());
-  if (IsSymbol(u"("))
-    target = ParseCall(std::move(target));
+  if (IsSymbol(u"(")) target = ParseCall(std::move(target));
   return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 
@@ -564,7 +549,8 @@ ParseResult ParseBasicScript(const QString& text, const ParseOptions& options) {
   return BasicParser(text, options).Run();
 }
 
-std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart,
+                                             const ParseOptions& options) {
   return BasicParser(text, options).RunWrapped(suffixStart);
 }
 

@@ -19,19 +19,27 @@ enum class Flavor { Cpp, JScript };
 
 const LexerDialect& CppDialect() {
   static const LexerDialect dialect{
-      LexerDialect::Strings::C, LexerDialect::Comments::C, LexerDialect::HexPrefix::ZeroX,
-      /*newlineTokens=*/false, /*directives=*/true, /*leadingDotNumbers=*/true,
-      {u"==", u"!=", u"<=", u">=", u"&&", u"||", u"<<", u">>", u"++", u"--", u"+=", u"-=", u"*=", u"/=",
-       u"%=", u"&=", u"|=", u"^=", u"<<=", u">>="}};
+      LexerDialect::Strings::C,
+      LexerDialect::Comments::C,
+      LexerDialect::HexPrefix::ZeroX,
+      /*newlineTokens=*/false,
+      /*directives=*/true,
+      /*leadingDotNumbers=*/true,
+      {u"==", u"!=", u"<=", u">=", u"&&", u"||", u"<<", u">>", u"++",  u"--",
+       u"+=", u"-=", u"*=", u"/=", u"%=", u"&=", u"|=", u"^=", u"<<=", u">>="}};
   return dialect;
 }
 
 const LexerDialect& JScriptDialect() {
   static const LexerDialect dialect{
-      LexerDialect::Strings::C, LexerDialect::Comments::C, LexerDialect::HexPrefix::ZeroX,
-      /*newlineTokens=*/false, /*directives=*/false, /*leadingDotNumbers=*/true,
-      {u"==", u"!=", u"===", u"!==", u"<=", u">=", u"&&", u"||", u"<<", u">>", u">>>", u"++", u"--", u"+=",
-       u"-=", u"*=", u"/=", u"%=", u"&=", u"|=", u"^=", u"<<=", u">>=", u">>>="}};
+      LexerDialect::Strings::C,
+      LexerDialect::Comments::C,
+      LexerDialect::HexPrefix::ZeroX,
+      /*newlineTokens=*/false,
+      /*directives=*/false,
+      /*leadingDotNumbers=*/true,
+      {u"==", u"!=", u"===", u"!==", u"<=", u">=", u"&&", u"||", u"<<", u">>",  u">>>", u"++",
+       u"--", u"+=", u"-=",  u"*=",  u"/=", u"%=", u"&=", u"|=", u"^=", u"<<=", u">>=", u">>>="}};
   return dialect;
 }
 
@@ -54,8 +62,20 @@ protected:
 private:
   bool IsJScript() const { return FFlavor == Flavor::JScript; }
   enum class StatementForm {
-    Directive, Block, Empty, IfOrWhile, DoWhile, For, Switch, Try, Jump, JsVar, JsFunction, CppConst,
-    CppDeclaration, Expression
+    Directive,
+    Block,
+    Empty,
+    IfOrWhile,
+    DoWhile,
+    For,
+    Switch,
+    Try,
+    Jump,
+    JsVar,
+    JsFunction,
+    CppConst,
+    CppDeclaration,
+    Expression
   };
   // Which statement starts at the current token.
   StatementForm ClassifyStatement();
@@ -96,28 +116,27 @@ private:
 };
 
 bool CFamilyParser::IsReserved(QStringView word) const {
-  static const ReservedWords cpp({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default",
-                                  u"break", u"continue", u"return", u"try", u"catch", u"finally", u"new",
-                                  u"delete", u"throw", u"const"},
-                                 /*caseSensitive=*/true);
-  static const ReservedWords js({u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default",
-                                 u"break", u"continue", u"return", u"try", u"catch", u"finally", u"new",
-                                 u"delete", u"throw", u"var", u"function", u"typeof", u"instanceof", u"in",
-                                 u"void"},
-                                /*caseSensitive=*/true);
+  static const ReservedWords cpp(
+      {u"if", u"else", u"for", u"while", u"do", u"switch", u"case", u"default", u"break",
+       u"continue", u"return", u"try", u"catch", u"finally", u"new", u"delete", u"throw", u"const"},
+      /*caseSensitive=*/true);
+  static const ReservedWords js(
+      {u"if",       u"else",    u"for",        u"while",    u"do",     u"switch",
+       u"case",     u"default", u"break",      u"continue", u"return", u"try",
+       u"catch",    u"finally", u"new",        u"delete",   u"throw",  u"var",
+       u"function", u"typeof",  u"instanceof", u"in",       u"void"},
+      /*caseSensitive=*/true);
   return (IsJScript() ? js : cpp).Contains(word);
 }
 
 SyntaxNodePtr CFamilyParser::ParseProgram() {
-  SyntaxNodePtr program =
-      Node(SyntaxKind::Program, Pos(), IsJScript() ? u"JScript" : u"C++Script");
-  while (!AtEnd())
-    ParseStatementInto(*program, /*topLevel=*/true);
+  SyntaxNodePtr program = Node(SyntaxKind::Program, Pos(), IsJScript() ? u"JScript" : u"C++Script");
+  while (!AtEnd()) ParseStatementInto(*program, /*topLevel=*/true);
   return program;
 }
 
-// C++Script "Variant fr3ScanExpression() { return " E "; } {}": ParseProgram reads the function as a
-// declaration statement (ParseCppDeclaration, ParseCppFunction), then the main block "{}".
+// C++Script "Variant fr3ScanExpression() { return " E "; } {}": ParseProgram reads the function as
+// a declaration statement (ParseCppDeclaration, ParseCppFunction), then the main block "{}".
 // JScript "function fr3ScanExpression() { return " E "; }": a function statement (ParseJsFunction).
 // The function's block, from "{" to the "}" of the suffix, is read here by ParseBlock.
 SyntaxNodePtr CFamilyParser::ParseWrappedProgram(int suffixStart) {
@@ -127,7 +146,8 @@ SyntaxNodePtr CFamilyParser::ParseWrappedProgram(int suffixStart) {
   constexpr int jsBrace = OffsetOf(JScriptWrapping.prefix, u"{");
   const int name = IsJScript() ? jsName : cppName;
   const int brace = IsJScript() ? jsBrace : cppBrace;
-  SyntaxNodePtr program = Node(SyntaxKind::Program, PositionAt(0), IsJScript() ? u"JScript" : u"C++Script");
+  SyntaxNodePtr program =
+      Node(SyntaxKind::Program, PositionAt(0), IsJScript() ? u"JScript" : u"C++Script");
   {
     NestingGuard guard(*this);  // ParseStatementInto's at the top level
     SyntaxNodePtr routine = Node(SyntaxKind::Function, PositionAt(0), SourceText(name, 17));
@@ -136,8 +156,7 @@ SyntaxNodePtr CFamilyParser::ParseWrappedProgram(int suffixStart) {
     StartAt(brace);
     SyntaxNodePtr block = ParseBlock();
     // The suffix "; }" closed the block; C++Script's main block "{}" or JScript's end is next.
-    if (!AtOffset(IsJScript() ? suffixStart + 3 : suffixStart + 4))
-      return nullptr;
+    if (!AtOffset(IsJScript() ? suffixStart + 3 : suffixStart + 4)) return nullptr;
     Attach(*routine, std::move(block));
     Attach(*program, std::move(routine));
   }
@@ -151,10 +170,8 @@ SyntaxNodePtr CFamilyParser::ParseWrappedProgram(int suffixStart) {
 // ---- statements
 
 void CFamilyParser::ExpectStatementEnd() {
-  if (AcceptSymbol(u";"))
-    return;
-  if (IsJScript() && (IsSymbol(u"}") || AtEnd() || Tok().newlineBefore))
-    return;
+  if (AcceptSymbol(u";")) return;
+  if (IsJScript() && (IsSymbol(u"}") || AtEnd() || Tok().newlineBefore)) return;
   FailExpected(QStringLiteral("';'"));
 }
 
@@ -163,8 +180,7 @@ bool CFamilyParser::AtOptionalValueEnd() const {
 }
 
 SyntaxNodePtr CFamilyParser::ExpressionStatement(SyntaxNodePtr expression) const {
-  if (expression->Kind() == SyntaxKind::Assign)
-    return expression;
+  if (expression->Kind() == SyntaxKind::Assign) return expression;
   const SourcePos pos = expression->Pos();
   return Node(SyntaxKind::ExprStatement, pos, {}, std::move(expression));
 }
@@ -179,33 +195,33 @@ SyntaxNodePtr CFamilyParser::ParseBlock() {
   SyntaxNodePtr block = Node(SyntaxKind::Block, Pos());
   ExpectSymbol(u"{");
   while (!AcceptSymbol(u"}")) {
-    if (AtEnd())
-      FailExpected(QStringLiteral("'}'"));
+    if (AtEnd()) FailExpected(QStringLiteral("'}'"));
     ParseStatementInto(*block, /*topLevel=*/false);
   }
   return block;
 }
 
 CFamilyParser::StatementForm CFamilyParser::ClassifyStatement() {
-  if (Tok().kind == TokenKind::Directive)
-    return StatementForm::Directive;
-  if (IsSymbol(u"{"))
-    return StatementForm::Block;
-  if (IsSymbol(u";"))
-    return StatementForm::Empty;
+  if (Tok().kind == TokenKind::Directive) return StatementForm::Directive;
+  if (IsSymbol(u"{")) return StatementForm::Block;
+  if (IsSymbol(u";")) return StatementForm::Empty;
   using enum StatementForm;
-  if (const auto form = MatchKeyword<StatementForm>(
-          {{u"if", IfOrWhile}, {u"while", IfOrWhile}, {u"do", DoWhile}, {u"for", For}, {u"switch", Switch},
-           {u"try", Try}, {u"break", Jump}, {u"continue", Jump}, {u"return", Jump}, {u"throw", Jump}}))
+  if (const auto form = MatchKeyword<StatementForm>({{u"if", IfOrWhile},
+                                                     {u"while", IfOrWhile},
+                                                     {u"do", DoWhile},
+                                                     {u"for", For},
+                                                     {u"switch", Switch},
+                                                     {u"try", Try},
+                                                     {u"break", Jump},
+                                                     {u"continue", Jump},
+                                                     {u"return", Jump},
+                                                     {u"throw", Jump}}))
     return *form;
-  if (IsJScript() && IsWord(u"var"))
-    return StatementForm::JsVar;
+  if (IsJScript() && IsWord(u"var")) return StatementForm::JsVar;
   if (IsJScript() && IsWord(u"function") && Peek().kind == TokenKind::Word)
     return StatementForm::JsFunction;
-  if (!IsJScript() && IsWord(u"const"))
-    return StatementForm::CppConst;
-  if (!IsJScript() && AtCppDeclaration())
-    return StatementForm::CppDeclaration;
+  if (!IsJScript() && IsWord(u"const")) return StatementForm::CppConst;
+  if (!IsJScript() && AtCppDeclaration()) return StatementForm::CppDeclaration;
   return StatementForm::Expression;
 }
 
@@ -235,13 +251,11 @@ void CFamilyParser::ParseStatementInto(SyntaxNode& parent, bool topLevel) {
       ExpectStatementEnd();
       break;
     case StatementForm::CppDeclaration:
-      if (!ParseCppDeclaration(parent, topLevel))
-        ExpectStatementEnd();
+      if (!ParseCppDeclaration(parent, topLevel)) ExpectStatementEnd();
       break;
     case StatementForm::Expression: statement = ParseExpressionStatement(); break;
   }
-  if (statement)
-    Attach(parent, std::move(statement));
+  if (statement) Attach(parent, std::move(statement));
 }
 
 SyntaxNodePtr CFamilyParser::ParseDirective() {
@@ -278,11 +292,9 @@ SyntaxNodePtr CFamilyParser::ParseIfOrWhile() {
   Advance();
   SyntaxNodePtr condition = ParseParenthesized();
   SyntaxNodePtr body = ParseSingleStatement();
-  if (!isIf)
-    return Node(SyntaxKind::While, pos, {}, std::move(condition), std::move(body));
+  if (!isIf) return Node(SyntaxKind::While, pos, {}, std::move(condition), std::move(body));
   SyntaxNodePtr elsePart;
-  if (AcceptWord(u"else"))
-    elsePart = ParseSingleStatement();
+  if (AcceptWord(u"else")) elsePart = ParseSingleStatement();
   return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(body), std::move(elsePart));
 }
 
@@ -315,15 +327,16 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
       SyntaxNodePtr variable(init->Child(0));  // the init block is dropped
       SyntaxNodePtr collection = ParseExpression();
       ExpectSymbol(u")");
-      return Node(SyntaxKind::ForIn, pos, {}, std::move(variable), std::move(collection), ParseSingleStatement());
+      return Node(SyntaxKind::ForIn, pos, {}, std::move(variable), std::move(collection),
+                  ParseSingleStatement());
     }
   } else if (!IsJScript() && AtCppDeclaration()) {
     ParseCppDeclaration(*init, /*topLevel=*/false);
   } else if (!IsSymbol(u";")) {
     do {
       SyntaxNodePtr expression = ParseExpression();
-      if (IsJScript() && IsSymbol(u")") && init->Count() == 0 && expression->Kind() == SyntaxKind::Binary &&
-          expression->Text() == u"in") {
+      if (IsJScript() && IsSymbol(u")") && init->Count() == 0 &&
+          expression->Kind() == SyntaxKind::Binary && expression->Text() == u"in") {
         Advance();
         // The "in" expression is dropped; its operands become the loop's.
         return Node(SyntaxKind::ForIn, pos, {}, SyntaxNodePtr(expression->Child(0)),
@@ -333,8 +346,7 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
     } while (AcceptSymbol(u","));
   }
   ExpectSymbol(u";");
-  if (init->Count() == 0)
-    init = Node(SyntaxKind::Empty, initPos);
+  if (init->Count() == 0) init = Node(SyntaxKind::Empty, initPos);
 
   SyntaxNodePtr condition = IsSymbol(u";") ? Node(SyntaxKind::Empty, Pos()) : ParseExpression();
   ExpectSymbol(u";");
@@ -349,8 +361,8 @@ SyntaxNodePtr CFamilyParser::ParseFor() {
   }
   ExpectSymbol(u")");
 
-  SyntaxNodePtr loop = Node(SyntaxKind::ForC, pos, {}, Unwrap(std::move(init)), std::move(condition),
-                            Unwrap(std::move(step)));
+  SyntaxNodePtr loop = Node(SyntaxKind::ForC, pos, {}, Unwrap(std::move(init)),
+                            std::move(condition), Unwrap(std::move(step)));
   Attach(*loop, ParseSingleStatement());
   return loop;
 }
@@ -365,8 +377,7 @@ SyntaxNodePtr CFamilyParser::ParseSwitch() {
   SyntaxNodePtr branch;
   SyntaxNodePtr body;
   const auto finishBranch = [&] {
-    if (!branch)
-      return;
+    if (!branch) return;
     Attach(*branch, std::move(body));
     Attach(*switchNode, std::move(branch));
   };
@@ -381,8 +392,7 @@ SyntaxNodePtr CFamilyParser::ParseSwitch() {
         body = Node(SyntaxKind::Block, pos);
       }
       Advance();
-      if (!isDefault)
-        Attach(*branch, ParseExpression());
+      if (!isDefault) Attach(*branch, ParseExpression());
       ExpectSymbol(u":");
     } else if (AtEnd()) {
       FailExpected(QStringLiteral("'}'"));
@@ -414,16 +424,16 @@ SyntaxNodePtr CFamilyParser::ParseTry() {
     }
     return name;
   };
-  ParseTryHandlers(*tryNode, u"catch", catchName, [this](SourcePos, bool) { return ParseBlock(); },
-                   QStringLiteral("'catch' or 'finally'"));
+  ParseTryHandlers(
+      *tryNode, u"catch", catchName, [this](SourcePos, bool) { return ParseBlock(); },
+      QStringLiteral("'catch' or 'finally'"));
   return tryNode;
 }
 
 // ---- declarations
 
 bool CFamilyParser::AtCppDeclaration() {
-  if (!IsIdentifier())
-    return false;
+  if (!IsIdentifier()) return false;
   const Token& next = Peek();
   return next.kind == TokenKind::Word && !IsReserved(next.text);
 }
@@ -443,19 +453,16 @@ bool CFamilyParser::ParseCppDeclaration(SyntaxNode& parent, bool topLevel) {
     if (IsSymbol(u"[")) {
       SyntaxNodePtr array = Node(SyntaxKind::TypeRef, Pos(), u"array");
       while (AcceptSymbol(u"[")) {
-        if (!IsSymbol(u"]"))
-          Attach(*array, ParseExpression());
+        if (!IsSymbol(u"]")) Attach(*array, ParseExpression());
         ExpectSymbol(u"]");
       }
       Attach(*array, std::move(type));
       type = std::move(array);
     }
     Attach(*decl, std::move(type));
-    if (AcceptSymbol(u"="))
-      Attach(*decl, ParseExpression());
+    if (AcceptSymbol(u"=")) Attach(*decl, ParseExpression());
     Attach(parent, std::move(decl));
-    if (!AcceptSymbol(u","))
-      return false;
+    if (!AcceptSymbol(u",")) return false;
     namePos = Pos();
     name = ExpectIdentifier();
   }
@@ -466,17 +473,19 @@ void CFamilyParser::ParseCppConst(SyntaxNode& parent) {
   const SourcePos typePos = Pos();
   const QStringView typeName = ExpectIdentifier();
   do {
-    Attach(parent, ParseConstDeclarator([&] { return Node(SyntaxKind::TypeRef, typePos, typeName); }));
+    Attach(parent,
+           ParseConstDeclarator([&] { return Node(SyntaxKind::TypeRef, typePos, typeName); }));
   } while (AcceptSymbol(u","));
 }
 
-SyntaxNodePtr CFamilyParser::ParseCppFunction(QStringView typeName, QStringView name, SourcePos pos) {
+SyntaxNodePtr CFamilyParser::ParseCppFunction(QStringView typeName, QStringView name,
+                                              SourcePos pos) {
   const bool isProcedure = typeName == u"void";
-  SyntaxNodePtr routine = Node(isProcedure ? SyntaxKind::Procedure : SyntaxKind::Function, pos, name);
+  SyntaxNodePtr routine =
+      Node(isProcedure ? SyntaxKind::Procedure : SyntaxKind::Function, pos, name);
   Advance();  // "("
   ParseListUntil(*routine, u")", [this] { return ParseCppParameter(); });
-  if (!isProcedure)
-    Attach(*routine, Node(SyntaxKind::TypeRef, pos, typeName));
+  if (!isProcedure) Attach(*routine, Node(SyntaxKind::TypeRef, pos, typeName));
   Attach(*routine, ParseBlock());
   return routine;
 }
@@ -486,8 +495,7 @@ SyntaxNodePtr CFamilyParser::ParseCppParameter() {
   SyntaxKind kind = AcceptWord(u"const") ? SyntaxKind::ConstParam : SyntaxKind::Param;
   const SourcePos firstPos = Pos();
   const QStringView first = ExpectIdentifier();
-  if (AcceptSymbol(u"&"))
-    kind = SyntaxKind::VarParam;
+  if (AcceptSymbol(u"&")) kind = SyntaxKind::VarParam;
   SyntaxNodePtr param;
   if (IsIdentifier()) {
     const SourcePos namePos = Pos();
@@ -496,8 +504,7 @@ SyntaxNodePtr CFamilyParser::ParseCppParameter() {
   } else {
     param = Node(kind, firstPos, first);
   }
-  if (AcceptSymbol(u"="))
-    Attach(*param, ParseExpression());
+  if (AcceptSymbol(u"=")) Attach(*param, ParseExpression());
   return param;
 }
 
@@ -506,8 +513,7 @@ void CFamilyParser::ParseJsVarList(SyntaxNode& parent) {
   do {
     const SourcePos pos = Pos();
     SyntaxNodePtr decl = Node(SyntaxKind::VarDecl, pos, ExpectIdentifier());
-    if (AcceptSymbol(u"="))
-      Attach(*decl, ParseExpression());
+    if (AcceptSymbol(u"=")) Attach(*decl, ParseExpression());
     Attach(parent, std::move(decl));
   } while (AcceptSymbol(u","));
 }
@@ -515,7 +521,8 @@ void CFamilyParser::ParseJsVarList(SyntaxNode& parent) {
 SyntaxNodePtr CFamilyParser::ParseJsFunction() {
   const SourcePos pos = Pos();
   Advance();  // "function"
-  SyntaxNodePtr function = Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QStringView());
+  SyntaxNodePtr function =
+      Node(SyntaxKind::Function, pos, IsIdentifier() ? ExpectIdentifier() : QStringView());
   ExpectSymbol(u"(");
   ParseListUntil(*function, u")", [this] {
     const SourcePos paramPos = Pos();
@@ -533,8 +540,7 @@ SyntaxNodePtr CFamilyParser::ParseExpression() {
   const SourcePos pos = Pos();
   const std::optional<QStringView> op = MatchOperator(
       {u"=", u"+=", u"-=", u"*=", u"/=", u"%=", u"&=", u"|=", u"^=", u"<<=", u">>=", u">>>="});
-  if (!op)
-    return target;
+  if (!op) return target;
   Advance();
   return Node(SyntaxKind::Assign, pos, *op, std::move(target), ParseExpression());
 }
@@ -542,25 +548,20 @@ SyntaxNodePtr CFamilyParser::ParseExpression() {
 SyntaxNodePtr CFamilyParser::ParseConditional() {
   SyntaxNodePtr condition = ParseBinary(1);
   const SourcePos pos = Pos();
-  if (!AcceptSymbol(u"?"))
-    return condition;
+  if (!AcceptSymbol(u"?")) return condition;
   SyntaxNodePtr thenValue = ParseExpression();
   ExpectSymbol(u":");
-  return Node(SyntaxKind::Conditional, pos, {}, std::move(condition), std::move(thenValue), ParseExpression());
+  return Node(SyntaxKind::Conditional, pos, {}, std::move(condition), std::move(thenValue),
+              ParseExpression());
 }
 
 std::optional<ParserBase::BinaryOperator> CFamilyParser::MatchBinary() const {
   const bool js = IsJScript();
-  if (auto op = MatchOperator({u"||"}))
-    return BinaryOperator{*op, 1};
-  if (auto op = MatchOperator({u"&&"}))
-    return BinaryOperator{*op, 2};
-  if (auto op = MatchOperator({u"|"}))
-    return BinaryOperator{*op, 3};
-  if (auto op = MatchOperator({u"^"}))
-    return BinaryOperator{*op, 4};
-  if (auto op = MatchOperator({u"&"}))
-    return BinaryOperator{*op, 5};
+  if (auto op = MatchOperator({u"||"})) return BinaryOperator{*op, 1};
+  if (auto op = MatchOperator({u"&&"})) return BinaryOperator{*op, 2};
+  if (auto op = MatchOperator({u"|"})) return BinaryOperator{*op, 3};
+  if (auto op = MatchOperator({u"^"})) return BinaryOperator{*op, 4};
+  if (auto op = MatchOperator({u"&"})) return BinaryOperator{*op, 5};
   if (auto op = js ? MatchOperator({u"==", u"!=", u"===", u"!=="}) : MatchOperator({u"==", u"!="}))
     return BinaryOperator{*op, 6};
   if (auto op = js ? MatchOperator({u"<", u">", u"<=", u">=", u"in", u"instanceof"})
@@ -568,38 +569,32 @@ std::optional<ParserBase::BinaryOperator> CFamilyParser::MatchBinary() const {
     return BinaryOperator{*op, 7};
   if (auto op = js ? MatchOperator({u"<<", u">>", u">>>"}) : MatchOperator({u"<<", u">>"}))
     return BinaryOperator{*op, 8};
-  if (auto op = MatchOperator({u"+", u"-"}))
-    return BinaryOperator{*op, 9};
-  if (auto op = MatchOperator({u"*", u"/", u"%"}))
-    return BinaryOperator{*op, 10};
+  if (auto op = MatchOperator({u"+", u"-"})) return BinaryOperator{*op, 9};
+  if (auto op = MatchOperator({u"*", u"/", u"%"})) return BinaryOperator{*op, 10};
   return std::nullopt;
 }
 
 std::optional<ParserBase::PrefixOperator> CFamilyParser::MatchPrefix() const {
-  const auto op = IsJScript() ? MatchOperator({u"!", u"-", u"+", u"~", u"++", u"--", u"typeof", u"void", u"delete"})
-                              : MatchOperator({u"!", u"-", u"+", u"~", u"++", u"--", u"delete"});
-  if (op)
-    return PrefixOperator{*op, 11};
+  const auto op =
+      IsJScript()
+          ? MatchOperator({u"!", u"-", u"+", u"~", u"++", u"--", u"typeof", u"void", u"delete"})
+          : MatchOperator({u"!", u"-", u"+", u"~", u"++", u"--", u"delete"});
+  if (op) return PrefixOperator{*op, 11};
   return std::nullopt;
 }
 
 SyntaxNodePtr CFamilyParser::ParseOperand() {
   const SourcePos pos = Pos();
-  if (SyntaxNodePtr literal = ParseLiteralOrReference())
-    return literal;
-  if (IsSymbol(u"("))
-    return ParseParenthesized();
+  if (SyntaxNodePtr literal = ParseLiteralOrReference()) return literal;
+  if (IsSymbol(u"(")) return ParseParenthesized();
   if (IsSymbol(u"[")) {
     SyntaxNodePtr array = Node(SyntaxKind::ArrayLiteral, pos);
     ParseExpressionList(*array, u"]");
     return array;
   }
-  if (IsWord(u"new"))
-    return ParseNew();
-  if (IsJScript() && IsWord(u"function"))
-    return ParseJsFunction();
-  if (IsIdentifier())
-    return ParseIdentNode();
+  if (IsWord(u"new")) return ParseNew();
+  if (IsJScript() && IsWord(u"function")) return ParseJsFunction();
+  if (IsIdentifier()) return ParseIdentNode();
   FailExpected(QStringLiteral("expression"));
 }
 
@@ -622,8 +617,7 @@ SyntaxNodePtr CFamilyParser::ParseNew() {
   SyntaxNodePtr target = ParseIdentNode();
   for (SourcePos memberPos = Pos(); AcceptSymbol(u"."); memberPos = Pos())
     target = Node(SyntaxKind::Member, memberPos, ExpectAnyWord(), std::move(target));
-  if (IsSymbol(u"("))
-    target = ParseCall(std::move(target));
+  if (IsSymbol(u"(")) target = ParseCall(std::move(target));
   return Node(SyntaxKind::Unary, pos, u"new", std::move(target));
 }
 
@@ -637,11 +631,13 @@ ParseResult ParseJScript(const QString& text, const ParseOptions& options) {
   return CFamilyParser(text, options, Flavor::JScript).Run();
 }
 
-std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart,
+                                           const ParseOptions& options) {
   return CFamilyParser(text, options, Flavor::Cpp).RunWrapped(suffixStart);
 }
 
-std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart,
+                                               const ParseOptions& options) {
   return CFamilyParser(text, options, Flavor::JScript).RunWrapped(suffixStart);
 }
 

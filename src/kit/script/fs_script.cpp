@@ -7,8 +7,7 @@ namespace zarvel {
 
 script::ParseResult TfsScript::Parse() const {
   const std::optional<script::ScriptLanguage> language = script::FindScriptLanguage(FSyntaxType);
-  if (!language)
-    throw EScriptLanguageNotFound(FSyntaxType);
+  if (!language) throw EScriptLanguageNotFound(FSyntaxType);
   script::ParseOptions options;
   options.extendedCharset = FExtendedCharset;
   return script::ParseScript(*language, FLines, options);
@@ -16,8 +15,7 @@ script::ParseResult TfsScript::Parse() const {
 
 bool TfsScript::GetILCode(QIODevice& stream) const {
   const script::ParseResult result = Parse();
-  if (!result)
-    return false;
+  if (!result) return false;
   script::WriteSyntaxXml(*result.Tree(), stream);
   return true;
 }

@@ -29,8 +29,8 @@ public:
   bool ExtendedCharset() const { return FExtendedCharset; }
   void SetExtendedCharset(bool value) { FExtendedCharset = value; }
   // Registers the standard library (functions, classes, constants) with the engine. The library is
-  // always there (a parse resolves no names, and the runtime knows its functions by itself), so this
-  // does nothing; it is kept so that callers drive the engine in its usual order.
+  // always there (a parse resolves no names, and the runtime knows its functions by itself), so
+  // this does nothing; it is kept so that callers drive the engine in its usual order.
   void AddRTTI() {}
   // The text is a whole program with a main block (the template's script) rather than a wrapped
   // expression. Parsing is the same either way; the flag is kept for running scripts.

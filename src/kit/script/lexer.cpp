@@ -19,8 +19,7 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 int HexValue(QChar c) {
   const char16_t u = c.unicode();
-  if (u <= u'9')
-    return u - u'0';
+  if (u <= u'9') return u - u'0';
   return (u | 0x20) - u'a' + 10;
 }
 
@@ -44,24 +43,20 @@ Lexer::Lexer(const QString& source, const LexerDialect& dialect, bool extendedCh
 
 int Lexer::NextLineBreak(int from) const {
   int p = from;
-  while (p < FSize && (FData[p] > u'\r' || (FData[p] != u'\r' && FData[p] != u'\n')))
-    ++p;
+  while (p < FSize && (FData[p] > u'\r' || (FData[p] != u'\r' && FData[p] != u'\n'))) ++p;
   return p;
 }
 
 SourcePos Lexer::PositionOf(int offset) const {
   // Line breaks are found as far as asked for; a CR LF pair is taken whole.
-  if (FNextBreak < 0)
-    FNextBreak = NextLineBreak(0);
+  if (FNextBreak < 0) FNextBreak = NextLineBreak(0);
   while (FNextBreak <= offset && FNextBreak < FSize) {
     int next = FNextBreak + 1;
-    if (FData[FNextBreak] == u'\r' && next < FSize && FData[next] == u'\n')
-      ++next;
+    if (FData[FNextBreak] == u'\r' && next < FSize && FData[next] == u'\n') ++next;
     FLineStarts.push_back(next);
     FNextBreak = NextLineBreak(next);
   }
-  if (FLineStarts.size() == 1)
-    return SourcePos{1, offset + 1};
+  if (FLineStarts.size() == 1) return SourcePos{1, offset + 1};
   const auto next = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset);
   const int line = static_cast<int>(next - FLineStarts.begin());
   return SourcePos{line, offset - FLineStarts[static_cast<std::size_t>(line - 1)] + 1};
@@ -83,20 +78,17 @@ bool Lexer::AtLineBreak(int offset) const {
 }
 
 int Lexer::SkipLineBreak(int offset) const {
-  if (At(offset) == u'\r' && At(offset + 1) == u'\n')
-    return offset + 2;
+  if (At(offset) == u'\r' && At(offset + 1) == u'\n') return offset + 2;
   return offset + 1;
 }
 
 int Lexer::LineEnd(int offset) const {
-  while (offset < FSize && !AtLineBreak(offset))
-    ++offset;
+  while (offset < FSize && !AtLineBreak(offset)) ++offset;
   return offset;
 }
 
 bool Lexer::AtLineStart(int offset) const {
-  while (offset > 0 && IsBlank(At(offset - 1)))
-    --offset;
+  while (offset > 0 && IsBlank(At(offset - 1))) --offset;
   return offset == 0 || AtLineBreak(offset - 1);
 }
 
@@ -132,20 +124,16 @@ QStringView Lexer::KeepDecoded(QString value) {
 }
 
 bool Lexer::AfterMemberDot(int offset) const {
-  while (offset > 0 && IsBlank(At(offset - 1)))
-    --offset;
+  while (offset > 0 && IsBlank(At(offset - 1))) --offset;
   return offset > 0 && At(offset - 1) == u'.';
 }
 
 bool Lexer::SkipBasicLineContinuation() {
   // " _" followed only by blanks up to a line break joins the next line to this one.
-  if (At(FPos) != u'_' || (FPos > 0 && !At(FPos - 1).isSpace()))
-    return false;
+  if (At(FPos) != u'_' || (FPos > 0 && !At(FPos - 1).isSpace())) return false;
   int p = FPos + 1;
-  while (IsBlank(At(p)))
-    ++p;
-  if (!AtLineBreak(p))
-    return false;
+  while (IsBlank(At(p))) ++p;
+  if (!AtLineBreak(p)) return false;
   FPos = SkipLineBreak(p);
   return true;
 }
@@ -160,8 +148,7 @@ bool Lexer::SkipTrivia() {
       return false;
     }
     for (int i = FPos; i < close; ++i)
-      if (AtLineBreak(i))
-        FTriviaNewline = true;
+      if (AtLineBreak(i)) FTriviaNewline = true;
     FPos = close + static_cast<int>(closer.size());
     return true;
   };
@@ -172,11 +159,11 @@ bool Lexer::SkipTrivia() {
       ++FPos;
       continue;
     }
-    if (IsWordPart(c) && c != u'_' && !(FDialect.comments == LexerDialect::Comments::Basic && IsWordStart(c)))
+    if (IsWordPart(c) && c != u'_' &&
+        !(FDialect.comments == LexerDialect::Comments::Basic && IsWordStart(c)))
       break;  // a word or number starts here (BasicScript words may be REM)
     if (c == u'\r' || c == u'\n') {
-      if (FDialect.newlineTokens)
-        return true;
+      if (FDialect.newlineTokens) return true;
       FTriviaNewline = true;
       ++FPos;
       continue;
@@ -189,42 +176,36 @@ bool Lexer::SkipTrivia() {
     switch (FDialect.comments) {
       case LexerDialect::Comments::Pascal:
         if (c == u'{') {
-          if (!skipBlock(FPos + 1, u"}"))
-            return false;
+          if (!skipBlock(FPos + 1, u"}")) return false;
           continue;
         }
         if (c == u'(' && next == u'*') {
-          if (!skipBlock(FPos + 2, u"*)"))
-            return false;
+          if (!skipBlock(FPos + 2, u"*)")) return false;
           continue;
         }
         break;
       case LexerDialect::Comments::C:
         if (c == u'/' && next == u'*') {
-          if (!skipBlock(FPos + 2, u"*/"))
-            return false;
+          if (!skipBlock(FPos + 2, u"*/")) return false;
           continue;
         }
         break;
       case LexerDialect::Comments::Basic:
-        if (SkipBasicLineContinuation())
-          continue;
+        if (SkipBasicLineContinuation()) continue;
         if (c == u'\'') {
-          if (FTriviaQuoteComment < 0)
-            FTriviaQuoteComment = FPos;
+          if (FTriviaQuoteComment < 0) FTriviaQuoteComment = FPos;
           FPos = LineEnd(FPos);
           continue;
         }
         if (c == u'/' && next == u'\\') {
-          if (!skipBlock(FPos + 2, u"/\\"))
-            return false;
+          if (!skipBlock(FPos + 2, u"/\\")) return false;
           continue;
         }
         if (IsWordStart(c) && !AfterMemberDot(FPos)) {
           int end = FPos + 1;
-          while (IsWordPart(At(end)))
-            ++end;
-          if (QStringView(FSource).mid(FPos, end - FPos).compare(u"rem", Qt::CaseInsensitive) == 0) {
+          while (IsWordPart(At(end))) ++end;
+          if (QStringView(FSource).mid(FPos, end - FPos).compare(u"rem", Qt::CaseInsensitive) ==
+              0) {
             FPos = LineEnd(end);
             continue;
           }
@@ -241,28 +222,24 @@ bool Lexer::SkipTrivia() {
 }
 
 void Lexer::Next(Token& token) {
-  if (!SkipTrivia())
-    return Invalid(token, FTriviaErrorOffset, u"Unterminated comment");
+  if (!SkipTrivia()) return Invalid(token, FTriviaErrorOffset, u"Unterminated comment");
   ReadToken(token, FPos);
   token.newlineBefore = FTriviaNewline;
   token.quoteCommentOffset = FTriviaQuoteComment;
 }
 
 void Lexer::ReadToken(Token& token, int start) {
-  if (start >= FSize)
-    return Make(token, TokenKind::End, start, start);
+  if (start >= FSize) return Make(token, TokenKind::End, start, start);
   const QChar c = QChar(FData[start]);
-  if (IsWordStart(c))
-    return ReadWord(token, start);
+  if (IsWordStart(c)) return ReadWord(token, start);
   const QChar next = At(start + 1);
   if (FDialect.newlineTokens && AtLineBreak(start))
     return Make(token, TokenKind::Newline, start, SkipLineBreak(start));
-  if (FDialect.directives && c == u'#' && AtLineStart(start))
-    return ReadDirective(token, start);
+  if (FDialect.directives && c == u'#' && AtLineStart(start)) return ReadDirective(token, start);
   if (IsDigit(c) || (FDialect.leadingDotNumbers && c == u'.' && IsDigit(next)) ||
       (FDialect.hexPrefix == LexerDialect::HexPrefix::Dollar && c == u'$' && IsHexDigit(next)) ||
-      (FDialect.hexPrefix == LexerDialect::HexPrefix::AmpersandH && c == u'&' && (next == u'h' || next == u'H') &&
-       IsHexDigit(At(start + 2))))
+      (FDialect.hexPrefix == LexerDialect::HexPrefix::AmpersandH && c == u'&' &&
+       (next == u'h' || next == u'H') && IsHexDigit(At(start + 2))))
     return ReadNumber(token, start);
   if (FDialect.strings == LexerDialect::Strings::Pascal &&
       (c == u'\'' || (c == u'#' && (IsDigit(next) || next == u'$'))))
@@ -276,8 +253,7 @@ void Lexer::ReadToken(Token& token, int start) {
 
 void Lexer::ReadWord(Token& token, int start) {
   int end = start + 1;
-  while (IsWordPart(At(end)))
-    ++end;
+  while (IsWordPart(At(end))) ++end;
   return Make(token, TokenKind::Word, start, end, QStringView(FSource).mid(start, end - start));
 }
 
@@ -294,12 +270,11 @@ void Lexer::ReadNumber(Token& token, int start) {
   }
   if (digitsStart >= 0) {
     p = digitsStart;
-    while (IsHexDigit(At(p)))
-      ++p;
+    while (IsHexDigit(At(p))) ++p;
     bool ok = false;
-    const qulonglong bits = QStringView(FSource).mid(digitsStart, p - digitsStart).toULongLong(&ok, 16);
-    if (!ok)
-      return Invalid(token, start, u"Number out of range");
+    const qulonglong bits =
+        QStringView(FSource).mid(digitsStart, p - digitsStart).toULongLong(&ok, 16);
+    if (!ok) return Invalid(token, start, u"Number out of range");
     // Hexadecimal literals denote bit patterns: $FFFFFFFFFFFFFFFF is -1.
     Make(token, TokenKind::Number, start, p, QStringView(FSource).mid(start, p - start));
     token.integerValue = static_cast<qlonglong>(bits);
@@ -307,23 +282,19 @@ void Lexer::ReadNumber(Token& token, int start) {
   }
 
   bool integral = true;
-  while (IsDigit(At(p)))
-    ++p;
+  while (IsDigit(At(p))) ++p;
   if (At(p) == u'.' && IsDigit(At(p + 1))) {
     integral = false;
     p += 1;
-    while (IsDigit(At(p)))
-      ++p;
+    while (IsDigit(At(p))) ++p;
   }
   if (At(p) == u'e' || At(p) == u'E') {
     int q = p + 1;
-    if (At(q) == u'+' || At(q) == u'-')
-      ++q;
+    if (At(q) == u'+' || At(q) == u'-') ++q;
     if (IsDigit(At(q))) {
       integral = false;
       p = q;
-      while (IsDigit(At(p)))
-        ++p;
+      while (IsDigit(At(p))) ++p;
     }
   }
   const QStringView text = QStringView(FSource).mid(start, p - start);
@@ -332,22 +303,21 @@ void Lexer::ReadNumber(Token& token, int start) {
     // Only digits: up to 18 of them always fit.
     if (text.size() <= 18) {
       qlonglong value = 0;
-      for (const QChar digit : text)
-        value = value * 10 + (digit.unicode() - u'0');
+      for (const QChar digit : text) value = value * 10 + (digit.unicode() - u'0');
       token.integerValue = value;
       return;
     }
     bool ok = false;
     token.integerValue = text.toLongLong(&ok);
-    if (ok)
-      return;
+    if (ok) return;
   }
   // Too large for an integer, or a fraction: a double (C locale, whatever the user's locale). Both
   // conversions round correctly; the library's handles what the short one does not take whole.
   token.integral = false;
   char ascii[64];
   if (text.size() < qsizetype{sizeof ascii}) {
-    std::transform(text.begin(), text.end(), ascii, [](QChar c) { return static_cast<char>(c.unicode()); });
+    std::transform(text.begin(), text.end(), ascii,
+                   [](QChar c) { return static_cast<char>(c.unicode()); });
     const char* const end = ascii + text.size();
     double value = 0;
     const std::from_chars_result parsed = std::from_chars(ascii, end, value);
@@ -378,13 +348,11 @@ void Lexer::ReadPascalString(Token& token, int start) {
             return p;
           }
           if (At(p) == u'\'') {
-            if (At(p + 1) != u'\'')
-              break;
+            if (At(p + 1) != u'\'') break;
             doubledQuote = true;
             ++p;
           }
-          if (value)
-            *value += At(p);
+          if (value) *value += At(p);
           ++p;
         }
         ++p;
@@ -392,13 +360,12 @@ void Lexer::ReadPascalString(Token& token, int start) {
         ++parts;
         ++p;
         const bool hex = At(p) == u'$';
-        if (hex)
-          ++p;
+        if (hex) ++p;
         const int digitsStart = p;
-        while (hex ? IsHexDigit(At(p)) : IsDigit(At(p)))
-          ++p;
+        while (hex ? IsHexDigit(At(p)) : IsDigit(At(p))) ++p;
         bool ok = false;
-        const uint code = QStringView(FSource).mid(digitsStart, p - digitsStart).toUInt(&ok, hex ? 16 : 10);
+        const uint code =
+            QStringView(FSource).mid(digitsStart, p - digitsStart).toUInt(&ok, hex ? 16 : 10);
         if (!ok || code > 0x10FFFF) {
           error = u"Invalid character code";
           return p;
@@ -413,8 +380,7 @@ void Lexer::ReadPascalString(Token& token, int start) {
     }
   };
   const int end = scan(nullptr);
-  if (!error.isNull())
-    return Invalid(token, start, error);
+  if (!error.isNull()) return Invalid(token, start, error);
   if (parts == 1 && At(start) == u'\'' && !doubledQuote)
     return MakeString(token, start, end, QStringView(FSource).mid(start + 1, end - start - 2));
   QString value;
@@ -426,12 +392,10 @@ void Lexer::ReadCString(Token& token, int start) {
   const QChar quote = At(start);
   // Without a backslash the value is the text between the quotes.
   for (int p = start + 1;; ++p) {
-    if (p >= FSize || AtLineBreak(p))
-      return Invalid(token, start, u"Unterminated string");
+    if (p >= FSize || AtLineBreak(p)) return Invalid(token, start, u"Unterminated string");
     if (At(p) == quote)
       return MakeString(token, start, p + 1, QStringView(FSource).mid(start + 1, p - start - 1));
-    if (At(p) == u'\\')
-      break;
+    if (At(p) == u'\\') break;
   }
   QString value;
   int p = start + 1;
@@ -446,18 +410,15 @@ void Lexer::ReadCString(Token& token, int start) {
     return count == 0 ? -1 : code;
   };
   for (;;) {
-    if (p >= FSize || AtLineBreak(p))
-      return Invalid(token, start, u"Unterminated string");
+    if (p >= FSize || AtLineBreak(p)) return Invalid(token, start, u"Unterminated string");
     const QChar c = At(p);
-    if (c == quote)
-      break;
+    if (c == quote) break;
     ++p;
     if (c != u'\\') {
       value += c;
       continue;
     }
-    if (p >= FSize)
-      return Invalid(token, start, u"Unterminated string");
+    if (p >= FSize) return Invalid(token, start, u"Unterminated string");
     if (AtLineBreak(p)) {  // a backslash at the line end continues the literal
       p = SkipLineBreak(p);
       continue;
@@ -489,40 +450,35 @@ void Lexer::ReadDoubledQuoteString(Token& token, int start, QChar quote) {
   bool doubledQuote = false;
   int p = start + 1;
   for (;;) {
-    if (p >= FSize || AtLineBreak(p))
-      return Invalid(token, start, u"Unterminated string");
+    if (p >= FSize || AtLineBreak(p)) return Invalid(token, start, u"Unterminated string");
     if (At(p) == quote) {
-      if (At(p + 1) != quote)
-        break;
+      if (At(p + 1) != quote) break;
       doubledQuote = true;
       ++p;
     }
     ++p;
   }
   const QStringView written = QStringView(FSource).mid(start + 1, p - start - 1);
-  if (!doubledQuote)
-    return MakeString(token, start, p + 1, written);
+  if (!doubledQuote) return MakeString(token, start, p + 1, written);
   QString value;
   value.reserve(written.size());
   for (qsizetype i = 0; i < written.size(); ++i) {
     value += written[i];
-    if (written[i] == quote)
-      ++i;  // the second quote of a pair
+    if (written[i] == quote) ++i;  // the second quote of a pair
   }
   return MakeString(token, start, p + 1, KeepDecoded(std::move(value)));
 }
 
-void Lexer::ReadSingleQuotedString(Token& token, int offset) { ReadDoubledQuoteString(token, offset, u'\''); }
+void Lexer::ReadSingleQuotedString(Token& token, int offset) {
+  ReadDoubledQuoteString(token, offset, u'\'');
+}
 
 void Lexer::ReadDirective(Token& token, int start) {
   int p = start + 1;
-  while (IsBlank(At(p)))
-    ++p;
+  while (IsBlank(At(p))) ++p;
   const int nameStart = p;
-  while (IsWordPart(At(p)))
-    ++p;
-  if (p == nameStart)
-    return Invalid(token, start, u"Invalid directive");
+  while (IsWordPart(At(p))) ++p;
+  if (p == nameStart) return Invalid(token, start, u"Invalid directive");
   const QStringView name = QStringView(FSource).mid(nameStart, p - nameStart);
   const int end = LineEnd(p);
   Make(token, TokenKind::Directive, start, end, name);
@@ -532,19 +488,20 @@ void Lexer::ReadDirective(Token& token, int start) {
 void Lexer::ReadSymbol(Token& token, int start) {
   // The longest operator of the dialect that starts here, else the one character.
   const char16_t c = FData[start];
-  const bool mayBeLonger = c < 64 ? (FSymbolStartsLow >> c) & 1 : c < 128 && ((FSymbolStartsHigh >> (c - 64)) & 1);
+  const bool mayBeLonger =
+      c < 64 ? (FSymbolStartsLow >> c) & 1 : c < 128 && ((FSymbolStartsHigh >> (c - 64)) & 1);
   qsizetype length = 1;
   if (mayBeLonger) {
     const qsizetype rest = FSize - start;
     for (QStringView symbol : FDialect.symbols) {
-      if (symbol.size() <= length || symbol.size() > rest || symbol[0].unicode() != c)
-        continue;
+      if (symbol.size() <= length || symbol.size() > rest || symbol[0].unicode() != c) continue;
       if (std::equal(symbol.begin() + 1, symbol.end(), FData + start + 1,
                      [](QChar a, char16_t b) { return a.unicode() == b; }))
         length = symbol.size();
     }
   }
-  return Make(token, TokenKind::Symbol, start, start + static_cast<int>(length), QStringView(FData + start, length));
+  return Make(token, TokenKind::Symbol, start, start + static_cast<int>(length),
+              QStringView(FData + start, length));
 }
 
 void Lexer::ReadFieldReference(Token& token, int offset) {
@@ -567,8 +524,7 @@ void Lexer::ReadFieldReference(Token& token, int offset) {
     ++p;
   }
   const QStringView content = QStringView(FSource).mid(offset + 1, p - offset - 1);
-  if (content.trimmed().isEmpty())
-    return Invalid(token, offset, u"Empty field reference");
+  if (content.trimmed().isEmpty()) return Invalid(token, offset, u"Empty field reference");
   return Make(token, TokenKind::FieldRef, offset, p + 1, content);
 }
 

@@ -25,11 +25,11 @@ enum class TokenKind : std::uint8_t {
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  bool newlineBefore = false;    // a line break lies between the previous token and this one
-  bool integral = true;          // Number: the value is integerValue, else realValue
-  int offset = 0;                // first character in the source
-  int end = 0;                   // one past the last character
-  int quoteCommentOffset = -1;   // a "'" comment started here, before this token (BasicScript)
+  bool newlineBefore = false;   // a line break lies between the previous token and this one
+  bool integral = true;         // Number: the value is integerValue, else realValue
+  int offset = 0;               // first character in the source
+  int end = 0;                  // one past the last character
+  int quoteCommentOffset = -1;  // a "'" comment started here, before this token (BasicScript)
   QStringView text;         // the token as written: a view into the lexer's source (see TokenKind)
   QStringView stringValue;  // String: the decoded text; Directive: the rest of the line, trimmed
   QStringView message;      // Invalid: why
@@ -94,8 +94,7 @@ public:
 
   bool IsWordStart(QChar c) const {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-      return u == u'_' || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z');
+    if (u < 0x80) return u == u'_' || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z');
     return IsWordStartOutsideAscii(c);
   }
   bool IsWordPart(QChar c) const {

@@ -41,8 +41,8 @@ bool StackNearlyFull() {
 
 }  // namespace
 
-ParserBase::ParserBase(const QString& text, const LexerDialect& dialect, const ParseOptions& options,
-                       bool caseSensitiveKeywords)
+ParserBase::ParserBase(const QString& text, const LexerDialect& dialect,
+                       const ParseOptions& options, bool caseSensitiveKeywords)
     : FTree(std::make_unique<SyntaxTree>(text)),
       FLexer(FTree->Source(), dialect, options.extendedCharset),
       FCaseSensitive(caseSensitiveKeywords) {}
@@ -61,8 +61,7 @@ ParseResult ParserBase::Run() {
 std::optional<ParseResult> ParserBase::RunWrapped(int suffixStart) {
   try {
     SyntaxNodePtr program = ParseWrappedProgram(suffixStart);
-    if (!program)
-      return std::nullopt;
+    if (!program) return std::nullopt;
     FTree->SetRoot(program.get());
   } catch (const detail::SyntaxErrorSignal& signal) {
     // Raised while reading the text from the first token read on: the whole parse meets the same
@@ -82,8 +81,7 @@ void ParserBase::StartAt(int offset) {
 // ---- token cursor
 
 const Token& ParserBase::Peek() {
-  if (!FPeek)
-    FLexer.Next(FPeek.emplace());
+  if (!FPeek) FLexer.Next(FPeek.emplace());
   return *FPeek;
 }
 
@@ -94,46 +92,41 @@ void ParserBase::Advance() {
   } else {
     FLexer.Next(FTok);
   }
-  if (FTok.kind == TokenKind::Invalid)
-    FailAt(FTok.offset, FTok.message.toString());
+  if (FTok.kind == TokenKind::Invalid) FailAt(FTok.offset, FTok.message.toString());
 }
 
 bool ParserBase::IsAnyWord(std::initializer_list<QStringView> words) const {
   for (QStringView word : words)
-    if (IsWord(word))
-      return true;
+    if (IsWord(word)) return true;
   return false;
 }
 
 bool ParserBase::AcceptSymbol(QStringView symbol) {
-  if (!IsSymbol(symbol))
-    return false;
+  if (!IsSymbol(symbol)) return false;
   Advance();
   return true;
 }
 
 bool ParserBase::AcceptWord(QStringView word) {
-  if (!IsWord(word))
-    return false;
+  if (!IsWord(word)) return false;
   Advance();
   return true;
 }
 
 void ParserBase::ExpectSymbol(QStringView symbol) {
-  if (!AcceptSymbol(symbol))
-    FailExpected(u'\'' % symbol % u'\'');
+  if (!AcceptSymbol(symbol)) FailExpected(u'\'' % symbol % u'\'');
 }
 
 void ParserBase::ExpectWord(QStringView word) {
-  if (!AcceptWord(word))
-    FailExpected(u'\'' % word % u'\'');
+  if (!AcceptWord(word)) FailExpected(u'\'' % word % u'\'');
 }
 
-bool ParserBase::IsIdentifier() const { return FTok.kind == TokenKind::Word && !IsReserved(FTok.text); }
+bool ParserBase::IsIdentifier() const {
+  return FTok.kind == TokenKind::Word && !IsReserved(FTok.text);
+}
 
 QStringView ParserBase::ExpectIdentifier() {
-  if (!IsIdentifier())
-    FailExpected(QStringLiteral("identifier"));
+  if (!IsIdentifier()) FailExpected(QStringLiteral("identifier"));
   const QStringView name = FTok.text;
   Advance();
   return name;
@@ -145,8 +138,7 @@ SyntaxNodePtr ParserBase::ParseIdentNode() {
 }
 
 QStringView ParserBase::ExpectAnyWord() {
-  if (FTok.kind != TokenKind::Word)
-    FailExpected(QStringLiteral("identifier"));
+  if (FTok.kind != TokenKind::Word) FailExpected(QStringLiteral("identifier"));
   const QStringView name = FTok.text;
   Advance();
   return name;
@@ -154,8 +146,7 @@ QStringView ParserBase::ExpectAnyWord() {
 
 QStringView ParserBase::ExpectDottedName() {
   const QStringView first = ExpectIdentifier();
-  if (!IsSymbol(u"."))
-    return first;
+  if (!IsSymbol(u".")) return first;
   QString name = first.toString();
   while (AcceptSymbol(u".")) {
     name += u'.';
@@ -164,7 +155,9 @@ QStringView ParserBase::ExpectDottedName() {
   return Keep(std::move(name));
 }
 
-ParserBase::CursorState ParserBase::SaveCursor() const { return CursorState{FTok, FPeek, FLexer.Offset()}; }
+ParserBase::CursorState ParserBase::SaveCursor() const {
+  return CursorState{FTok, FPeek, FLexer.Offset()};
+}
 
 void ParserBase::RestoreCursor(const CursorState& state) {
   FTok = state.tok;
@@ -216,8 +209,7 @@ SyntaxNodePtr ParserBase::Node(SyntaxKind kind, SourcePos pos, QStringView text,
                                SyntaxNodePtr b, SyntaxNodePtr c) const {
   SyntaxNodePtr node = Node(kind, pos, text);
   for (SyntaxNodePtr* child : {&a, &b, &c})
-    if (*child)
-      Attach(*node, std::move(*child));
+    if (*child) Attach(*node, std::move(*child));
   return node;
 }
 
@@ -225,15 +217,13 @@ SyntaxNodePtr ParserBase::Clone(const SyntaxNode& node) const {
   // Types are a few nodes deep (array of array of ...), bounded by the nesting limit.
   SyntaxNodePtr copy = Node(node.Kind(), node.Pos(), node.Text());
   copy->CopyValueFrom(node);
-  for (int i = 0; i < node.Count(); ++i)
-    FTree->Add(*copy, Clone(*node.Child(i)).get());
+  for (int i = 0; i < node.Count(); ++i) FTree->Add(*copy, Clone(*node.Child(i)).get());
   return copy;
 }
 
 SyntaxNodePtr ParserBase::Unwrap(SyntaxNodePtr block) {
   // The block itself is dropped; its memory goes with the tree.
-  if (block->Count() != 1)
-    return block;
+  if (block->Count() != 1) return block;
   return SyntaxNodePtr(block->Child(0));
 }
 
@@ -265,8 +255,7 @@ SyntaxNodePtr ParserBase::ParseBinary(int minPrecedence) {
   SyntaxNodePtr left = ParseUnary();
   for (;;) {
     const std::optional<BinaryOperator> op = BinaryAtToken();
-    if (!op || op->precedence < minPrecedence)
-      return left;
+    if (!op || op->precedence < minPrecedence) return left;
     const SourcePos pos = Pos();
     Advance();
     // Recursion here is bounded by the number of precedence levels; a chain of one level is a loop.
@@ -277,8 +266,7 @@ SyntaxNodePtr ParserBase::ParseBinary(int minPrecedence) {
 
 SyntaxNodePtr ParserBase::ParseUnary() {
   const std::optional<PrefixOperator> op = MatchPrefix();
-  if (!op)
-    return ParsePrimary();
+  if (!op) return ParsePrimary();
   NestingGuard guard(*this);
   const SourcePos pos = Pos();
   Advance();
@@ -291,8 +279,7 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
     // What the plain token stream took for a comment is a string where an operand is expected.
     FPeek.reset();
     FLexer.ReadSingleQuotedString(FTok, FTok.quoteCommentOffset);
-    if (FTok.kind == TokenKind::Invalid)
-      FailAt(FTok.offset, FTok.message.toString());
+    if (FTok.kind == TokenKind::Invalid) FailAt(FTok.offset, FTok.message.toString());
     SyntaxNodePtr node = Node(SyntaxKind::String, FLexer.PositionOf(FTok.offset));
     node->SetStringValue(FTok.stringValue);
     Advance();
@@ -317,15 +304,13 @@ SyntaxNodePtr ParserBase::ParseLiteralOrReference(bool quoteStrings) {
         // have read it as "<", "<>", "<=" or "<<".
         FPeek.reset();
         FLexer.ReadFieldReference(FTok, FTok.offset);
-        if (FTok.kind == TokenKind::Invalid)
-          FailAt(FTok.offset, FTok.message.toString());
+        if (FTok.kind == TokenKind::Invalid) FailAt(FTok.offset, FTok.message.toString());
         SyntaxNodePtr node = Node(SyntaxKind::FieldRef, pos, FTok.text);
         Advance();
         return node;
       }
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -338,8 +323,7 @@ SyntaxNodePtr ParserBase::ParsePostfixChain(SyntaxNodePtr operand, bool bracketI
       SyntaxNodePtr index = Node(SyntaxKind::Index, pos);
       Attach(*index, std::move(operand));
       ParseExpressionList(*index, u"]");
-      if (index->Count() < 2)
-        FailAt(FTok.offset, QStringLiteral("Expected index"));
+      if (index->Count() < 2) FailAt(FTok.offset, QStringLiteral("Expected index"));
       operand = std::move(index);
     } else if (IsSymbol(u"(")) {
       operand = ParseCall(std::move(operand));
@@ -372,16 +356,14 @@ SyntaxNodePtr ParserBase::ParseRangeOrExpression(QStringView rangeMark) {
   SyntaxNodePtr low = ParseExpression();
   const SourcePos pos = Pos();
   const bool isWord = rangeMark.front().isLetter();
-  if (!(isWord ? AcceptWord(rangeMark) : AcceptSymbol(rangeMark)))
-    return low;
+  if (!(isWord ? AcceptWord(rangeMark) : AcceptSymbol(rangeMark))) return low;
   return Node(SyntaxKind::Range, pos, {}, std::move(low), ParseExpression());
 }
 
 // ---- statement shapes
 
 SyntaxNodePtr ParserBase::WithValueIf(bool valueFollows, SyntaxNodePtr node) {
-  if (valueFollows)
-    Attach(*node, ParseExpression());
+  if (valueFollows) Attach(*node, ParseExpression());
   return node;
 }
 
@@ -402,21 +384,23 @@ SyntaxNodePtr ParserBase::ParseUnitList() {
   return uses;
 }
 
-std::optional<QStringView> ParserBase::MatchOperator(std::initializer_list<QStringView> table) const {
+std::optional<QStringView> ParserBase::MatchOperator(
+    std::initializer_list<QStringView> table) const {
   // Word operators (in lower case) match words, the others symbols; the first character and the
   // length sort out almost every entry.
   const bool word = FTok.kind == TokenKind::Word;
-  if (!word && FTok.kind != TokenKind::Symbol)
-    return std::nullopt;
+  if (!word && FTok.kind != TokenKind::Symbol) return std::nullopt;
   const QStringView text = FTok.text;
   char16_t first = text.front().unicode();
   if (word && !FCaseSensitive && first >= u'A' && first <= u'Z')
     first = static_cast<char16_t>(first + 32);
   for (QStringView op : table) {
     const char16_t opFirst = op.front().unicode();
-    if (opFirst != first || op.size() != text.size() || (opFirst >= u'a' && opFirst <= u'z') != word)
+    if (opFirst != first || op.size() != text.size() ||
+        (opFirst >= u'a' && opFirst <= u'z') != word)
       continue;
-    if (word ? EqualsKeyword(text, op, !FCaseSensitive) : std::equal(op.begin(), op.end(), text.begin()))
+    if (word ? EqualsKeyword(text, op, !FCaseSensitive)
+             : std::equal(op.begin(), op.end(), text.begin()))
       return op;
   }
   return std::nullopt;
@@ -431,10 +415,10 @@ ReservedWords::ReservedWords(std::initializer_list<std::u16string_view> words, b
 }
 
 bool ReservedWords::Contains(QStringView word) const {
-  if (word.isEmpty() || static_cast<std::size_t>(word.size()) > kMaxLength)
-    return false;
+  if (word.isEmpty() || static_cast<std::size_t>(word.size()) > kMaxLength) return false;
   for (std::u16string_view reserved : FByLength[static_cast<std::size_t>(word.size())])
-    if (EqualsKeyword(word, QStringView(reserved.data(), static_cast<qsizetype>(reserved.size())), !FCaseSensitive))
+    if (EqualsKeyword(word, QStringView(reserved.data(), static_cast<qsizetype>(reserved.size())),
+                      !FCaseSensitive))
       return true;
   return false;
 }

@@ -23,14 +23,11 @@ namespace zarvel::script {
 
 // `text` equals `keyword` (ASCII, lower case) with the letters A to Z folded when `foldCase`.
 inline bool EqualsKeyword(QStringView text, QStringView keyword, bool foldCase) {
-  if (text.size() != keyword.size())
-    return false;
+  if (text.size() != keyword.size()) return false;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char16_t c = text[i].unicode();
-    if (foldCase && c >= u'A' && c <= u'Z')
-      c = static_cast<char16_t>(c + 32);
-    if (c != keyword[i].unicode())
-      return false;
+    if (foldCase && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != keyword[i].unicode()) return false;
   }
   return true;
 }
@@ -62,7 +59,7 @@ protected:
   // Binary operators associate to the left (assignment and ?: are parsed apart where they exist).
   struct BinaryOperator {
     QStringView text;  // as stored in the Binary node (a literal)
-    int precedence;  // higher binds tighter; 1 is the loosest
+    int precedence;    // higher binds tighter; 1 is the loosest
   };
   struct PrefixOperator {
     QStringView text;  // a literal
@@ -174,12 +171,14 @@ protected:
                      SyntaxNodePtr b = nullptr, SyntaxNodePtr c = nullptr) const;
   // A QString would be gone before the tree: keep it first (Keep) and pass the view.
   template <typename Text>
-    requires std::same_as<std::remove_cvref_t<Text>, QString>
-  SyntaxNodePtr Node(SyntaxKind, SourcePos, Text&&) const = delete;
+  requires std::same_as<std::remove_cvref_t<Text>, QString> SyntaxNodePtr Node(SyntaxKind,
+                                                                               SourcePos, Text&&)
+  const = delete;
   template <typename Text>
-    requires std::same_as<std::remove_cvref_t<Text>, QString>
-  SyntaxNodePtr Node(SyntaxKind, SourcePos, Text&&, SyntaxNodePtr, SyntaxNodePtr = nullptr,
-                     SyntaxNodePtr = nullptr) const = delete;
+  requires std::same_as<std::remove_cvref_t<Text>, QString> SyntaxNodePtr
+  Node(SyntaxKind, SourcePos, Text&&, SyntaxNodePtr, SyntaxNodePtr = nullptr,
+       SyntaxNodePtr = nullptr)
+  const = delete;
   // Keeps a text made while parsing (a joined name) for the tree's lifetime.
   QStringView Keep(QString text) const { return FTree->Keep(std::move(text)); }
   // A deep copy, for a type shared by several names ("a, b: Integer").
@@ -232,8 +231,8 @@ protected:
   // "finally", in that order, at least one of them, else "Expected <expected>". `handler(pos,
   // isFinally)` reads a handler's statements, pos being its keyword's.
   template <typename CatchName, typename Handler>
-  void ParseTryHandlers(SyntaxNode& tryNode, QStringView catchWord, CatchName catchName, Handler handler,
-                        const QString& expected);
+  void ParseTryHandlers(SyntaxNode& tryNode, QStringView catchWord, CatchName catchName,
+                        Handler handler, const QString& expected);
   // An operator word or symbol from `table` (literals) at the current token: the table's entry,
   // the text stored for it.
   std::optional<QStringView> MatchOperator(std::initializer_list<QStringView> table) const;
@@ -272,17 +271,16 @@ SyntaxNodePtr ParserBase::Try(Attempt attempt) {
 }
 
 template <typename Form>
-std::optional<Form> ParserBase::MatchKeyword(std::initializer_list<std::pair<QStringView, Form>> table) const {
+std::optional<Form> ParserBase::MatchKeyword(
+    std::initializer_list<std::pair<QStringView, Form>> table) const {
   for (const auto& [word, form] : table)
-    if (IsWord(word))
-      return form;
+    if (IsWord(word)) return form;
   return std::nullopt;
 }
 
 template <typename Item>
 void ParserBase::ParseListUntil(SyntaxNode& target, QStringView close, Item parseItem) {
-  if (AcceptSymbol(close))
-    return;
+  if (AcceptSymbol(close)) return;
   do {
     Attach(target, parseItem());
   } while (AcceptSymbol(u","));
@@ -293,8 +291,7 @@ template <typename Type>
 SyntaxNodePtr ParserBase::ParseConstDeclarator(Type typeAfterName) {
   const SourcePos pos = Pos();
   SyntaxNodePtr decl = Node(SyntaxKind::ConstDecl, pos, ExpectIdentifier());
-  if (SyntaxNodePtr type = typeAfterName())
-    Attach(*decl, std::move(type));
+  if (SyntaxNodePtr type = typeAfterName()) Attach(*decl, std::move(type));
   ExpectSymbol(u"=");
   Attach(*decl, ParseExpression());
   return decl;
@@ -315,10 +312,8 @@ void ParserBase::ParseTryHandlers(SyntaxNode& tryNode, QStringView catchWord, Ca
     Attach(tryNode, Node(SyntaxKind::Finally, finallyPos, {}, handler(finallyPos, true)));
     handled = true;
   }
-  if (!handled)
-    FailExpected(expected);
+  if (!handled) FailExpected(expected);
 }
-
 
 // A language's reserved words (ASCII, given in lower case, at most 16 characters), looked up
 // without allocating: a word is compared only with the reserved words of its length.
@@ -338,9 +333,13 @@ ParseResult ParsePascalScript(const QString& text, const ParseOptions& options);
 ParseResult ParseCppScript(const QString& text, const ParseOptions& options);
 ParseResult ParseJScript(const QString& text, const ParseOptions& options);
 ParseResult ParseBasicScript(const QString& text, const ParseOptions& options);
-std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart, const ParseOptions& options);
-std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart, const ParseOptions& options);
-std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart, const ParseOptions& options);
-std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart, const ParseOptions& options);
+std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart,
+                                              const ParseOptions& options);
+std::optional<ParseResult> ParseCppWrapped(const QString& text, int suffixStart,
+                                           const ParseOptions& options);
+std::optional<ParseResult> ParseJScriptWrapped(const QString& text, int suffixStart,
+                                               const ParseOptions& options);
+std::optional<ParseResult> ParseBasicWrapped(const QString& text, int suffixStart,
+                                             const ParseOptions& options);
 
 }  // namespace zarvel::script

@@ -13,9 +13,10 @@ namespace {
 
 const LexerDialect& PascalDialect() {
   static const LexerDialect dialect{
-      LexerDialect::Strings::Pascal, LexerDialect::Comments::Pascal, LexerDialect::HexPrefix::Dollar,
-      /*newlineTokens=*/false, /*directives=*/false, /*leadingDotNumbers=*/false,
-      {u":=", u"<>", u"<=", u">=", u".."}};
+      LexerDialect::Strings::Pascal,   LexerDialect::Comments::Pascal,
+      LexerDialect::HexPrefix::Dollar,
+      /*newlineTokens=*/false,         /*directives=*/false,
+      /*leadingDotNumbers=*/false,     {u":=", u"<>", u"<=", u">=", u".."}};
   return dialect;
 }
 
@@ -68,10 +69,11 @@ private:
 
 bool PascalParser::IsReserved(QStringView word) const {
   static const ReservedWords reserved(
-      {u"and",  u"array", u"as",   u"begin", u"case",  u"const", u"div", u"do",   u"downto", u"else",
-       u"end",  u"except", u"finally", u"for", u"function", u"if", u"in",  u"is",   u"mod",    u"not",
-       u"of",   u"or",    u"procedure", u"program", u"raise", u"repeat", u"shl", u"shr", u"then",
-       u"to",   u"try",   u"until", u"uses", u"var",  u"while", u"with", u"xor"},
+      {u"and",    u"array",  u"as",    u"begin",  u"case",    u"const", u"div",       u"do",
+       u"downto", u"else",   u"end",   u"except", u"finally", u"for",   u"function",  u"if",
+       u"in",     u"is",     u"mod",   u"not",    u"of",      u"or",    u"procedure", u"program",
+       u"raise",  u"repeat", u"shl",   u"shr",    u"then",    u"to",    u"try",       u"until",
+       u"uses",   u"var",    u"while", u"with",   u"xor"},
       /*caseSensitive=*/false);
   return reserved.Contains(word);
 }
@@ -90,12 +92,10 @@ SyntaxNodePtr PascalParser::ParseProgram() {
     Attach(*program, std::move(uses));
   }
   ParseDeclarations(*program);
-  if (!IsWord(u"begin"))
-    FailExpected(QStringLiteral("'begin'"));
+  if (!IsWord(u"begin")) FailExpected(QStringLiteral("'begin'"));
   Attach(*program, ParseCompound());
   // The final "." ends the program; nothing after it is read.
-  if (!IsSymbol(u"."))
-    FailExpected(QStringLiteral("'.'"));
+  if (!IsSymbol(u".")) FailExpected(QStringLiteral("'.'"));
   return program;
 }
 
@@ -116,8 +116,7 @@ SyntaxNodePtr PascalParser::ParseWrappedProgram(int suffixStart) {
     StartAt(begin);
     SyntaxNodePtr block = ParseCompound();
     // The suffix " end; begin end.": its "end" closed the block, its ";" must be next.
-    if (!AtOffset(suffixStart + 4))
-      return nullptr;
+    if (!AtOffset(suffixStart + 4)) return nullptr;
     Attach(*routine, std::move(block));
   }
   Attach(*program, std::move(routine));
@@ -144,8 +143,8 @@ void PascalParser::ParseVarSection(SyntaxNode& owner) {
     std::vector<SyntaxNodePtr> names = ParseNames(SyntaxKind::VarDecl);
     ExpectSymbol(u":");
     const SyntaxNodePtr type = ParseType();
-    SyntaxNodePtr initial =
-        ParseSharedValue(names.size(), QStringLiteral("Only one variable may have an initial value"));
+    SyntaxNodePtr initial = ParseSharedValue(
+        names.size(), QStringLiteral("Only one variable may have an initial value"));
     ExpectSymbol(u";");
     AttachNames(owner, names, type, std::move(initial));
   } while (IsIdentifier());
@@ -154,7 +153,8 @@ void PascalParser::ParseVarSection(SyntaxNode& owner) {
 void PascalParser::ParseConstSection(SyntaxNode& owner) {
   Advance();
   do {
-    SyntaxNodePtr decl = ParseConstDeclarator([this] { return AcceptSymbol(u":") ? ParseType() : nullptr; });
+    SyntaxNodePtr decl =
+        ParseConstDeclarator([this] { return AcceptSymbol(u":") ? ParseType() : nullptr; });
     ExpectSymbol(u";");
     Attach(owner, std::move(decl));
   } while (IsIdentifier());
@@ -170,21 +170,17 @@ std::vector<SyntaxNodePtr> PascalParser::ParseNames(SyntaxKind kind) {
 }
 
 SyntaxNodePtr PascalParser::ParseSharedValue(std::size_t nameCount, const QString& tooMany) {
-  if (!IsSymbol(u"="))
-    return nullptr;
-  if (nameCount > 1)
-    Fail(tooMany);
+  if (!IsSymbol(u"=")) return nullptr;
+  if (nameCount > 1) Fail(tooMany);
   Advance();
   return ParseExpression();
 }
 
-void PascalParser::AttachNames(SyntaxNode& owner, std::vector<SyntaxNodePtr>& names, const SyntaxNodePtr& type,
-                               SyntaxNodePtr value) {
+void PascalParser::AttachNames(SyntaxNode& owner, std::vector<SyntaxNodePtr>& names,
+                               const SyntaxNodePtr& type, SyntaxNodePtr value) {
   for (SyntaxNodePtr& name : names) {
-    if (type)
-      Attach(*name, Clone(*type));
-    if (value)
-      Attach(*name, std::move(value));
+    if (type) Attach(*name, Clone(*type));
+    if (value) Attach(*name, std::move(value));
     Attach(owner, std::move(name));
   }
 }
@@ -194,19 +190,17 @@ SyntaxNodePtr PascalParser::ParseRoutine() {
   const bool isFunction = IsWord(u"function");
   const SourcePos pos = Pos();
   Advance();
-  SyntaxNodePtr routine = Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
-  if (IsSymbol(u"("))
-    ParseParameters(*routine);
-  if (isFunction && AcceptSymbol(u":"))
-    Attach(*routine, ParseType());
+  SyntaxNodePtr routine =
+      Node(isFunction ? SyntaxKind::Function : SyntaxKind::Procedure, pos, ExpectIdentifier());
+  if (IsSymbol(u"(")) ParseParameters(*routine);
+  if (isFunction && AcceptSymbol(u":")) Attach(*routine, ParseType());
   ExpectSymbol(u";");
   if (AcceptWord(u"forward")) {
     ExpectSymbol(u";");
     return routine;
   }
   ParseDeclarations(*routine);
-  if (!IsWord(u"begin"))
-    FailExpected(QStringLiteral("'begin'"));
+  if (!IsWord(u"begin")) FailExpected(QStringLiteral("'begin'"));
   Attach(*routine, ParseCompound());
   ExpectSymbol(u";");
   return routine;
@@ -214,8 +208,7 @@ SyntaxNodePtr PascalParser::ParseRoutine() {
 
 void PascalParser::ParseParameters(SyntaxNode& routine) {
   Advance();
-  if (AcceptSymbol(u")"))
-    return;
+  if (AcceptSymbol(u")")) return;
   do {
     SyntaxKind kind = SyntaxKind::Param;
     if (AcceptWord(u"var")) {
@@ -228,10 +221,9 @@ void PascalParser::ParseParameters(SyntaxNode& routine) {
     }
     std::vector<SyntaxNodePtr> names = ParseNames(kind);
     SyntaxNodePtr type;
-    if (AcceptSymbol(u":"))
-      type = ParseType();
-    SyntaxNodePtr defaultValue =
-        ParseSharedValue(names.size(), QStringLiteral("Only one parameter may have a default value"));
+    if (AcceptSymbol(u":")) type = ParseType();
+    SyntaxNodePtr defaultValue = ParseSharedValue(
+        names.size(), QStringLiteral("Only one parameter may have a default value"));
     AttachNames(routine, names, type, std::move(defaultValue));
   } while (AcceptSymbol(u";"));
   ExpectSymbol(u")");
@@ -267,8 +259,7 @@ SyntaxNodePtr PascalParser::ParseCompound() {
 
 void PascalParser::ParseStatementList(SyntaxNode& block) {
   do {
-    if (SyntaxNodePtr statement = ParseStatement())
-      Attach(block, std::move(statement));
+    if (SyntaxNodePtr statement = ParseStatement()) Attach(block, std::move(statement));
   } while (AcceptSymbol(u";"));
 }
 
@@ -286,8 +277,7 @@ SyntaxNodePtr PascalParser::ParseStatementOrEmpty() {
 // its own function, so deep nesting costs little stack per level.
 SyntaxNodePtr PascalParser::ParseStatement() {
   NestingGuard guard(*this);
-  if (AtStatementEnd())
-    return nullptr;
+  if (AtStatementEnd()) return nullptr;
   using Form = SyntaxNodePtr (PascalParser::*)();
   const Form form = MatchKeyword<Form>({{u"begin", &PascalParser::ParseCompound},
                                         {u"if", &PascalParser::ParseIf},
@@ -301,7 +291,7 @@ SyntaxNodePtr PascalParser::ParseStatement() {
                                         {u"continue", &PascalParser::ParseJump},
                                         {u"exit", &PascalParser::ParseJump},
                                         {u"raise", &PascalParser::ParseJump}})
-                         .value_or(&PascalParser::ParseAssignmentOrCall);
+                        .value_or(&PascalParser::ParseAssignmentOrCall);
   return (this->*form)();
 }
 
@@ -335,15 +325,12 @@ SyntaxNodePtr PascalParser::ParseWith() {
 
 SyntaxNodePtr PascalParser::ParseJump() {
   const SourcePos pos = Pos();
-  if (AcceptWord(u"break"))
-    return Node(SyntaxKind::Break, pos);
-  if (AcceptWord(u"continue"))
-    return Node(SyntaxKind::Continue, pos);
+  if (AcceptWord(u"break")) return Node(SyntaxKind::Break, pos);
+  if (AcceptWord(u"continue")) return Node(SyntaxKind::Continue, pos);
   if (AcceptWord(u"exit")) {
     SyntaxNodePtr exit = Node(SyntaxKind::Exit, pos);
     if (AcceptSymbol(u"(")) {
-      if (!IsSymbol(u")"))
-        Attach(*exit, ParseExpression());
+      if (!IsSymbol(u")")) Attach(*exit, ParseExpression());
       ExpectSymbol(u")");
     }
     return exit;
@@ -368,9 +355,9 @@ SyntaxNodePtr PascalParser::ParseIf() {
   ExpectWord(u"then");
   SyntaxNodePtr thenPart = ParseStatementOrEmpty();
   SyntaxNodePtr elsePart;
-  if (AcceptWord(u"else"))
-    elsePart = ParseStatementOrEmpty();
-  return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart), std::move(elsePart));
+  if (AcceptWord(u"else")) elsePart = ParseStatementOrEmpty();
+  return Node(SyntaxKind::If, pos, {}, std::move(condition), std::move(thenPart),
+              std::move(elsePart));
 }
 
 SyntaxNodePtr PascalParser::ParseCase() {
@@ -386,8 +373,7 @@ SyntaxNodePtr PascalParser::ParseCase() {
     ExpectSymbol(u":");
     Attach(*branch, ParseStatementOrEmpty());
     Attach(*caseNode, std::move(branch));
-    if (!AcceptSymbol(u";"))
-      break;
+    if (!AcceptSymbol(u";")) break;
   }
   const SourcePos elsePos = Pos();
   if (AcceptWord(u"else") || AcceptWord(u"otherwise")) {
@@ -406,7 +392,8 @@ SyntaxNodePtr PascalParser::ParseFor() {
   if (AcceptWord(u"in")) {
     SyntaxNodePtr collection = ParseExpression();
     ExpectWord(u"do");
-    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection), ParseStatementOrEmpty());
+    return Node(SyntaxKind::ForIn, pos, {}, std::move(counter), std::move(collection),
+                ParseStatementOrEmpty());
   }
   ExpectSymbol(u":=");
   SyntaxNodePtr start = ParseExpression();
@@ -419,7 +406,8 @@ SyntaxNodePtr PascalParser::ParseFor() {
     FailExpected(QStringLiteral("'to' or 'downto'"));
   SyntaxNodePtr finish = ParseExpression();
   ExpectWord(u"do");
-  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, direction, std::move(counter), std::move(start), std::move(finish));
+  SyntaxNodePtr loop = Node(SyntaxKind::ForTo, pos, direction, std::move(counter), std::move(start),
+                            std::move(finish));
   Attach(*loop, ParseStatementOrEmpty());
   return loop;
 }
@@ -447,28 +435,23 @@ SyntaxNodePtr PascalParser::ParseTry() {
 std::optional<ParserBase::BinaryOperator> PascalParser::MatchBinary() const {
   if (auto op = MatchOperator({u"=", u"<>", u"<", u">", u"<=", u">=", u"in", u"is"}))
     return BinaryOperator{*op, 1};
-  if (auto op = MatchOperator({u"+", u"-", u"or", u"xor"}))
-    return BinaryOperator{*op, 2};
+  if (auto op = MatchOperator({u"+", u"-", u"or", u"xor"})) return BinaryOperator{*op, 2};
   if (auto op = MatchOperator({u"*", u"/", u"div", u"mod", u"and", u"shl", u"shr", u"as"}))
     return BinaryOperator{*op, 3};
   return std::nullopt;
 }
 
 std::optional<ParserBase::PrefixOperator> PascalParser::MatchPrefix() const {
-  if (auto op = MatchOperator({u"not", u"-", u"+", u"@"}))
-    return PrefixOperator{*op, 4};
+  if (auto op = MatchOperator({u"not", u"-", u"+", u"@"})) return PrefixOperator{*op, 4};
   return std::nullopt;
 }
 
 SyntaxNodePtr PascalParser::ParsePrimary() {
   if (SyntaxNodePtr literal = ParseLiteralOrReference())
     return ParsePostfixChain(std::move(literal), true);
-  if (IsSymbol(u"("))
-    return ParsePostfixChain(ParseParenthesized(), true);
-  if (IsSymbol(u"["))
-    return ParseSetConstructor();
-  if (IsIdentifier())
-    return ParsePostfixChain(ParseIdentNode(), true);
+  if (IsSymbol(u"(")) return ParsePostfixChain(ParseParenthesized(), true);
+  if (IsSymbol(u"[")) return ParseSetConstructor();
+  if (IsIdentifier()) return ParsePostfixChain(ParseIdentNode(), true);
   FailExpected(QStringLiteral("expression"));
 }
 
@@ -485,7 +468,8 @@ ParseResult ParsePascalScript(const QString& text, const ParseOptions& options) 
   return PascalParser(text, options).Run();
 }
 
-std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart, const ParseOptions& options) {
+std::optional<ParseResult> ParsePascalWrapped(const QString& text, int suffixStart,
+                                              const ParseOptions& options) {
   return PascalParser(text, options).RunWrapped(suffixStart);
 }
 

@@ -17,7 +17,8 @@ struct LanguageEntry {
 
 // The engine's grammar registry.
 constexpr LanguageEntry Languages[] = {
-    {ScriptLanguage::Pascal, u"PascalScript", ParsePascalScript, PascalWrapping, ParsePascalWrapped},
+    {ScriptLanguage::Pascal, u"PascalScript", ParsePascalScript, PascalWrapping,
+     ParsePascalWrapped},
     {ScriptLanguage::Cpp, u"C++Script", ParseCppScript, CppWrapping, ParseCppWrapped},
     {ScriptLanguage::Basic, u"BasicScript", ParseBasicScript, BasicWrapping, ParseBasicWrapped},
     {ScriptLanguage::JScript, u"JScript", ParseJScript, JScriptWrapping, ParseJScriptWrapped},
@@ -25,8 +26,7 @@ constexpr LanguageEntry Languages[] = {
 
 const LanguageEntry& Entry(ScriptLanguage language) {
   for (const LanguageEntry& entry : Languages)
-    if (entry.language == language)
-      return entry;
+    if (entry.language == language) return entry;
   Q_UNREACHABLE();
 }
 
@@ -34,8 +34,7 @@ const LanguageEntry& Entry(ScriptLanguage language) {
 
 std::optional<ScriptLanguage> FindScriptLanguage(QStringView name) {
   for (const LanguageEntry& entry : Languages)
-    if (EqualsAsciiIgnoringCase(name, entry.name))
-      return entry.language;
+    if (EqualsAsciiIgnoringCase(name, entry.name)) return entry.language;
   return std::nullopt;
 }
 
@@ -55,7 +54,8 @@ QString WrapExpression(ScriptLanguage language, QStringView expression) {
   return text;
 }
 
-ParseResult ParseWrappedExpression(ScriptLanguage language, QStringView expression, const ParseOptions& options) {
+ParseResult ParseWrappedExpression(ScriptLanguage language, QStringView expression,
+                                   const ParseOptions& options) {
   const LanguageEntry& entry = Entry(language);
   const QString text = WrapExpression(language, expression);
   const int suffixStart = static_cast<int>(entry.wrapping.prefix.size() + expression.size());

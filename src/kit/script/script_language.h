@@ -47,7 +47,8 @@ inline constexpr int MaxTreeHeight = 1024;
 
 // Parses a whole script of the language into a tree without resolving any name. Never throws for
 // bad input: every problem of the text is a syntax error in the result.
-ParseResult ParseScript(ScriptLanguage language, const QString& text, const ParseOptions& options = {});
+ParseResult ParseScript(ScriptLanguage language, const QString& text,
+                        const ParseOptions& options = {});
 
 // How an expression is made a parseable unit of a language: a function that returns it, written
 // as prefix + expression + suffix.
@@ -55,11 +56,14 @@ struct ExpressionWrapping {
   std::u16string_view prefix;
   std::u16string_view suffix;
 };
-inline constexpr ExpressionWrapping PascalWrapping{u"function fr3ScanExpression: Variant; begin Result := ",
-                                                   u" end; begin end."};
-inline constexpr ExpressionWrapping CppWrapping{u"Variant fr3ScanExpression() { return ", u"; } {}"};
-inline constexpr ExpressionWrapping BasicWrapping{u"function fr3ScanExpression\r\nreturn ", u"\r\nend function"};
-inline constexpr ExpressionWrapping JScriptWrapping{u"function fr3ScanExpression() { return ", u"; }"};
+inline constexpr ExpressionWrapping PascalWrapping{
+    u"function fr3ScanExpression: Variant; begin Result := ", u" end; begin end."};
+inline constexpr ExpressionWrapping CppWrapping{u"Variant fr3ScanExpression() { return ",
+                                                u"; } {}"};
+inline constexpr ExpressionWrapping BasicWrapping{u"function fr3ScanExpression\r\nreturn ",
+                                                  u"\r\nend function"};
+inline constexpr ExpressionWrapping JScriptWrapping{u"function fr3ScanExpression() { return ",
+                                                    u"; }"};
 ExpressionWrapping WrappingOf(ScriptLanguage language);
 QString WrapExpression(ScriptLanguage language, QStringView expression);
 
@@ -68,6 +72,7 @@ QString WrapExpression(ScriptLanguage language, QStringView expression);
 // own tokens around the part of the function that holds the expression are not read again but
 // put in place as the parse of the whole text would put them. Where that parse could take another
 // way (the expression ends the function early, say), the whole text is parsed.
-ParseResult ParseWrappedExpression(ScriptLanguage language, QStringView expression, const ParseOptions& options = {});
+ParseResult ParseWrappedExpression(ScriptLanguage language, QStringView expression,
+                                   const ParseOptions& options = {});
 
 }  // namespace zarvel::script

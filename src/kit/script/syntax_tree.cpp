@@ -108,8 +108,7 @@ SyntaxNode* SyntaxNode::Child(int index) const {
 
 SyntaxNode* SyntaxNode::FindChild(SyntaxKind kind) const {
   for (int i = 0; i < FCount; ++i)
-    if (FChildren[i]->Kind() == kind)
-      return FChildren[i];
+    if (FChildren[i]->Kind() == kind) return FChildren[i];
   return nullptr;
 }
 
@@ -148,8 +147,7 @@ void* SyntaxTree::Allocate(std::size_t size) {
   if (static_cast<std::size_t>(FEnd - FNext) < size) {
     const std::size_t bytes = std::max(FNextBlockSize, size);
     char* memory = static_cast<char*>(std::malloc(kBlockHeaderSize + bytes));
-    if (!memory)
-      throw std::bad_alloc();
+    if (!memory) throw std::bad_alloc();
     FBlocks = new (memory) Block{FBlocks};
     FNext = memory + kBlockHeaderSize;
     FEnd = FNext + bytes;
@@ -171,7 +169,8 @@ void SyntaxTree::Add(SyntaxNode& parent, SyntaxNode* child) {
     // The old list stays behind in the block: lists only grow, so at most half the list memory is
     // left unused.
     const int capacity = parent.FCapacity ? parent.FCapacity * 2 : 2;
-    auto** children = static_cast<SyntaxNode**>(Allocate(sizeof(SyntaxNode*) * static_cast<std::size_t>(capacity)));
+    auto** children = static_cast<SyntaxNode**>(
+        Allocate(sizeof(SyntaxNode*) * static_cast<std::size_t>(capacity)));
     std::copy_n(parent.FChildren, parent.FCount, children);
     parent.FChildren = children;
     parent.FCapacity = capacity;
@@ -187,8 +186,7 @@ QStringView SyntaxTree::Keep(QString text) {
 }
 
 void SyntaxTree::KeepAll(std::vector<QString>&& texts) {
-  for (QString& text : texts)
-    FTexts.push_back(std::move(text));
+  for (QString& text : texts) FTexts.push_back(std::move(text));
   texts.clear();
 }
 

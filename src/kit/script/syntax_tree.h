@@ -42,50 +42,50 @@ enum class SyntaxKind {
   ConstDecl,   // Text = name; children: optional TypeRef, value expression
 
   // --- statements
-  Block,       // children: statements (and local declarations in C++Script, JScript, BasicScript)
+  Block,  // children: statements (and local declarations in C++Script, JScript, BasicScript)
   ExprStatement,  // one child: an expression evaluated for its effect (usually a call)
-  Assign,      // Text = operator (":=", "=", "+=", ...); children: target, value. Also an
-               // expression in C++Script and JScript
-  If,          // children: condition, then-statement, optional else-statement
-  Case,        // case/switch/select case. Text = "case", "switch" or "select"; children: the
-               // selector, then CaseBranch and CaseElse nodes in source order (a switch falls
-               // through them in this order; elsewhere CaseElse comes last)
-  CaseBranch,  // children: labels (expressions, Range, CaseIs), then the body statement last
-  CaseIs,      // BasicScript "Case Is > 5": Text = comparison operator; child: the compared value
-  CaseElse,    // one child: the body statement
-  While,       // children: condition, body. Runs while the condition holds, tested first
-  Until,       // children: condition, body. Runs until the condition holds, tested first
-  DoWhile,     // children: body, condition. Tested after each run, repeats while it holds
-  Repeat,      // children: body, condition. Tested after each run, repeats until it holds
-  Loop,        // child: body. Runs until left by break/exit
-  ForTo,       // Text = "to" or "downto"; children: counter, start, end, optional step, body
-  ForC,        // C-style for: children: init, condition, step (each possibly Empty), body
-  ForIn,       // children: variable (Ident or VarDecl), collection, body
-  Try,         // children: body Block, optional Except, optional Finally
-  Except,      // Text = exception variable name or empty; child: handler Block
-  Finally,     // child: Block
-  With,        // children: object expressions, then the body statement last
+  Assign,         // Text = operator (":=", "=", "+=", ...); children: target, value. Also an
+                  // expression in C++Script and JScript
+  If,             // children: condition, then-statement, optional else-statement
+  Case,           // case/switch/select case. Text = "case", "switch" or "select"; children: the
+                  // selector, then CaseBranch and CaseElse nodes in source order (a switch falls
+                  // through them in this order; elsewhere CaseElse comes last)
+  CaseBranch,     // children: labels (expressions, Range, CaseIs), then the body statement last
+  CaseIs,    // BasicScript "Case Is > 5": Text = comparison operator; child: the compared value
+  CaseElse,  // one child: the body statement
+  While,     // children: condition, body. Runs while the condition holds, tested first
+  Until,     // children: condition, body. Runs until the condition holds, tested first
+  DoWhile,   // children: body, condition. Tested after each run, repeats while it holds
+  Repeat,    // children: body, condition. Tested after each run, repeats until it holds
+  Loop,      // child: body. Runs until left by break/exit
+  ForTo,     // Text = "to" or "downto"; children: counter, start, end, optional step, body
+  ForC,      // C-style for: children: init, condition, step (each possibly Empty), body
+  ForIn,     // children: variable (Ident or VarDecl), collection, body
+  Try,       // children: body Block, optional Except, optional Finally
+  Except,    // Text = exception variable name or empty; child: handler Block
+  Finally,   // child: Block
+  With,      // children: object expressions, then the body statement last
   Break,
-  Continue,    // Text = the loop kind continued in BasicScript ("for", "do", ...), else empty
-  Exit,        // Text = what is left in BasicScript ("sub", "for", ...); optional child: result
-  Return,      // optional child: returned value
-  Raise,       // raise/throw; optional child: the raised object
-  Empty,       // an omitted part of a C-style for loop
+  Continue,  // Text = the loop kind continued in BasicScript ("for", "do", ...), else empty
+  Exit,      // Text = what is left in BasicScript ("sub", "for", ...); optional child: result
+  Return,    // optional child: returned value
+  Raise,     // raise/throw; optional child: the raised object
+  Empty,     // an omitted part of a C-style for loop
 
   // --- expressions
-  Ident,       // Text = name as written
-  Number,      // Text = literal as written; Value = qlonglong or double
-  String,      // Value = the text after decoding escapes, doubled quotes and character codes
-  FieldRef,    // a reference in angle brackets; Text = the content between "<" and ">"
-  Binary,      // Text = operator (word operators in lower case); children: left, right
-  Unary,       // prefix operator: Text = operator ("-", "not", "new", "++", ...); child: operand
-  Postfix,     // "++" or "--" after the operand: Text = operator; child: operand
-  Conditional, // c ? a : b: children: condition, then-value, else-value
-  Call,        // children: callee, arguments...
-  Index,       // children: object, indices...
-  Member,      // Text = member name; child: object
-  Range,       // lo..hi in sets and case labels, "a To b" in BasicScript; children: lo, hi
-  ArrayLiteral // [a, b, 1..3]: children: elements
+  Ident,        // Text = name as written
+  Number,       // Text = literal as written; Value = qlonglong or double
+  String,       // Value = the text after decoding escapes, doubled quotes and character codes
+  FieldRef,     // a reference in angle brackets; Text = the content between "<" and ">"
+  Binary,       // Text = operator (word operators in lower case); children: left, right
+  Unary,        // prefix operator: Text = operator ("-", "not", "new", "++", ...); child: operand
+  Postfix,      // "++" or "--" after the operand: Text = operator; child: operand
+  Conditional,  // c ? a : b: children: condition, then-value, else-value
+  Call,         // children: callee, arguments...
+  Index,        // children: object, indices...
+  Member,       // Text = member name; child: object
+  Range,        // lo..hi in sets and case labels, "a To b" in BasicScript; children: lo, hi
+  ArrayLiteral  // [a, b, 1..3]: children: elements
 };
 
 // The lower-case name of a kind: the XML element it is written as (except FieldRef, which the XML
@@ -111,7 +111,9 @@ public:
   // and character codes, a Directive's rest of line; invalid for other nodes.
   QVariant Value() const;
   // The text of a String or Directive value without conversion; empty for other nodes.
-  QStringView StringValue() const { return FValueType == ValueType::Text ? FStringValue : QStringView(); }
+  QStringView StringValue() const {
+    return FValueType == ValueType::Text ? FStringValue : QStringView();
+  }
   void SetStringValue(QStringView value);
   void SetIntegerValue(qlonglong value);
   void SetRealValue(double value);
@@ -129,7 +131,8 @@ private:
   friend class SyntaxTree;
   enum class ValueType : std::uint8_t { None, Integer, Real, Text };
 
-  SyntaxNode(SyntaxKind kind, SourcePos pos, QStringView text) : FKind(kind), FPos(pos), FText(text) {}
+  SyntaxNode(SyntaxKind kind, SourcePos pos, QStringView text)
+      : FKind(kind), FPos(pos), FText(text) {}
 
   SyntaxKind FKind;
   ValueType FValueType = ValueType::None;
@@ -182,7 +185,8 @@ private:
   QString FSource;
   SyntaxNode* FRoot = nullptr;
   std::vector<QString> FTexts;
-  Block* FBlocks = nullptr;  // the allocated blocks: the last one first, each holding the one before
+  Block* FBlocks =
+      nullptr;  // the allocated blocks: the last one first, each holding the one before
   char* FNext;
   char* FEnd;
   std::size_t FNextBlockSize;

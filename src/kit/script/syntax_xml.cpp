@@ -35,8 +35,7 @@ public:
 
 private:
   void Start(std::string_view name) {
-    if (!FText.empty())
-      FText += ' ';
+    if (!FText.empty()) FText += ' ';
     FText += name;
     FText += "=\"";
   }
@@ -62,8 +61,7 @@ QString QuotedValue(const SyntaxNode& string) { return u'\'' % string.StringValu
 
 // The string argument when the node is a call Get('...'), else null.
 const SyntaxNode* ReferenceString(const SyntaxNode& node) {
-  if (node.Kind() != SyntaxKind::Call || node.Count() != 2)
-    return nullptr;
+  if (node.Kind() != SyntaxKind::Call || node.Count() != 2) return nullptr;
   const SyntaxNode& callee = *node.Child(0);
   const SyntaxNode& argument = *node.Child(1);
   if (callee.Kind() != SyntaxKind::Ident || callee.Text().size() != 3 ||
@@ -73,8 +71,8 @@ const SyntaxNode* ReferenceString(const SyntaxNode& node) {
   return &argument;
 }
 
-void FillReferenceGroup(TfrxXMLItem& item, SourcePos groupPos, SourcePos namePos, SourcePos stringPos,
-                        const QString& quotedText) {
+void FillReferenceGroup(TfrxXMLItem& item, SourcePos groupPos, SourcePos namePos,
+                        SourcePos stringPos, const QString& quotedText) {
   AttributeText group;
   group.AddPos(groupPos);
   SetElement(item, "dsgn", group);
@@ -100,15 +98,15 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
     return false;
   }
   if (const SyntaxNode* reference = ReferenceString(node)) {
-    FillReferenceGroup(item, node.Pos(), node.Child(0)->Pos(), reference->Pos(), QuotedValue(*reference));
+    FillReferenceGroup(item, node.Pos(), node.Child(0)->Pos(), reference->Pos(),
+                       QuotedValue(*reference));
     return false;
   }
   AttributeText attributes;
-  const QString text = node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text().toString();
-  if (!text.isEmpty())
-    attributes.Add("text", text);
-  if (node.Kind() == SyntaxKind::Directive)
-    attributes.Add("value", node.StringValue().toString());
+  const QString text =
+      node.Kind() == SyntaxKind::String ? QuotedValue(node) : node.Text().toString();
+  if (!text.isEmpty()) attributes.Add("text", text);
+  if (node.Kind() == SyntaxKind::Directive) attributes.Add("value", node.StringValue().toString());
   attributes.AddPos(node.Pos());
   SetElement(item, ElementName(node.Kind()), attributes);
   return true;
@@ -117,10 +115,8 @@ bool FillElement(const SyntaxNode& node, TfrxXMLItem& item) {
 }  // namespace
 
 std::optional<QStringView> ReferenceOf(const SyntaxNode& node) {
-  if (node.Kind() == SyntaxKind::FieldRef)
-    return node.Text();
-  if (const SyntaxNode* reference = ReferenceString(node))
-    return reference->StringValue();
+  if (node.Kind() == SyntaxKind::FieldRef) return node.Text();
+  if (const SyntaxNode* reference = ReferenceString(node)) return reference->StringValue();
   return std::nullopt;
 }
 
@@ -128,13 +124,13 @@ bool ReferenceReadsBackUnchanged(QStringView reference) {
   // Only the six special characters are escaped, each to a numeric reference that reads back as
   // itself, and every UTF-16 unit other than a surrogate encodes and decodes alone; an ampersand
   // can start the one sequence that does not come back ("&quot;").
-  return std::none_of(reference.begin(), reference.end(), [](QChar c) { return c == u'&' || c.isSurrogate(); });
+  return std::none_of(reference.begin(), reference.end(),
+                      [](QChar c) { return c == u'&' || c.isSurrogate(); });
 }
 
 QString ReferenceLiteralAsRead(QStringView reference) {
   const QString literal = u'\'' % reference % u'\'';
-  if (ReferenceReadsBackUnchanged(reference))
-    return literal;
+  if (ReferenceReadsBackUnchanged(reference)) return literal;
   return UnescapeXmlValue(QString::fromUtf8(EscapeXmlValue(literal).toUtf8()));
 }
 
@@ -145,11 +141,9 @@ void FillSyntaxXml(const SyntaxNode& node, TfrxXMLItem& item) {
   while (!pending.empty()) {
     const auto [current, element] = pending.back();
     pending.pop_back();
-    if (!FillElement(*current, *element))
-      continue;
+    if (!FillElement(*current, *element)) continue;
     children.clear();
-    for (int i = 0; i < current->Count(); ++i)
-      children.push_back(element->Add());
+    for (int i = 0; i < current->Count(); ++i) children.push_back(element->Add());
     for (int i = current->Count() - 1; i >= 0; --i)
       pending.emplace_back(current->Child(i), children[static_cast<std::size_t>(i)]);
   }

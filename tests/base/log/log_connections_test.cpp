@@ -6,8 +6,7 @@ namespace zarvel {
 namespace {
 
 QString Describe(const std::optional<std::vector<LogConnection>>& parsed) {
-  if (!parsed)
-    return QStringLiteral("malformed");
+  if (!parsed) return QStringLiteral("malformed");
   QStringList protocols;
   for (const LogConnection& connection : *parsed) {
     QStringList options;
@@ -40,7 +39,8 @@ TEST(LogConnections, Parse) {
       {R"((astext="true"))", "malformed"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Describe(ParseLogConnections(QString::fromUtf8(c.text))), QString::fromUtf8(c.expected))
+    EXPECT_EQ(Describe(ParseLogConnections(QString::fromUtf8(c.text))),
+              QString::fromUtf8(c.expected))
         << c.text;
 }
 

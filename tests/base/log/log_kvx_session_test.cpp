@@ -26,7 +26,8 @@ void Outer(TkvxSiSession& session) {
 
 [[gnu::noinline]] void ReportFailure(TkvxSiSession& session) {
   session.LogErrorWithStack(QStringLiteral("Failure"));
-  session.LogBoolean(LogLevel::Debug, QStringLiteral("reported"), true);  // keeps the call above from being a tail call
+  session.LogBoolean(LogLevel::Debug, QStringLiteral("reported"),
+                     true);  // keeps the call above from being a tail call
 }
 
 }  // namespace zarvel::log_test_routines
@@ -108,7 +109,8 @@ TEST(LogKvxSession, TrackerOutlivingItsSession) {
 TEST(LogKvxSession, ErrorWithStack) {
   TestLog log;
   log_test_routines::ReportFailure(*log.session);
-  EXPECT_EQ(Shapes(ParseDrained(log.Drain())), QStringList({"Error:|Failure", "Debug:|reported = True"}));
+  EXPECT_EQ(Shapes(ParseDrained(log.Drain())),
+            QStringList({"Error:|Failure", "Debug:|reported = True"}));
   ASSERT_EQ(log.recording->entries.size(), 2u);
   const LogEntry& error = log.recording->entries[0];
   EXPECT_EQ(error.type, LogEntryType::Error);
@@ -139,7 +141,8 @@ TEST(LogKvxSession, SystemAndMemoryData) {
   TestLog log;
   log.session->LogSystem(LogLevel::Debug);
   log.session->LogMemoryStatistic(LogLevel::Debug);
-  EXPECT_EQ(Shapes(ParseDrained(log.Drain())), QStringList({"Debug:|System information", "Debug:|Memory statistic"}));
+  EXPECT_EQ(Shapes(ParseDrained(log.Drain())),
+            QStringList({"Debug:|System information", "Debug:|Memory statistic"}));
   ASSERT_EQ(log.recording->entries.size(), 2u);
   utsname names{};
   ASSERT_EQ(uname(&names), 0);
@@ -148,7 +151,8 @@ TEST(LogKvxSession, SystemAndMemoryData) {
                               QString::fromUtf8(names.release)))
       << system.toStdString();
   EXPECT_TRUE(system.contains(u"\r\nMachine = "_s + QString::fromUtf8(names.machine)));
-  static const QRegularExpression resident(QStringLiteral(R"((^|\r\n)Resident size = [1-9]\d* kB(\r\n|$))"));
+  static const QRegularExpression resident(
+      QStringLiteral(R"((^|\r\n)Resident size = [1-9]\d* kB(\r\n|$))"));
   const QString memory = QString::fromUtf8(log.recording->entries[1].data);
   EXPECT_TRUE(resident.match(memory).hasMatch()) << memory.toStdString();
 }
@@ -226,12 +230,10 @@ TEST(LogKvxSession, EnvironmentDetails) {
     };
     log.session->LogEnvironmentDetails();
     QStringList titles;
-    for (const auto& line : ParseDrained(log.Drain()))
-      titles << line.title.section(u" = "_s, 0, 0);
+    for (const auto& line : ParseDrained(log.Drain())) titles << line.title.section(u" = "_s, 0, 0);
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QStringList expected = {exe, "ReportKit", "LogKit", "System information", "Memory statistic"};
-    if (hardLog)
-      expected.insert(3, "Desktop");
+    if (hardLog) expected.insert(3, "Desktop");
     EXPECT_EQ(titles, expected);
     EXPECT_EQ(pictures, hardLog ? 1 : 0);
     const auto& entries = log.recording->entries;

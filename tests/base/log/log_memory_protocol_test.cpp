@@ -1,5 +1,5 @@
-#include "base/exception.h"
 #include "base/log/log_memory_protocol.h"
+#include "base/exception.h"
 #include "log_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ using test::TestLog;
 TEST(LogMemoryProtocol, LineLayout) {
   TestLog log;
   const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-  const LogLevel levels[] = {LogLevel::Debug, LogLevel::Verbose, LogLevel::Message,
-                             LogLevel::Warning, LogLevel::Error, LogLevel::Fatal};
+  const LogLevel levels[] = {LogLevel::Debug,   LogLevel::Verbose, LogLevel::Message,
+                             LogLevel::Warning, LogLevel::Error,   LogLevel::Fatal};
   for (const LogLevel level : levels)
     log.session->LogString(level, QStringLiteral("Отчёт"), QStringLiteral("значение"));
   const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
@@ -32,11 +32,13 @@ TEST(LogMemoryProtocol, LineLayout) {
   EXPECT_EQ(drained.count("\r\n"), 6);
   EXPECT_FALSE(drained.contains("\n\n"));
   const auto lines = ParseDrained(drained);
-  EXPECT_EQ(Shapes(lines), QStringList({"Debug:|Отчёт = 'значение'", "Verbose:|Отчёт = 'значение'",
-                                        "Message:|Отчёт = 'значение'", "Warning:|Отчёт = 'значение'",
-                                        "Error:|Отчёт = 'значение'", "Fatal:|Отчёт = 'значение'"}));
+  EXPECT_EQ(Shapes(lines),
+            QStringList({"Debug:|Отчёт = 'значение'", "Verbose:|Отчёт = 'значение'",
+                         "Message:|Отчёт = 'значение'", "Warning:|Отчёт = 'значение'",
+                         "Error:|Отчёт = 'значение'", "Fatal:|Отчёт = 'значение'"}));
   for (const auto& line : lines) {
-    const QDateTime stamp = QDateTime::fromString(line.timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QDateTime stamp =
+        QDateTime::fromString(line.timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     EXPECT_TRUE(stamp >= before && stamp <= after) << line.timestamp.toStdString();
   }
 }
@@ -75,7 +77,8 @@ TEST(LogMemoryProtocol, DefaultLevelIsMessage) {
   log.session->LogBoolean(QStringLiteral("ShowDialog"), false);
   log.session->LogPointer(QStringLiteral("P"), reinterpret_cast<void*>(0x10));
   EXPECT_EQ(Shapes(ParseDrained(log.Drain())),
-            QStringList({"Message:|MailTo = 'x'", "Message:|ShowDialog = False", "Message:|P = $00000010"}));
+            QStringList({"Message:|MailTo = 'x'", "Message:|ShowDialog = False",
+                         "Message:|P = $00000010"}));
 }
 
 // An entry is recorded only when its level reaches both the kit's and the session's level.
@@ -159,7 +162,8 @@ TEST(LogMemoryProtocol, ProcessFlowMakesNoLine) {
 TEST(LogMemoryProtocol, BacklogDropsOldestFirst) {
   TestLog log(QStringLiteral(R"(mem(astext="true", maxsize="1"))"));
   for (int i = 0; i < 100; ++i)
-    log.session->LogString(LogLevel::Debug, QStringLiteral("entry"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')));
+    log.session->LogString(LogLevel::Debug, QStringLiteral("entry"),
+                           QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')));
   log.session->LogString(LogLevel::Debug, QStringLiteral("huge"), QString(2000, u'x'));
 
   const QByteArray drained = log.Drain();
@@ -172,7 +176,8 @@ TEST(LogMemoryProtocol, BacklogDropsOldestFirst) {
   EXPECT_GT(keptBytes + lineBytes, 1024) << "a further line would have fitted";
   const int first = 100 - int(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i].title, QStringLiteral("entry = '%1'").arg(first + int(i), 3, 10, QChar(u'0')));
+    EXPECT_EQ(lines[i].title,
+              QStringLiteral("entry = '%1'").arg(first + int(i), 3, 10, QChar(u'0')));
 }
 
 // The connection string decides the protocol: "mem" only as text, unknown protocols ignored,

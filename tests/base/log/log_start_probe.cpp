@@ -15,8 +15,7 @@ bool WriteDrained(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3)
-    return 2;
+  if (argc != 3) return 2;
   zarvel::LogSessionCreate();
   zarvel::LogSessionStart(zarvel::AppLogKit()->Enabled());
   const bool firstWritten = WriteDrained(argv[1]);

@@ -40,7 +40,8 @@ ProbeRun RunProbe() {
 }
 
 QString Routine(const char* name) {
-  return kSourceLocationQualifiesNames ? u"zarvel::"_s + QString::fromUtf8(name) : QString::fromUtf8(name);
+  return kSourceLocationQualifiesNames ? u"zarvel::"_s + QString::fromUtf8(name)
+                                       : QString::fromUtf8(name);
 }
 
 // Right after start-up the log holds the start routine's enter entry, the executable's details,
@@ -54,15 +55,17 @@ TEST(LogStartup, DrainedLogAfterStart) {
   QStringList shapes = Shapes(lines);
   const QString details = lines[1].title;
   shapes[1] = shapes[1].section(u" = "_s, 0, 0);
-  EXPECT_EQ(shapes, QStringList({"Debug:|" + start, "Debug:   |log_start_probe", "Debug:   |ReportKit = '4.15.4'",
-                                 "Debug:   |LogKit = '" + LogKit::VersionText() + u'\'',
-                                 "Debug:   |System information", "Debug:   |Memory statistic",
-                                 "Debug:|" + start}));
+  EXPECT_EQ(shapes,
+            QStringList(
+                {"Debug:|" + start, "Debug:   |log_start_probe", "Debug:   |ReportKit = '4.15.4'",
+                 "Debug:   |LogKit = '" + LogKit::VersionText() + u'\'',
+                 "Debug:   |System information", "Debug:   |Memory statistic", "Debug:|" + start}));
 
-  const QString probePath = QFileInfo(QStringLiteral(ZARVEL_BIN_DIR "/log_start_probe")).canonicalFilePath();
+  const QString probePath =
+      QFileInfo(QStringLiteral(ZARVEL_BIN_DIR "/log_start_probe")).canonicalFilePath();
   const QFileInfo probe(probePath);
-  const QString prefix = u"log_start_probe = '\r\nPath = "_s + probePath +
-                         u"\r\nVersion = "_s + ZARVEL_EXPECTED_VERSION + u"\r\nCreated = "_s;
+  const QString prefix = u"log_start_probe = '\r\nPath = "_s + probePath + u"\r\nVersion = "_s +
+                         ZARVEL_EXPECTED_VERSION + u"\r\nCreated = "_s;
   EXPECT_TRUE(details.startsWith(prefix)) << details.toStdString();
   EXPECT_TRUE(details.contains(u"\r\nModified = "_s +
                                LocalFileTimeText(FileTimeFromDateTime(probe.lastModified())) +
@@ -77,8 +80,7 @@ TEST(LogStartup, DrainedLogAfterStart) {
 TEST(LogStartup, RestartLogsMemoryStatisticOnly) {
   const ProbeRun run = RunProbe();
   QStringList titles;
-  for (const DrainedLine& line : ParseDrained(run.afterRestart))
-    titles << line.title;
+  for (const DrainedLine& line : ParseDrained(run.afterRestart)) titles << line.title;
   EXPECT_EQ(titles, QStringList({Routine("LogSessionStop"), Routine("LogSessionStart"),
                                  "Memory statistic", Routine("LogSessionStart")}));
 }

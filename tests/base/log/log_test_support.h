@@ -30,7 +30,8 @@ public:
 };
 
 struct TestLog {
-  explicit TestLog(const QString& connections = QStringLiteral(R"(mem(astext="true", indent="true"))"))
+  explicit TestLog(
+      const QString& connections = QStringLiteral(R"(mem(astext="true", indent="true"))"))
       : kit(std::make_unique<LogKit>(QStringLiteral("app"))) {
     kit->SetConnections(connections);
     auto owned = std::make_unique<TkvxSiSession>(*kit, QStringLiteral("test"));
@@ -65,28 +66,27 @@ inline std::vector<DrainedLine> ParseDrained(const QByteArray& drained) {
   std::vector<DrainedLine> lines;
   EXPECT_TRUE(drained.startsWith("\xEF\xBB\xBF")) << "byte-order mark missing";
   const QString text = QString::fromUtf8(drained.mid(3));
-  if (text.isEmpty())
-    return lines;
+  if (text.isEmpty()) return lines;
   EXPECT_TRUE(text.endsWith(u"\r\n"_s)) << "last line not ended by CR LF";
   static const QRegularExpression entryStart(
       QStringLiteral(R"(\r\n(?=\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] ))"));
-  static const QRegularExpression layout(QStringLiteral(
-      R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\] (Debug|Verbose|Message|Warning|Error|Fatal|Control): ( *)(.*)$)"),
+  static const QRegularExpression layout(
+      QStringLiteral(
+          R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\] (Debug|Verbose|Message|Warning|Error|Fatal|Control): ( *)(.*)$)"),
       QRegularExpression::DotMatchesEverythingOption);
   for (const QString& entry : text.chopped(2).split(entryStart)) {
     const QRegularExpressionMatch match = layout.match(entry);
     EXPECT_TRUE(match.hasMatch()) << "malformed line: " << entry.toStdString();
     if (match.hasMatch())
-      lines.push_back({match.captured(1), match.captured(2), int(match.capturedLength(3)),
-                       match.captured(4)});
+      lines.push_back(
+          {match.captured(1), match.captured(2), int(match.capturedLength(3)), match.captured(4)});
   }
   return lines;
 }
 
 inline QStringList Shapes(const std::vector<DrainedLine>& lines) {
   QStringList shapes;
-  for (const DrainedLine& line : lines)
-    shapes << line.Shape();
+  for (const DrainedLine& line : lines) shapes << line.Shape();
   return shapes;
 }
 

@@ -1,10 +1,10 @@
 #include "fr3/classes/report_data.h"
 
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/io/xml_serializer.h"
+#include "fr3/model/class_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ QStringList Names(const TfrxVariables& variables) {
   return names;
 }
 
-// The variable list rule: new variables go to the end of their category, existing ones only change value.
+// The variable list rule: new variables go to the end of their category, existing ones only change
+// value.
 TEST(ReportVariables, AddVariableFollowsTheListRule) {
   TfrxVariables variables;
   variables.Add().SetName("Loose");
@@ -29,10 +30,12 @@ TEST(ReportVariables, AddVariableFollowsTheListRule) {
   variables.Add().SetName("X");
 
   variables.AddVariable("Mail", "KorvaneMailBody", "'body'");
-  EXPECT_EQ(Names(variables), QStringList({"Loose", " Mail", "KorvaneMailTo", "KorvaneMailBody", " Other", "X"}));
+  EXPECT_EQ(Names(variables),
+            QStringList({"Loose", " Mail", "KorvaneMailTo", "KorvaneMailBody", " Other", "X"}));
 
   variables.AddVariable("Other", "korvanemailto", 5);
-  EXPECT_EQ(Names(variables), QStringList({"Loose", " Mail", "KorvaneMailTo", "KorvaneMailBody", " Other", "X"}));
+  EXPECT_EQ(Names(variables),
+            QStringList({"Loose", " Mail", "KorvaneMailTo", "KorvaneMailBody", " Other", "X"}));
   EXPECT_EQ(variables[2].Value(), QVariant(5));
 
   variables.AddVariable("Other", "Y", 1);
@@ -60,14 +63,15 @@ TEST(ReportData, StylesFoundIgnoringCase) {
 // not as kept text.
 TEST(ReportData, BareSerializerUsesBinaryPropertyData) {
   TfrxReport report;
-  auto* page = report.Add(std::unique_ptr<TfrxComponent>(
-      static_cast<TfrxComponent*>(TfrxClassRegistry::Instance().Find("TfrxDataPage")->Create().release())));
+  auto* page = report.Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(
+      TfrxClassRegistry::Instance().Find("TfrxDataPage")->Create().release())));
   page->SetName(QStringLiteral("Data"));
   auto* users = page->Add(std::make_unique<TfrxUserDataSet>());
   users->SetName(QStringLiteral("frxUsers"));
   users->SetUserName(QStringLiteral("Users"));
   report.EnabledDataSets().Add(users);
-  report.Variables().AddVariable(QStringLiteral("Mail"), QStringLiteral("Sender"), QStringLiteral("'desk'"));
+  report.Variables().AddVariable(QStringLiteral("Mail"), QStringLiteral("Sender"),
+                                 QStringLiteral("'desk'"));
 
   QByteArray bytes;
   {
@@ -79,8 +83,10 @@ TEST(ReportData, BareSerializerUsesBinaryPropertyData) {
   // Both names travel inside the hexadecimal PropData text of the report.
   const QByteArray reportElement = bytes.left(bytes.indexOf("<TfrxDataPage"));
   EXPECT_TRUE(reportElement.contains(" PropData=\"")) << bytes.toStdString();
-  EXPECT_TRUE(reportElement.contains(QByteArray("Datasets").toHex().toUpper())) << bytes.toStdString();
-  EXPECT_TRUE(reportElement.contains(QByteArray("Variables").toHex().toUpper())) << bytes.toStdString();
+  EXPECT_TRUE(reportElement.contains(QByteArray("Datasets").toHex().toUpper()))
+      << bytes.toStdString();
+  EXPECT_TRUE(reportElement.contains(QByteArray("Variables").toHex().toUpper()))
+      << bytes.toStdString();
 
   TfrxReport loaded;
   {
@@ -95,7 +101,8 @@ TEST(ReportData, BareSerializerUsesBinaryPropertyData) {
   // template loader's step (TfrxReportFile), not the serializer's.
   ASSERT_EQ(loaded.EnabledDataSets().Count(), 1);
   EXPECT_EQ(loaded.EnabledDataSets().Items(0).DataSetName(), QStringLiteral("Users"));
-  EXPECT_EQ(loaded.Variables().VariablesOf(QStringLiteral("Mail")), QStringList({QStringLiteral("Sender")}));
+  EXPECT_EQ(loaded.Variables().VariablesOf(QStringLiteral("Mail")),
+            QStringList({QStringLiteral("Sender")}));
   ASSERT_EQ(loaded.Variables().Count(), 2);  // the category and its variable
   EXPECT_EQ(loaded.Variables()[1].Value().toString(), QStringLiteral("'desk'"));
 }

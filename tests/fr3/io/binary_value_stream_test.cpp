@@ -1,6 +1,6 @@
+#include "fr3/io/binary_value_stream.h"
 #include "fr3/io/binary_coding.h"
 #include "fr3/io/binary_collection.h"
-#include "fr3/io/binary_value_stream.h"
 #include "support/bytes.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ TEST(BinaryValueStream, IntegerFormsAtTheirBoundaries) {
   }
 }
 
-// Texts take vaString, vaLString, vaUTF8String or vaWString by comparing their UTF-8 and UTF-16 sizes.
+// Texts take vaString, vaLString, vaUTF8String or vaWString by comparing their UTF-8 and UTF-16
+// sizes.
 TEST(BinaryValueStream, TextFormsFollowTheUtf8Comparison) {
   struct Case {
     const char* scenario;
@@ -159,7 +160,8 @@ TEST(BinaryValueStream, NamesAreCutTo255Bytes) {
   EXPECT_TRUE(reader.AtEnd());
 }
 
-// Hexadecimal: upper case out; either case in; decoding stops at a non-digit; an odd last digit is dropped.
+// Hexadecimal: upper case out; either case in; decoding stops at a non-digit; an odd last digit is
+// dropped.
 TEST(BinaryCoding, HexadecimalText) {
   EXPECT_EQ(StreamToHex(Bytes({0x00, 0x1F, 0xA0, 0xFF})), QStringLiteral("001FA0FF"));
   EXPECT_EQ(StreamToHex(QByteArray()), QString());
@@ -206,7 +208,8 @@ TEST(BinaryCollection, AttributeTextForm) {
 
   QByteArray out;
   TfrxBinaryWriter writer(out);
-  const QStringList texts = {QStringLiteral(" Name=\"a\" Value=\"1\""), QString::fromUtf8(" Name=\"Категория\"")};
+  const QStringList texts = {QStringLiteral(" Name=\"a\" Value=\"1\""),
+                             QString::fromUtf8(" Name=\"Категория\"")};
   WriteCollectionTexts(writer, texts);
   EXPECT_EQ(out.left(3), Bytes({1, 1, 6}));
   TfrxBinaryReader reader(out);
@@ -252,9 +255,11 @@ TEST(BinaryCollection, OlderFormWithEscapes) {
 // The escape translation: code 1 plus a character is that character's code plus 128.
 TEST(BinaryCollection, LegacyEscapeTranslation) {
   EXPECT_EQ(TranslateLegacyEscapes(QStringLiteral("plain")), QStringLiteral("plain"));
-  EXPECT_EQ(TranslateLegacyEscapes(QString::fromUtf16(u"\u0001\u0041x")), QString::fromUtf16(u"\u00C1x"));
+  EXPECT_EQ(TranslateLegacyEscapes(QString::fromUtf16(u"\u0001\u0041x")),
+            QString::fromUtf16(u"\u00C1x"));
   EXPECT_EQ(TranslateLegacyEscapes(QString::fromUtf16(u"a\u0001")), QString::fromUtf16(u"a\u0001"));
-  EXPECT_EQ(TranslateLegacyEscapes(QString::fromUtf16(u"\u0001\u0001\u0001b")), QString::fromUtf16(u"\u0081\u00E2"));
+  EXPECT_EQ(TranslateLegacyEscapes(QString::fromUtf16(u"\u0001\u0001\u0001b")),
+            QString::fromUtf16(u"\u0081\u00E2"));
 }
 
 // A collection value that is neither form is refused.

@@ -1,5 +1,5 @@
-#include "fr3/io/binary_value_stream.h"
 #include "fr3/io/graphic_data.h"
+#include "fr3/io/binary_value_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(GraphicData, DecodedClassesRoundTrip) {
     EXPECT_EQ(value.mid(1, value[0]), QByteArray(c.className));
     if (c.sizePrefixed) {
       const QByteArray data = made.Data();
-      const quint32 size = quint8(data[0]) | quint8(data[1]) << 8 | quint8(data[2]) << 16 | quint32(quint8(data[3])) << 24;
+      const quint32 size = quint8(data[0]) | quint8(data[1]) << 8 | quint8(data[2]) << 16 |
+                           quint32(quint8(data[3])) << 24;
       EXPECT_EQ(size, static_cast<quint32>(data.size() - 4));
     }
     const TfrxGraphic read = TfrxGraphic::FromPropertyData(value);
@@ -64,8 +65,10 @@ TEST(GraphicData, OtherClassesAreKeptOpaque) {
 
 // Damaged picture data raises EBinaryDataError, which ends the reading of that attribute only.
 TEST(GraphicData, DamagedDataIsRefused) {
-  const QByteArray png = TfrxGraphic::FromImage(SampleImage(), TfrxGraphic::Kind::Png).PropertyData();
-  const QByteArray bmp = TfrxGraphic::FromImage(SampleImage(), TfrxGraphic::Kind::Bitmap).PropertyData();
+  const QByteArray png =
+      TfrxGraphic::FromImage(SampleImage(), TfrxGraphic::Kind::Png).PropertyData();
+  const QByteArray bmp =
+      TfrxGraphic::FromImage(SampleImage(), TfrxGraphic::Kind::Bitmap).PropertyData();
   struct Case {
     const char* scenario;
     QByteArray value;

@@ -1,9 +1,9 @@
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/report_file.h"
+#include "fr3/model/class_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ QString WriteTemplate(const QTemporaryDir& dir) {
   TfrxReportFile file(templ);
   TfrxComponent* page = Create("TfrxReportPage", &templ, QStringLiteral("Page1"));
   TfrxComponent* child = Create("TfrxChild", page, QStringLiteral("Child1"));
-  static_cast<TfrxMemoView*>(Create("TfrxMemoView", child, QStringLiteral("Title")))->SetText(QStringLiteral("Base"));
+  static_cast<TfrxMemoView*>(Create("TfrxMemoView", child, QStringLiteral("Title")))
+      ->SetText(QStringLiteral("Base"));
   const QString path = dir.path() + "/base.fr3";
   file.SaveToFile(path);
   return path;
@@ -48,8 +49,10 @@ void BuildReport(TfrxReport& report) {
   auto* rows = static_cast<TfrxBand*>(Create("TfrxMasterData", page, QStringLiteral("Rows")));
   auto* child = static_cast<TfrxChild*>(Create("TfrxChild", page, QStringLiteral("Child1")));
   rows->SetChild(child);
-  static_cast<TfrxMemoView*>(Create("TfrxMemoView", child, QStringLiteral("Own")))->SetText(QStringLiteral("Mine"));
-  report.ScriptText().SetLines({QStringLiteral("begin"), QStringLiteral("  Run;"), QStringLiteral("end.")});
+  static_cast<TfrxMemoView*>(Create("TfrxMemoView", child, QStringLiteral("Own")))
+      ->SetText(QStringLiteral("Mine"));
+  report.ScriptText().SetLines(
+      {QStringLiteral("begin"), QStringLiteral("  Run;"), QStringLiteral("end.")});
 }
 
 // Duplicates are dropped or renamed by the mode given or the answer to the question; the report's
@@ -74,7 +77,10 @@ TEST(InheritFromTemplate, DuplicatesDeletedOrRenamed) {
     TfrxReportFile file(report);
     BuildReport(report);
     int asked = 0;
-    file.Callbacks().AskDuplicates = [&] { ++asked; return c.answer; };
+    file.Callbacks().AskDuplicates = [&] {
+      ++asked;
+      return c.answer;
+    };
 
     ASSERT_TRUE(file.InheritFromTemplate(templPath, c.mode));
     EXPECT_EQ(asked, c.mode == TfrxInheriteMode::imDefault ? 1 : 0);
@@ -104,9 +110,10 @@ TEST(InheritFromTemplate, DuplicatesDeletedOrRenamed) {
       EXPECT_EQ(own, nullptr);  // dropped with the duplicate band
       EXPECT_EQ(report.FindObject(QStringLiteral("Child2")), nullptr);
     }
-    EXPECT_EQ(report.ScriptText().Lines(),
-              QStringList({"begin", "", "end.", "{", "**********Script from parent report**********", "begin",
-                           "  Run;", "end.", "}"}));
+    EXPECT_EQ(
+        report.ScriptText().Lines(),
+        QStringList({"begin", "", "end.", "{", "**********Script from parent report**********",
+                     "begin", "  Run;", "end.", "}"}));
   }
 }
 

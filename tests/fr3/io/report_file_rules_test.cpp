@@ -12,7 +12,8 @@
 namespace zarvel {
 namespace {
 
-// Scrambling lowers every code unit by the same amount and unscrambling restores it, wrapping at 16 bits.
+// Scrambling lowers every code unit by the same amount and unscrambling restores it, wrapping at 16
+// bits.
 TEST(ReportFileRules, PasswordScrambleRoundTrip) {
   const QString passwords[] = {QStringLiteral("secret"), QString::fromUtf8("пароль"), QString(),
                                QString::fromUtf16(u"\u0003\uFFFF a")};
@@ -78,10 +79,13 @@ TEST(ReportFileRules, ParentTemplatePathResolution) {
   EXPECT_EQ(ResolveParentTemplatePath("./base/parent.fr3", report, app.path()),
             reports.path() + "/base/parent.fr3");
   EXPECT_EQ(ResolveParentTemplatePath("other.fr3", report, app.path()), app.path() + "/other.fr3");
-  EXPECT_EQ(ResolveParentTemplatePath("other.fr3", QString(), app.path()), app.path() + "/other.fr3");
+  EXPECT_EQ(ResolveParentTemplatePath("other.fr3", QString(), app.path()),
+            app.path() + "/other.fr3");
   EXPECT_EQ(ResolveParentTemplatePath("/abs/p.fr3", report, app.path()), "/abs/p.fr3");
-  EXPECT_EQ(ResolveParentTemplatePath("\\\\server\\share\\p.fr3", report, app.path()), "//server/share/p.fr3");
-  EXPECT_EQ(ResolveParentTemplatePath("C:\\Reports\\p.fr3", report, app.path()), "C:/Reports/p.fr3");
+  EXPECT_EQ(ResolveParentTemplatePath("\\\\server\\share\\p.fr3", report, app.path()),
+            "//server/share/p.fr3");
+  EXPECT_EQ(ResolveParentTemplatePath("C:\\Reports\\p.fr3", report, app.path()),
+            "C:/Reports/p.fr3");
 }
 
 // Saving makes an absolute parent path relative to the saved file's folder and keeps relative ones.
@@ -90,7 +94,8 @@ TEST(ReportFileRules, ParentTemplatePathOnSave) {
             "base/parent.fr3");
   EXPECT_EQ(RelativeParentTemplatePath("/data/common/parent.fr3", "/data/reports/child.fr3"),
             "../common/parent.fr3");
-  EXPECT_EQ(RelativeParentTemplatePath("base\\parent.fr3", "/data/reports/child.fr3"), "base\\parent.fr3");
+  EXPECT_EQ(RelativeParentTemplatePath("base\\parent.fr3", "/data/reports/child.fr3"),
+            "base\\parent.fr3");
   EXPECT_EQ(RelativeParentTemplatePath(QString(), "/data/reports/child.fr3"), QString());
 }
 
@@ -102,8 +107,11 @@ TEST(ReportFileRules, MergedScriptComments) {
     const char* language;
     const char* opener;
     const char* closer;
-  } cases[] = {{"PascalScript", "{", "}"}, {"C++Script", "/*", "*/"}, {"JScript", "/*", "*/"},
-               {"BasicScript", "/\\", "/\\"}, {"OtherScript", "", ""}};
+  } cases[] = {{"PascalScript", "{", "}"},
+               {"C++Script", "/*", "*/"},
+               {"JScript", "/*", "*/"},
+               {"BasicScript", "/\\", "/\\"},
+               {"OtherScript", "", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     const QStringList expected = QStringList(base)
@@ -117,7 +125,8 @@ TEST(ReportFileRules, MergedScriptComments) {
 TEST(ReportFileRules, LoadErrorsText) {
   EXPECT_EQ(LoadErrorsText({"Invalid password"}),
             QString::fromUtf8("Были обнаружены следующие ошибки:\r\nInvalid password"));
-  EXPECT_EQ(LoadErrorsText({"a", "b"}), QString::fromUtf8("Были обнаружены следующие ошибки:\r\na\r\nb"));
+  EXPECT_EQ(LoadErrorsText({"a", "b"}),
+            QString::fromUtf8("Были обнаружены следующие ошибки:\r\na\r\nb"));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "base/ansi_codepage.h"
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/opaque_component.h"
-#include "fr3/io/prop_data.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
 #include "fr3/fr3_test_util.h"
-#include "xml/xml_document.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/model/class_registry.h"
 #include "support/xml_text.h"
+#include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,7 @@ using test::SmallReport;
 using test::WriteTemplate;
 
 // An inline template: the declaration followed by the elements.
-QByteArray Doc(const char* elements) {
-  return test::kXmlDeclaration + elements;
-}
+QByteArray Doc(const char* elements) { return test::kXmlDeclaration + elements; }
 
 // Enumerations read from identifiers (any case) or ordinals; anything else is an error and never
 // stores an invalid ordinal.
@@ -35,10 +33,14 @@ TEST(SerializerRead, EnumerationValues) {
     TfrxHAlign expected;
     bool error;
   } cases[] = {
-      {"HAlign=\"haCenter\"", TfrxHAlign::haCenter, false}, {"HAlign=\"2\"", TfrxHAlign::haCenter, false},
-      {"halign=\"HABLOCK\"", TfrxHAlign::haBlock, false},    {"HAlign=\"$1\"", TfrxHAlign::haRight, false},
-      {"HAlign=\"haJustify\"", TfrxHAlign::haRight, true},   {"HAlign=\"4\"", TfrxHAlign::haRight, true},
-      {"HAlign=\"-1\"", TfrxHAlign::haRight, true},          {"HAlign=\"\"", TfrxHAlign::haRight, true},
+      {"HAlign=\"haCenter\"", TfrxHAlign::haCenter, false},
+      {"HAlign=\"2\"", TfrxHAlign::haCenter, false},
+      {"halign=\"HABLOCK\"", TfrxHAlign::haBlock, false},
+      {"HAlign=\"$1\"", TfrxHAlign::haRight, false},
+      {"HAlign=\"haJustify\"", TfrxHAlign::haRight, true},
+      {"HAlign=\"4\"", TfrxHAlign::haRight, true},
+      {"HAlign=\"-1\"", TfrxHAlign::haRight, true},
+      {"HAlign=\"\"", TfrxHAlign::haRight, true},
   };
   for (const auto& c : cases) {
     TfrxMemoView memo;
@@ -48,7 +50,9 @@ TEST(SerializerRead, EnumerationValues) {
     EXPECT_EQ(errors.size(), c.error ? 1 : 0) << c.text;
   }
   TfrxMemoView memo;
-  EXPECT_TRUE(Apply(memo, QStringLiteral("AllowExpressions=\"false\" Visible=\"0\" ShowHint=\"true\"")).isEmpty());
+  EXPECT_TRUE(
+      Apply(memo, QStringLiteral("AllowExpressions=\"false\" Visible=\"0\" ShowHint=\"true\""))
+          .isEmpty());
   EXPECT_FALSE(memo.AllowExpressions());
   EXPECT_FALSE(memo.Visible());
   EXPECT_EQ(Apply(memo, QStringLiteral("HAlign=\"haJustify\"")),
@@ -58,10 +62,11 @@ TEST(SerializerRead, EnumerationValues) {
 // Numbers, sets, one-letter names and dotted names reach their properties.
 TEST(SerializerRead, ValuesReachTheirProperties) {
   TfrxMemoView memo;
-  const QStringList errors =
-      Apply(memo, QStringLiteral(" Left=\"338,1107\" Top=\"12.5\" Width=\"1 000\" Height = \"20\" Tag=\"$10\" "
-                                 "Restrictions=\"255\" Font.Name=\"Tahoma\" Frame.Typ=\"9\" "
-                                 "Frame.LeftLine.Width=\"2,5\" DisplayFormat.Kind=\"fkNumeric\""));
+  const QStringList errors = Apply(
+      memo,
+      QStringLiteral(" Left=\"338,1107\" Top=\"12.5\" Width=\"1 000\" Height = \"20\" Tag=\"$10\" "
+                     "Restrictions=\"255\" Font.Name=\"Tahoma\" Frame.Typ=\"9\" "
+                     "Frame.LeftLine.Width=\"2,5\" DisplayFormat.Kind=\"fkNumeric\""));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
   EXPECT_EQ(memo.Left(), 338.1107);
   EXPECT_EQ(memo.Top(), 12.5);
@@ -75,7 +80,9 @@ TEST(SerializerRead, ValuesReachTheirProperties) {
   EXPECT_EQ(memo.DisplayFormat().Kind(), TfrxFormatKind::fkNumeric);
 
   TfrxMemoView compact;
-  EXPECT_TRUE(Apply(compact, QStringLiteral("l=\"1,5\" t=\"2\" w=\"30\" h=\"4.25\" x=\"a&#13;&#10;b\"")).isEmpty());
+  EXPECT_TRUE(
+      Apply(compact, QStringLiteral("l=\"1,5\" t=\"2\" w=\"30\" h=\"4.25\" x=\"a&#13;&#10;b\""))
+          .isEmpty());
   EXPECT_EQ(compact.Left(), 1.5);
   EXPECT_EQ(compact.Height(), 4.25);
   EXPECT_EQ(compact.Text(), QStringLiteral("a\r\nb"));
@@ -86,8 +93,9 @@ TEST(SerializerRead, UnreachableNamesAreIgnored) {
   TfrxMemoView memo;
   memo.SetLeft(7);
   const QStringList errors = Apply(
-      memo, QStringLiteral("Left.X=\"1\" Tag.Y.Z=\"2\" NoSuch.Name=\"3\" Font.NoSuch=\"4\" Frame..Typ=\"5\" "
-                           "NoSuch=\"6\" DataSet.UserName=\"7\" .=\"8\" Font.Size.Height=\"9\""));
+      memo, QStringLiteral(
+                "Left.X=\"1\" Tag.Y.Z=\"2\" NoSuch.Name=\"3\" Font.NoSuch=\"4\" Frame..Typ=\"5\" "
+                "NoSuch=\"6\" DataSet.UserName=\"7\" .=\"8\" Font.Size.Height=\"9\""));
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(memo.Left(), 7);
   EXPECT_EQ(memo.Tag(), 0);
@@ -99,7 +107,8 @@ TEST(SerializerRead, UnreachableNamesAreIgnored) {
 TEST(SerializerRead, ErrorsAreSortedAndDistinct) {
   TfrxMemoView memo;
   const QStringList errors = Apply(
-      memo, QStringLiteral("Tag=\"x\" Left=\"1a\" Tag=\"x\" Top=\"3\" Rotation=\"99999999999\" GapX=\"1a\""));
+      memo, QStringLiteral(
+                "Tag=\"x\" Left=\"1a\" Tag=\"x\" Top=\"3\" Rotation=\"99999999999\" GapX=\"1a\""));
   EXPECT_EQ(errors, (QStringList{QStringLiteral("'1a' is not a valid floating point value"),
                                  QStringLiteral("'99999999999' is not a valid integer value"),
                                  QStringLiteral("'x' is not a valid integer value")}));
@@ -149,32 +158,34 @@ TEST(SerializerRead, ReferencesResolveAfterTheWholeTree) {
 // An element of an unknown class adds one error and keeps its subtree in its place; the rest of
 // the file loads, and writing again gives the element back unchanged.
 TEST(SerializerRead, UnknownClassesAreReportedAndKept) {
-  const QByteArray file =
-      test::kXmlDeclaration +
-      "\r\n"
-      "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\">\r\n"
-      "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\">\r\n"
-      "    <TfrxFancyView Name=\"Fancy1\" Weird=\"&#60;x&#62;\" Left=\"1\">\r\n"
-      "      <TfrxMemoView Name=\"Inner\" Left=\"2\"/>\r\n"
-      "    </TfrxFancyView>\r\n"
-      "    <TfrxFancyView Name=\"Fancy2\"/>\r\n"
-      "    <TfrxMemoView Name=\"Memo1\" Left=\"3\"/>\r\n"
-      "  </TfrxReportPage>\r\n"
-      "</TfrxReport>\r\n";
+  const QByteArray file = test::kXmlDeclaration +
+                          "\r\n"
+                          "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\">\r\n"
+                          "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\">\r\n"
+                          "    <TfrxFancyView Name=\"Fancy1\" Weird=\"&#60;x&#62;\" Left=\"1\">\r\n"
+                          "      <TfrxMemoView Name=\"Inner\" Left=\"2\"/>\r\n"
+                          "    </TfrxFancyView>\r\n"
+                          "    <TfrxFancyView Name=\"Fancy2\"/>\r\n"
+                          "    <TfrxMemoView Name=\"Memo1\" Left=\"3\"/>\r\n"
+                          "  </TfrxReportPage>\r\n"
+                          "</TfrxReport>\r\n";
   TfrxReport report;
-  EXPECT_EQ(ReadTemplate(report, file), QStringList{QStringLiteral("Не удалось найти класс TfrxFancyView")});
+  EXPECT_EQ(ReadTemplate(report, file),
+            QStringList{QStringLiteral("Не удалось найти класс TfrxFancyView")});
   auto* page = report.FindObject(QStringLiteral("Page1"));
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->Objects().size(), 3u);
   EXPECT_EQ(page->Objects()[2]->Name(), QStringLiteral("Memo1"));
-  EXPECT_EQ(report.FindObject(QStringLiteral("Inner")), nullptr);   // inside the kept element only
-  EXPECT_EQ(report.FindObject(QStringLiteral("fancy1")), page->Objects()[0]);  // its name stays taken
+  EXPECT_EQ(report.FindObject(QStringLiteral("Inner")), nullptr);  // inside the kept element only
+  EXPECT_EQ(report.FindObject(QStringLiteral("fancy1")),
+            page->Objects()[0]);  // its name stays taken
   const QByteArray written = WriteTemplate(report);
-  EXPECT_TRUE(written.contains("    <TfrxFancyView Name=\"Fancy1\" Weird=\"&#60;x&#62;\" Left=\"1\">\r\n"
-                               "      <TfrxMemoView Name=\"Inner\" Left=\"2\"/>\r\n"
-                               "    </TfrxFancyView>\r\n"
-                               "    <TfrxFancyView Name=\"Fancy2\"/>\r\n"
-                               "    <TfrxMemoView Name=\"Memo1\" Left=\"3\""))
+  EXPECT_TRUE(
+      written.contains("    <TfrxFancyView Name=\"Fancy1\" Weird=\"&#60;x&#62;\" Left=\"1\">\r\n"
+                       "      <TfrxMemoView Name=\"Inner\" Left=\"2\"/>\r\n"
+                       "    </TfrxFancyView>\r\n"
+                       "    <TfrxFancyView Name=\"Fancy2\"/>\r\n"
+                       "    <TfrxMemoView Name=\"Memo1\" Left=\"3\""))
       << written.toStdString();
   // A root of an unknown class loads nothing.
   TfrxReport empty;
@@ -188,11 +199,11 @@ TEST(SerializerRead, UnknownClassesAreReportedAndKept) {
 TEST(SerializerRead, InheritedElementsUpdateExistingObjects) {
   SmallReport r;
   r.Report->SetName(QStringLiteral("Report"));
-  const QByteArray file = Doc(
-      "<inherited Name=\"Other\" ScriptLanguage=\"JScript\">"
-      "<inherited Name=\"page1\"><inherited Name=\"MasterData1\">"
-      "<inherited Name=\"Memo1\" Width=\"150\"/><inherited Name=\"Gone\" Width=\"1\"/>"
-      "<TfrxMemoView Name=\"Memo2\" Left=\"5\"/></inherited></inherited></inherited>");
+  const QByteArray file =
+      Doc("<inherited Name=\"Other\" ScriptLanguage=\"JScript\">"
+          "<inherited Name=\"page1\"><inherited Name=\"MasterData1\">"
+          "<inherited Name=\"Memo1\" Width=\"150\"/><inherited Name=\"Gone\" Width=\"1\"/>"
+          "<TfrxMemoView Name=\"Memo2\" Left=\"5\"/></inherited></inherited></inherited>");
   EXPECT_TRUE(ReadTemplate(*r.Report, file).isEmpty());
   EXPECT_EQ(r.Report->Name(), QStringLiteral("Report"));
   EXPECT_EQ(r.Report->ScriptLanguage(), QStringLiteral("JScript"));
@@ -217,9 +228,12 @@ TEST(SerializerRead, LoadedRunsAfterReferences) {
   SmallReport r;
   auto* probe = r.Band->Add(std::make_unique<ProbeMemo>());
   probe->SetName(QStringLiteral("Probe"));
-  EXPECT_TRUE(ReadTemplate(*r.Report, Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Probe\" "
-                                          "FlowTo=\"Late\"/><TfrxMemoView Name=\"Late\"/></TfrxReportPage></TfrxReport>"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      ReadTemplate(
+          *r.Report,
+          Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Probe\" "
+              "FlowTo=\"Late\"/><TfrxMemoView Name=\"Late\"/></TfrxReportPage></TfrxReport>"))
+          .isEmpty());
   EXPECT_EQ(probe->Calls, 1);
   EXPECT_TRUE(probe->FlowToSet);
   EXPECT_FALSE(probe->StillLoading);
@@ -228,9 +242,10 @@ TEST(SerializerRead, LoadedRunsAfterReferences) {
 // Through the keep handler, PropData values are kept and written back verbatim.
 TEST(SerializerRead, PropDataIsKeptVerbatim) {
   SmallReport r;
-  const QByteArray file = Doc(
-      "<TfrxReport PropData=\"0844617461736574730100\"><TfrxReportPage Name=\"Page1\">"
-      "<TfrxPictureView Name=\"Picture1\" Picture.PropData=\"0444617461\"/></TfrxReportPage></TfrxReport>");
+  const QByteArray file =
+      Doc("<TfrxReport PropData=\"0844617461736574730100\"><TfrxReportPage Name=\"Page1\">"
+          "<TfrxPictureView Name=\"Picture1\" "
+          "Picture.PropData=\"0444617461\"/></TfrxReportPage></TfrxReport>");
   TfrxReport report;
   EXPECT_TRUE(ReadTemplate(report, file, &frxKeepPropDataHandler()).isEmpty());
   TfrxXMLSerializer keep;
@@ -243,23 +258,27 @@ TEST(SerializerRead, PropDataIsKeptVerbatim) {
 // A sub-object whose properties are not modelled keeps every attribute given to it, in order.
 TEST(SerializerRead, UnmodelledSubObjectKeepsItsAttributes) {
   SmallReport r;
-  const QByteArray file = Doc(
-      "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxBarcode2DView Name=\"Barcode1\" BarType=\"bcCodeQR\" "
-      "BarProperties.Encoding=\"qrAuto\" BarProperties.QuietZone.Size=\"4\" BarProperties.Encoding=\"qrUTF8\" "
-      "Left=\"1\"/></TfrxReportPage></TfrxReport>");
+  const QByteArray file =
+      Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxBarcode2DView Name=\"Barcode1\" "
+          "BarType=\"bcCodeQR\" "
+          "BarProperties.Encoding=\"qrAuto\" BarProperties.QuietZone.Size=\"4\" "
+          "BarProperties.Encoding=\"qrUTF8\" "
+          "Left=\"1\"/></TfrxReportPage></TfrxReport>");
   TfrxReport report;
   EXPECT_TRUE(ReadTemplate(report, file).isEmpty());
   const QByteArray written = WriteTemplate(report);
-  EXPECT_TRUE(written.contains("<TfrxBarcode2DView Name=\"Barcode1\" Left=\"1\" Top=\"0\" Width=\"0\" Height=\"0\" "
-                               "ShowHint=\"False\" BarType=\"bcCodeQR\" BarProperties.Encoding=\"qrUTF8\" "
-                               "BarProperties.QuietZone.Size=\"4\" Zoom=\"1\"/>"))
+  EXPECT_TRUE(written.contains(
+      "<TfrxBarcode2DView Name=\"Barcode1\" Left=\"1\" Top=\"0\" Width=\"0\" Height=\"0\" "
+      "ShowHint=\"False\" BarType=\"bcCodeQR\" BarProperties.Encoding=\"qrUTF8\" "
+      "BarProperties.QuietZone.Size=\"4\" Zoom=\"1\"/>"))
       << written.toStdString();
 }
 
 // Old-format files: "u" and a text object's Text hold UTF-8 bytes read as ANSI characters.
 TEST(SerializerRead, OldFormatTexts) {
   const QByteArray utf8 = QStringLiteral("Привет").toUtf8();
-  const QString misread = AnsiToUnicode(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  const QString misread =
+      AnsiToUnicode(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   TfrxMemoView memo;
   TfrxXMLSerializer s;
   s.SetOldFormat(true);
@@ -288,9 +307,10 @@ TEST(SerializerRead, OldFormatAnsiTextsStayWhenTheyAreNoUtf8) {
   EXPECT_EQ(memo.Text(), QStringLiteral("plain ASCII"));
 
   // The file as a hand edit leaves it: old declaration, text in Windows-1251.
-  const QByteArray file = "<?xml version=\"1.0\"?>\r\n<TfrxReport><TfrxReportPage Name=\"Page1\">"
-                          "<TfrxMemoView Name=\"Memo1\" Text=\"\xC8\xF2\xEE\xE3\xEE\"/>"
-                          "</TfrxReportPage></TfrxReport>";
+  const QByteArray file =
+      "<?xml version=\"1.0\"?>\r\n<TfrxReport><TfrxReportPage Name=\"Page1\">"
+      "<TfrxMemoView Name=\"Memo1\" Text=\"\xC8\xF2\xEE\xE3\xEE\"/>"
+      "</TfrxReportPage></TfrxReport>";
   TfrxReport report;
   EXPECT_TRUE(ReadTemplate(report, file).isEmpty());
   auto* loaded = static_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("Memo1")));
@@ -353,7 +373,8 @@ TEST(SerializerRead, SingleComponents) {
   auto* ds = r.Page->Add(std::make_unique<TfrxUserDataSet>());
   ds->SetName(QStringLiteral("Users"));
   TfrxXMLSerializer persistent;
-  persistent.ReadPersistentStr(r.Report.get(), &item, QStringLiteral("DataSet=\"Users\" DataSetName=\"U\""));
+  persistent.ReadPersistentStr(r.Report.get(), &item,
+                               QStringLiteral("DataSet=\"Users\" DataSetName=\"U\""));
   EXPECT_EQ(item.DataSet(), ds);
   TfrxXMLSerializer deferred;
   deferred.XMLToObj(QStringLiteral("DataSet=\"Users\""), r.Memo);

@@ -1,10 +1,10 @@
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/prop_data.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/text_convert.h"
 #include "fr3/classes/views.h"
 #include "fr3/fr3_test_util.h"
+#include "fr3/io/prop_data.h"
+#include "fr3/io/text_convert.h"
+#include "fr3/model/class_registry.h"
 #include "support/xml_text.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ QString Num(double v) { return FloatToText(v); }
 TEST(SerializerWrite, DefaultMemoWritesOnlyWhatCannotDefault) {
   SmallReport r;
   EXPECT_EQ(ElementText(*r.Memo),
-            QStringLiteral("Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" ShowHint=\"False\" Text=\"\""));
+            QStringLiteral("Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                           "ShowHint=\"False\" Text=\"\""));
 }
 
 // Table of single changes and the attribute text they produce (or must not produce).
@@ -36,22 +37,27 @@ TEST(SerializerWrite, AttributeFormsOfTheCentralClasses) {
   } cases[] = {
       {"ParentFont false writes the five font attributes before ParentFont",
        [](SmallReport& r) { r.Memo->SetParentFont(false); },
-       " Font.Charset=\"1\" Font.Color=\"0\" Font.Height=\"-13\" Font.Name=\"Arial\" Font.Style=\"0\" ParentFont", nullptr},
-      {"ParentFont false is written", [](SmallReport& r) { r.Memo->SetParentFont(false); }, " ParentFont=\"False\"",
-       "Font.Pitch"},
-      {"all four frame lines", [](SmallReport& r) { r.Memo->Frame().SetTyp(TfrxFrameTypes::FromMask(15)); },
+       " Font.Charset=\"1\" Font.Color=\"0\" Font.Height=\"-13\" Font.Name=\"Arial\" "
+       "Font.Style=\"0\" ParentFont",
+       nullptr},
+      {"ParentFont false is written", [](SmallReport& r) { r.Memo->SetParentFont(false); },
+       " ParentFont=\"False\"", "Font.Pitch"},
+      {"all four frame lines",
+       [](SmallReport& r) { r.Memo->Frame().SetTyp(TfrxFrameTypes::FromMask(15)); },
        " Frame.Typ=\"15\"", nullptr},
       {"no frame lines", [](SmallReport&) {}, nullptr, "Frame.Typ"},
       {"a line with the frame's colour writes none",
        [](SmallReport& r) { r.Memo->Frame().SetColor(255); }, " Frame.Color=\"255\"", "Line.Color"},
       {"a line with its own colour",
-       [](SmallReport& r) { r.Memo->Frame().LeftLine().SetColor(65280); }, " Frame.LeftLine.Color=\"65280\"",
-       "TopLine"},
+       [](SmallReport& r) { r.Memo->Frame().LeftLine().SetColor(65280); },
+       " Frame.LeftLine.Color=\"65280\"", "TopLine"},
       {"GapX 2 is absent", [](SmallReport&) {}, nullptr, "GapX"},
       {"GapX 3 is written", [](SmallReport& r) { r.Memo->SetGapX(3); }, " GapX=\"3\"", "GapY"},
-      {"an enumeration as its identifier", [](SmallReport& r) { r.Memo->SetHAlign(TfrxHAlign::haCenter); },
-       " HAlign=\"haCenter\"", nullptr},
-      {"a set as its integer", [](SmallReport& r) { r.Memo->SetRestrictions(TfrxRestrictions::FromMask(5)); },
+      {"an enumeration as its identifier",
+       [](SmallReport& r) { r.Memo->SetHAlign(TfrxHAlign::haCenter); }, " HAlign=\"haCenter\"",
+       nullptr},
+      {"a set as its integer",
+       [](SmallReport& r) { r.Memo->SetRestrictions(TfrxRestrictions::FromMask(5)); },
        " Restrictions=\"5\"", nullptr},
       {"a flag unequal to its default", [](SmallReport& r) { r.Memo->SetAllowExpressions(false); },
        " AllowExpressions=\"False\"", nullptr},
@@ -60,10 +66,13 @@ TEST(SerializerWrite, AttributeFormsOfTheCentralClasses) {
       {"a highlight with a condition is written as a group",
        [](SmallReport& r) { r.Memo->Highlight().SetCondition(QStringLiteral("<Value> > 0")); },
        " Highlight.Font.Charset=\"1\" Highlight.Font.Color=\"255\" Highlight.Font.Height=\"-13\" "
-       "Highlight.Font.Name=\"Arial\" Highlight.Font.Style=\"0\" Highlight.Condition=\"&#60;Value&#62; &#62; 0\"",
+       "Highlight.Font.Name=\"Arial\" Highlight.Font.Style=\"0\" "
+       "Highlight.Condition=\"&#60;Value&#62; &#62; 0\"",
        nullptr},
       {"KorvaneFormatStr writes FormatStr %g before it",
-       [](SmallReport& r) { r.Memo->DisplayFormat().SetKorvaneFormatStr(QStringLiteral("# ##0.00")); },
+       [](SmallReport& r) {
+         r.Memo->DisplayFormat().SetKorvaneFormatStr(QStringLiteral("# ##0.00"));
+       },
        " DisplayFormat.FormatStr=\"%g\" DisplayFormat.KorvaneFormatStr=\"# ##0.00\"", nullptr},
       {"FormatStr empties KorvaneFormatStr",
        [](SmallReport& r) {
@@ -78,17 +87,20 @@ TEST(SerializerWrite, AttributeFormsOfTheCentralClasses) {
        [](SmallReport& r) { r.Memo->SetTagStr(QStringLiteral("1\n\"2\"<3>&")); },
        " TagStr=\"1&#10;&#34;2&#34;&#60;3&#62;&#38;\"", nullptr},
       {"a data band writes RowCount even at 0",
-       [](SmallReport& r) { static_cast<TfrxDataBand*>(r.Band)->SetRowCount(0); }, "RowCount=\"0\"", nullptr},
+       [](SmallReport& r) { static_cast<TfrxDataBand*>(r.Band)->SetRowCount(0); }, "RowCount=\"0\"",
+       nullptr},
   };
   for (const auto& c : cases) {
     SmallReport r;
     c.change(r);
     const QString text = ElementText(*r.Memo) + u'|' + ElementText(*r.Band);
     if (c.present) {
-      EXPECT_TRUE(text.contains(QString::fromUtf8(c.present))) << c.scenario << "\n" << text.toStdString();
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.present))) << c.scenario << "\n"
+                                                               << text.toStdString();
     }
     if (c.absent) {
-      EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << c.scenario << "\n" << text.toStdString();
+      EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << c.scenario << "\n"
+                                                               << text.toStdString();
     }
   }
 }
@@ -112,14 +124,18 @@ TEST(SerializerWrite, DataSetsAndReferences) {
   TfrxPropDataHandler* const keep = &frxKeepPropDataHandler();
   SmallReport r;
   auto obj = TfrxClassRegistry::Instance().Find("TfrxUserDataSet")->Create();
-  auto* ds = r.Page->Add(std::unique_ptr<TfrxUserDataSet>(static_cast<TfrxUserDataSet*>(obj.release())));
+  auto* ds =
+      r.Page->Add(std::unique_ptr<TfrxUserDataSet>(static_cast<TfrxUserDataSet*>(obj.release())));
   ds->SetName(QStringLiteral("frxUsers"));
   ds->SetUserName(QStringLiteral("Users"));
   ds->Fields().SetText(QStringLiteral("ID\r\nName"));
   r.Memo->SetDataSet(ds);
   r.Memo->SetDataSetName(QStringLiteral("Users"));
-  EXPECT_EQ(ElementText(*ds, keep), QStringLiteral("Name=\"frxUsers\" UserName=\"Users\" Fields.Text=\"ID&#13;&#10;Name\""));
-  EXPECT_TRUE(ElementText(*r.Memo, keep).contains(QStringLiteral(" DataSet=\"frxUsers\" DataSetName=\"Users\"")));
+  EXPECT_EQ(
+      ElementText(*ds, keep),
+      QStringLiteral("Name=\"frxUsers\" UserName=\"Users\" Fields.Text=\"ID&#13;&#10;Name\""));
+  EXPECT_TRUE(ElementText(*r.Memo, keep)
+                  .contains(QStringLiteral(" DataSet=\"frxUsers\" DataSetName=\"Users\"")));
   // A data set of another report cannot be named from this one: nothing is written.
   SmallReport other;
   auto* foreign = other.Page->Add(std::make_unique<TfrxUserDataSet>());
@@ -143,12 +159,16 @@ TEST(SerializerWrite, WholeTemplateLayout) {
   keep.SetPropDataHandler(frxKeepPropDataHandler());
   const QString text = QString::fromUtf8(test::WriteTemplate(*r.Report, &keep));
   const QString expected =
-      QString::fromUtf8(test::kXmlDeclaration) + QStringLiteral("\r\n"
-                     "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Report Kit\" "
-                     "PreviewOptions.Buttons=\"4095\" PreviewOptions.Zoom=\"1\" PrintOptions.PrintOnSheet=\"0\" "
-                     "ReportOptions.CreateDate=\"%1\" ReportOptions.Description.Text=\"\" "
-                     "ReportOptions.LastChange=\"%2\" ScriptLanguage=\"PascalScript\" "
-                     "ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\">\r\n")
+      QString::fromUtf8(test::kXmlDeclaration) +
+      QStringLiteral(
+          "\r\n"
+          "<TfrxReport Version=\"4.15.4\" DotMatrixReport=\"False\" IniFile=\"\\Software\\Report "
+          "Kit\" "
+          "PreviewOptions.Buttons=\"4095\" PreviewOptions.Zoom=\"1\" "
+          "PrintOptions.PrintOnSheet=\"0\" "
+          "ReportOptions.CreateDate=\"%1\" ReportOptions.Description.Text=\"\" "
+          "ReportOptions.LastChange=\"%2\" ScriptLanguage=\"PascalScript\" "
+          "ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\">\r\n")
           .arg(Num(44196.5), Num(44197.25));
   EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\r\n  <TfrxReportPage Name=\"Page1\" ")));
@@ -170,7 +190,8 @@ TEST(SerializerWrite, InheritedObjectsAgainstTheirAncestors) {
   child.Memo->SetLeft(0.0000004);
   child.Memo->SetWidth(150);
   child.Memo->SetHAlign(TfrxHAlign::haRight);
-  for (TfrxComponent* c : {static_cast<TfrxComponent*>(child.Page), child.Band, static_cast<TfrxComponent*>(child.Memo)})
+  for (TfrxComponent* c : {static_cast<TfrxComponent*>(child.Page), child.Band,
+                           static_cast<TfrxComponent*>(child.Memo)})
     c->SetIsAncestor(true);
   TfrxXMLSerializer s;
   s.SetOnGetAncestor([&](const QString& name) -> TfrxPersistent* {
@@ -181,7 +202,8 @@ TEST(SerializerWrite, InheritedObjectsAgainstTheirAncestors) {
   s.WriteRootComponent(child.Report.get(), true, &root);
   const TfrxXMLItem* memo = root[0]->GetItems(0)->GetItems(0);
   EXPECT_EQ(memo->Name(), QStringLiteral("inherited"));
-  EXPECT_EQ(memo->Text(), QStringLiteral("Name=\"Memo1\" Width=\"150\" DataSet=\"nil\" HAlign=\"haRight\""));
+  EXPECT_EQ(memo->Text(),
+            QStringLiteral("Name=\"Memo1\" Width=\"150\" DataSet=\"nil\" HAlign=\"haRight\""));
   EXPECT_EQ(root[0]->Name(), QStringLiteral("inherited"));
   // Streaming writes class names whatever the flags.
   TfrxXMLItem streamed;

@@ -1,16 +1,16 @@
-#include "fr3/io/binary_coding.h"
-#include "fr3/io/binary_value_stream.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/data_sets.h"
-#include "fr3/io/defined_properties.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/binary_coding.h"
+#include "fr3/io/binary_value_stream.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/report_file.h"
+#include "fr3/model/class_registry.h"
+#include "support/xml_text.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
-#include "support/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -103,17 +103,21 @@ void FillRichReport(TfrxReport& report) {
     view->SetBounds(left, 1.5, 40.25, 18);
     left += 41;
   }
-  const TfrxGraphic::Kind kinds[] = {TfrxGraphic::Kind::Bitmap, TfrxGraphic::Kind::Png, TfrxGraphic::Kind::Jpeg};
+  const TfrxGraphic::Kind kinds[] = {TfrxGraphic::Kind::Bitmap, TfrxGraphic::Kind::Png,
+                                     TfrxGraphic::Kind::Jpeg};
   for (TfrxGraphic::Kind kind : kinds) {
     auto* picture = static_cast<TfrxPictureView*>(Create("TfrxPictureView", firstBand));
-    SetPictureGraphic(picture->Picture(), TfrxGraphic::FromImage(Sample(QColor(20, 120, 220)), kind));
+    SetPictureGraphic(picture->Picture(),
+                      TfrxGraphic::FromImage(Sample(QColor(20, 120, 220)), kind));
   }
   auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", firstBand));
   memo->SetText(QString::fromUtf8("[Orders.\"Total\"] итого"));
 
   TfrxVariables& variables = report.Variables();
-  variables.AddVariable(QStringLiteral("Mail"), QStringLiteral("KorvaneMailTo"), QStringLiteral("'a@b.c'"));
-  variables.AddVariable(QStringLiteral("Korvane"), QStringLiteral("KorvaneCountry"), QStringLiteral("3"));
+  variables.AddVariable(QStringLiteral("Mail"), QStringLiteral("KorvaneMailTo"),
+                        QStringLiteral("'a@b.c'"));
+  variables.AddVariable(QStringLiteral("Korvane"), QStringLiteral("KorvaneCountry"),
+                        QStringLiteral("3"));
   TfrxStyleItem& style = report.Styles().Add();
   style.SetName(QStringLiteral("Title"));
   style.SetColor(255);
@@ -121,7 +125,8 @@ void FillRichReport(TfrxReport& report) {
   report.ReportOptions().Password = QStringLiteral("секрет");
 }
 
-// A saved empty report holds the fixed version, the default script, and PropData with three empty lists.
+// A saved empty report holds the fixed version, the default script, and PropData with three empty
+// lists.
 TEST(TemplateFile, EmptyReportSavesTheFixedFrame) {
   TfrxReport report;
   TfrxReportFile file(report);
@@ -170,7 +175,8 @@ TEST(TemplateFile, RichTemplateRoundTripsByteForByte) {
   EXPECT_EQ(second, first);
 
   ASSERT_EQ(loaded.EnabledDataSets().Count(), 1);
-  EXPECT_EQ(loaded.EnabledDataSets().Items(0).DataSet(), loaded.FindObject(QStringLiteral("UserDataSet1")));
+  EXPECT_EQ(loaded.EnabledDataSets().Items(0).DataSet(),
+            loaded.FindObject(QStringLiteral("UserDataSet1")));
   EXPECT_EQ(loaded.Variables().Categories(), QStringList({"Mail", "Korvane"}));
   EXPECT_EQ(loaded.Variables().VariablesOf("Korvane"), QStringList({"KorvaneCountry"}));
   ASSERT_EQ(loaded.Styles().Count(), 1);
@@ -214,31 +220,40 @@ TEST(TemplateFile, PasswordIsCheckedAfterLoading) {
     TfrxReportFile loadedFile(loaded);
     loaded.ReportOptions().HiddenPassword = c.hidden;
     QStringList shown;
-    loadedFile.Callbacks().ShowError = [&shown](const QString&, const QString& text) { shown.append(text); };
-    if (c.answer) loadedFile.Callbacks().AskPassword = [&c](QString& entry) { entry = *c.answer; return true; };
+    loadedFile.Callbacks().ShowError = [&shown](const QString&, const QString& text) {
+      shown.append(text);
+    };
+    if (c.answer)
+      loadedFile.Callbacks().AskPassword = [&c](QString& entry) {
+        entry = *c.answer;
+        return true;
+      };
     LoadFromBytes(loadedFile, saved);
-    const bool hasReportPage = std::any_of(loaded.Objects().begin(), loaded.Objects().end(), [](TfrxComponent* c) {
-      return c->ClassName() == QLatin1String("TfrxReportPage");
-    });
+    const bool hasReportPage = std::any_of(
+        loaded.Objects().begin(), loaded.Objects().end(),
+        [](TfrxComponent* c) { return c->ClassName() == QLatin1String("TfrxReportPage"); });
     EXPECT_EQ(hasReportPage, c.loads);
     EXPECT_EQ(loadedFile.Errors().contains(QStringLiteral("Invalid password")), !c.loads);
     EXPECT_EQ(shown.size(), c.loads ? 0 : 1);
     // Only an entry the user confirmed becomes the accepted password.
-    EXPECT_EQ(loaded.ReportOptions().PrevPassword, c.answer && c.loads ? QStringLiteral("pw") : QString());
+    EXPECT_EQ(loaded.ReportOptions().PrevPassword,
+              c.answer && c.loads ? QStringLiteral("pw") : QString());
   }
 }
 
 // The older ANSI format with unnamed objects and decimal commas loads into a page of text objects.
 TEST(TemplateFile, OldAnsiTemplateLoads) {
-  QByteArray text = "<?xml version=\"1.0\"?>\r\n"
-                    "<TfrxReport ScriptLanguage=\"PascalScript\">\r\n"
-                    "<TfrxReportPage Name=\"Page1\">\r\n"
-                    "<TfrxMemoView Left=\"10,5\" Top=\"2\" Width=\"338,1107\" Height=\"18,9\" TagStr=\"";
+  QByteArray text =
+      "<?xml version=\"1.0\"?>\r\n"
+      "<TfrxReport ScriptLanguage=\"PascalScript\">\r\n"
+      "<TfrxReportPage Name=\"Page1\">\r\n"
+      "<TfrxMemoView Left=\"10,5\" Top=\"2\" Width=\"338,1107\" Height=\"18,9\" TagStr=\"";
   text += QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");  // "Привет" in Windows-1251
   text += "\" Text=\"";
   text += QString::fromUtf8("Привет").toUtf8();  // texts of text objects hold UTF-8 bytes
-  text += "\"/>\r\n<TfrxMemoView Left=\"350\" Width=\"100\" Height=\"18.9\" Text=\"B\"/>\r\n"
-          "</TfrxReportPage>\r\n</TfrxReport>\r\n";
+  text +=
+      "\"/>\r\n<TfrxMemoView Left=\"350\" Width=\"100\" Height=\"18.9\" Text=\"B\"/>\r\n"
+      "</TfrxReportPage>\r\n</TfrxReport>\r\n";
   TfrxReport report;
   TfrxReportFile file(report);
   LoadFromBytes(file, text);
@@ -270,8 +285,10 @@ TEST(TemplateFile, UnknownPropDataEntryStopsOnlyThatAttribute) {
   writer.WriteString(QStringLiteral(" Name=\"v\" Value=\"1\""));
   writer.WriteListEnd();
   writer.WriteListEnd();
-  const QByteArray text = test::kXmlDeclaration + "\r\n"
-                          "<TfrxReport Version=\"1.0\" PropData=\"" + StreamToHex(stream).toLatin1() +
+  const QByteArray text = test::kXmlDeclaration +
+                          "\r\n"
+                          "<TfrxReport Version=\"1.0\" PropData=\"" +
+                          StreamToHex(stream).toLatin1() +
                           "\">\r\n  <TfrxReportPage Name=\"Page1\"/>\r\n</TfrxReport>\r\n";
   TfrxReport report;
   TfrxReportFile file(report);
@@ -287,14 +304,18 @@ TEST(TemplateFile, OlderCollectionFormIsRead) {
   QByteArray stream;
   TfrxBinaryWriter writer(stream);
   writer.WriteName(QStringLiteral("Variables"));
-  stream.append(char(14));                   // vaCollection
-  stream.append(char(1));                    // item
+  stream.append(char(14));  // vaCollection
+  stream.append(char(1));   // item
   writer.WriteName(QStringLiteral("Name"));
-  stream.append(QByteArray("\x06\x03" "A\x01" "B", 5));  // "A" + escaped "B"+128
+  stream.append(
+      QByteArray("\x06\x03"
+                 "A\x01"
+                 "B",
+                 5));  // "A" + escaped "B"+128
   writer.WriteName(QStringLiteral("Value"));
   writer.WriteString(QStringLiteral("'x'"));
-  stream.append(char(0));                    // item end
-  stream.append(char(0));                    // collection end
+  stream.append(char(0));  // item end
+  stream.append(char(0));  // collection end
   const QByteArray text = test::kXmlDeclaration + "\r\n<TfrxReport PropData=\"" +
                           StreamToHex(stream).toLatin1() + "\"/>\r\n";
   TfrxReport report;
@@ -305,11 +326,14 @@ TEST(TemplateFile, OlderCollectionFormIsRead) {
   EXPECT_EQ(report.Variables()[0].Value().toString(), QStringLiteral("'x'"));
 }
 
-// Options a template must not change are restored after a load; the four engine and five preview ones are taken.
+// Options a template must not change are restored after a load; the four engine and five preview
+// ones are taken.
 TEST(TemplateFile, LoadKeepsTheOptionsATemplateMustNotChange) {
-  const QByteArray text = test::kXmlDeclaration + "\r\n"
-                          "<TfrxReport EngineOptions.DoublePass=\"True\" EngineOptions.MaxMemSize=\"99\" "
-                          "PreviewOptions.OutlineWidth=\"200\" PreviewOptions.Modal=\"False\" IniFile=\"x.ini\"/>\r\n";
+  const QByteArray text =
+      test::kXmlDeclaration +
+      "\r\n"
+      "<TfrxReport EngineOptions.DoublePass=\"True\" EngineOptions.MaxMemSize=\"99\" "
+      "PreviewOptions.OutlineWidth=\"200\" PreviewOptions.Modal=\"False\" IniFile=\"x.ini\"/>\r\n";
   TfrxReport report;
   TfrxReportFile file(report);
   report.EngineOptions().MaxMemSize = 7;
@@ -328,7 +352,8 @@ TEST(TemplateFile, ErrorsFollowTheSilentMode) {
     TfrxSilentMode mode;
     int shown;
     bool raises;
-  } cases[] = {{TfrxSilentMode::simMessageBoxes, 1, false}, {TfrxSilentMode::simSilent, 0, false},
+  } cases[] = {{TfrxSilentMode::simMessageBoxes, 1, false},
+               {TfrxSilentMode::simSilent, 0, false},
                {TfrxSilentMode::simReThrow, 0, true}};
   for (const Case& c : cases) {
     TfrxReport report;
@@ -345,7 +370,9 @@ TEST(TemplateFile, ErrorsFollowTheSilentMode) {
       LoadFromBytes(file, notXml);
     }
     EXPECT_EQ(shown.size(), c.shown);
-    if (c.shown) EXPECT_EQ(shown[0], QString::fromUtf8("Были обнаружены следующие ошибки:\r\nInvalid file format"));
+    if (c.shown)
+      EXPECT_EQ(shown[0],
+                QString::fromUtf8("Были обнаружены следующие ошибки:\r\nInvalid file format"));
     EXPECT_EQ(file.Errors(), QStringList({"Invalid file format"}));
   }
 }
@@ -371,7 +398,8 @@ TEST(TemplateFile, FailedSaveKeepsThePreviousFile) {
   TfrxReport report;
   TfrxReportFile file(report);
   auto* page = Create("TfrxReportPage", &report);
-  for (int i = 0; i < 200; ++i) static_cast<TfrxMemoView*>(Create("TfrxMemoView", page))->SetText(QString(100, 'x'));
+  for (int i = 0; i < 200; ++i)
+    static_cast<TfrxMemoView*>(Create("TfrxMemoView", page))->SetText(QString(100, 'x'));
 
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -422,8 +450,10 @@ TEST(TemplateFile, ParentTemplateRoundTrip) {
     childFile.SetParentReport(parentPath);
     ASSERT_NE(child.FindObject(QStringLiteral("Memo1")), nullptr);
     EXPECT_TRUE(child.FindObject(QStringLiteral("Memo1"))->IsAncestor());
-    static_cast<TfrxMemoView*>(child.FindObject(QStringLiteral("Memo1")))->SetText(QStringLiteral("Changed"));
-    auto* own = static_cast<TfrxMemoView*>(Create("TfrxMemoView", child.FindObject(QStringLiteral("ReportTitle1"))));
+    static_cast<TfrxMemoView*>(child.FindObject(QStringLiteral("Memo1")))
+        ->SetText(QStringLiteral("Changed"));
+    auto* own = static_cast<TfrxMemoView*>(
+        Create("TfrxMemoView", child.FindObject(QStringLiteral("ReportTitle1"))));
     own->SetText(QStringLiteral("Own"));
     childFile.SaveToFile(childPath);
   }
@@ -432,7 +462,8 @@ TEST(TemplateFile, ParentTemplateRoundTrip) {
   const QByteArray first = saved.readAll();
   auto document = Parse(first);
   EXPECT_EQ(document->Root()->Name(), QStringLiteral("inherited"));
-  EXPECT_EQ(document->Root()->GetProp(QStringLiteral("ParentReport")), QStringLiteral("base/parent.fr3"));
+  EXPECT_EQ(document->Root()->GetProp(QStringLiteral("ParentReport")),
+            QStringLiteral("base/parent.fr3"));
 
   TfrxReport loaded;
   TfrxReportFile loadedFile(loaded);
@@ -440,8 +471,10 @@ TEST(TemplateFile, ParentTemplateRoundTrip) {
   EXPECT_TRUE(loadedFile.Errors().isEmpty()) << loadedFile.Errors().join('\n').toStdString();
   EXPECT_EQ(loaded.ClassName(), QStringLiteral("TfrxReport"));
   ASSERT_NE(loadedFile.ParentReportObject(), nullptr);
-  EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo1")))->Text(), QStringLiteral("Changed"));
-  EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo2")))->Text(), QStringLiteral("Own"));
+  EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo1")))->Text(),
+            QStringLiteral("Changed"));
+  EXPECT_EQ(static_cast<TfrxMemoView*>(loaded.FindObject(QStringLiteral("Memo2")))->Text(),
+            QStringLiteral("Own"));
   EXPECT_EQ(loaded.Variables().VariablesOf("Base"), QStringList({"Shared"}));
   EXPECT_EQ(SaveToBytes(loadedFile), first);
 }
@@ -452,8 +485,10 @@ TEST(TemplateFile, SelfParentDoesNotRecurse) {
   const QString path = dir.path() + "/self.fr3";
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(test::kXmlDeclaration + "\r\n"
-          "<inherited ParentReport=\"self.fr3\">\r\n  <TfrxReportPage Name=\"Page1\"/>\r\n</inherited>\r\n");
+  f.write(test::kXmlDeclaration +
+          "\r\n"
+          "<inherited ParentReport=\"self.fr3\">\r\n  <TfrxReportPage "
+          "Name=\"Page1\"/>\r\n</inherited>\r\n");
   f.close();
   TfrxReport report;
   TfrxReportFile file(report);

@@ -1,5 +1,5 @@
-#include "base/exception.h"
 #include "fr3/io/text_convert.h"
+#include "base/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(FloatToText, GeneralFormWithAtMostFifteenDigits) {
       {3.77953, "3.77953"},
       {44196.5, "44196.5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value, u'.'), QString::fromLatin1(c.text)) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToText(c.value, u'.'), QString::fromLatin1(c.text)) << c.text;
   EXPECT_EQ(FloatToText(338.1107, u','), QStringLiteral("338,1107"));
   EXPECT_EQ(FloatToText(1.5e20, u','), QStringLiteral("1,5E20"));
 }
@@ -41,13 +42,22 @@ TEST(StrToFloatAnySeparator, AcceptsPointCommaAndBlanks) {
     const char* text;
     double value;
   } cases[] = {
-      {"338.1107", 338.1107}, {"338,1107", 338.1107}, {" 1 234,5 ", 1234.5}, {"-0,25", -0.25},
-      {"+3", 3},              {"1E-6", 1e-6},        {"1,5E20", 1.5e20},     {".5", 0.5},
-      {"5.", 5},              {"1e-400", 0},
+      {"338.1107", 338.1107},
+      {"338,1107", 338.1107},
+      {" 1 234,5 ", 1234.5},
+      {"-0,25", -0.25},
+      {"+3", 3},
+      {"1E-6", 1e-6},
+      {"1,5E20", 1.5e20},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e-400", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(StrToFloatAnySeparator(QString::fromLatin1(c.text)), c.value) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(StrToFloatAnySeparator(QString::fromLatin1(c.text)), c.value) << c.text;
   for (double v : {0.1, 1.0 / 3, 123.456, -98765.4321, 1e-7, 2.5e18})
-    EXPECT_EQ(StrToFloatAnySeparator(FloatToText(v, u',')), StrToFloatAnySeparator(FloatToText(v, u'.')));
+    EXPECT_EQ(StrToFloatAnySeparator(FloatToText(v, u',')),
+              StrToFloatAnySeparator(FloatToText(v, u'.')));
 }
 
 // Texts that are no number raise the platform's message.
@@ -68,13 +78,24 @@ TEST(StrToInt, DecimalAndHexadecimalForms) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"0", 0},         {"-15", -15},   {"+7", 7},           {"  42", 42},
-      {"$1F", 31},      {"x10", 16},    {"X10", 16},         {"0x10", 16},
-      {"0XfF", 255},    {"-$10", -16},  {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},   {"536870911", 536870911},
+      {"0", 0},
+      {"-15", -15},
+      {"+7", 7},
+      {"  42", 42},
+      {"$1F", 31},
+      {"x10", 16},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"-$10", -16},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"$FFFFFFFF", -1},
+      {"536870911", 536870911},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToInt(std::string_view(c.text)), c.value) << c.text;
-  for (const char* text : {"", " ", "12 ", "1.5", "abc", "2147483648", "$100000000", "0x", "--1", "True"})
+  for (const char* text :
+       {"", " ", "12 ", "1.5", "abc", "2147483648", "$100000000", "0x", "--1", "True"})
     EXPECT_THROW(StrToInt(std::string_view(text)), EConvertError) << text;
   try {
     StrToInt(std::string_view("1x"));

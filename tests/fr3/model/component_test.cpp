@@ -1,11 +1,11 @@
 #include "base/exception.h"
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/data_set_registry.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/fr3_test_util.h"
+#include "fr3/model/class_registry.h"
 
 #include <gtest/gtest.h>
 

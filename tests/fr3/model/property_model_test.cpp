@@ -1,8 +1,8 @@
-#include "fr3/model/class_builder.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/frx_enums.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_builder.h"
+#include "fr3/model/class_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +32,114 @@ TEST(PropertyTables, OrderFollowsDeclarationBaseClassesFirst) {
     std::vector<std::string> names;
   } cases[] = {
       {Class("TfrxMemoView"),
-       {"Name", "Tag", "Description", "Align", "Printable", "ShiftMode", "Left", "Top", "Width", "Height",
-        "GroupIndex", "Restrictions", "Visible", "OnAfterData", "OnAfterPrint", "OnBeforePrint", "OnPreviewClick",
-        "OnPreviewDblClick", "Hint", "ShowHint", "StretchMode", "FirstParaBreak", "LastParaBreak", "Cursor",
-        "TagStr", "URL", "AutoWidth", "AllowExpressions", "AllowHTMLTags", "BrushStyle", "CharSpacing", "Clipped",
-        "Color", "DataField", "DataSet", "DataSetName", "DisplayFormat", "ExpressionDelimiters", "FlowTo", "Font",
-        "Frame", "GapX", "GapY", "HAlign", "HideZeros", "Highlight", "LineSpacing", "ParagraphGap", "ParentFont",
-        "Rotation", "RTLReading", "Style", "SuppressRepeated", "Underlines", "UseDefaultCharset", "WordBreak",
-        "WordWrap", "Wysiwyg", "VAlign"}},
+       {"Name",
+        "Tag",
+        "Description",
+        "Align",
+        "Printable",
+        "ShiftMode",
+        "Left",
+        "Top",
+        "Width",
+        "Height",
+        "GroupIndex",
+        "Restrictions",
+        "Visible",
+        "OnAfterData",
+        "OnAfterPrint",
+        "OnBeforePrint",
+        "OnPreviewClick",
+        "OnPreviewDblClick",
+        "Hint",
+        "ShowHint",
+        "StretchMode",
+        "FirstParaBreak",
+        "LastParaBreak",
+        "Cursor",
+        "TagStr",
+        "URL",
+        "AutoWidth",
+        "AllowExpressions",
+        "AllowHTMLTags",
+        "BrushStyle",
+        "CharSpacing",
+        "Clipped",
+        "Color",
+        "DataField",
+        "DataSet",
+        "DataSetName",
+        "DisplayFormat",
+        "ExpressionDelimiters",
+        "FlowTo",
+        "Font",
+        "Frame",
+        "GapX",
+        "GapY",
+        "HAlign",
+        "HideZeros",
+        "Highlight",
+        "LineSpacing",
+        "ParagraphGap",
+        "ParentFont",
+        "Rotation",
+        "RTLReading",
+        "Style",
+        "SuppressRepeated",
+        "Underlines",
+        "UseDefaultCharset",
+        "WordBreak",
+        "WordWrap",
+        "Wysiwyg",
+        "VAlign"}},
       {Class("TfrxMasterData"),
-       {"Name", "Tag", "Description", "Font", "Height", "Left", "ParentFont", "Restrictions", "Top", "Vertical",
-        "Visible", "Width", "OnAfterCalcHeight", "OnAfterPrint", "OnBeforePrint", "AllowSplit", "Child", "Columns",
-        "ColumnWidth", "ColumnGap", "DataSet", "DataSetName", "FooterAfterEach", "KeepChild", "KeepFooter",
-        "KeepHeader", "KeepTogether", "OutlineText", "PrintChildIfInvisible", "PrintIfDetailEmpty", "RowCount",
-        "StartNewPage", "Stretched", "OnMasterDetail"}},
+       {"Name",
+        "Tag",
+        "Description",
+        "Font",
+        "Height",
+        "Left",
+        "ParentFont",
+        "Restrictions",
+        "Top",
+        "Vertical",
+        "Visible",
+        "Width",
+        "OnAfterCalcHeight",
+        "OnAfterPrint",
+        "OnBeforePrint",
+        "AllowSplit",
+        "Child",
+        "Columns",
+        "ColumnWidth",
+        "ColumnGap",
+        "DataSet",
+        "DataSetName",
+        "FooterAfterEach",
+        "KeepChild",
+        "KeepFooter",
+        "KeepHeader",
+        "KeepTogether",
+        "OutlineText",
+        "PrintChildIfInvisible",
+        "PrintIfDetailEmpty",
+        "RowCount",
+        "StartNewPage",
+        "Stretched",
+        "OnMasterDetail"}},
       {Class("TfrxPageFooter"),
-       {"Name", "Tag", "Description", "Font", "Height", "Left", "ParentFont", "Restrictions", "Top", "Vertical",
-        "Visible", "Width", "OnAfterCalcHeight", "OnAfterPrint", "OnBeforePrint", "PrintOnFirstPage",
-        "PrintOnLastPage", "StickFooter"}},
+       {"Name", "Tag", "Description", "Font", "Height", "Left", "ParentFont", "Restrictions", "Top",
+        "Vertical", "Visible", "Width", "OnAfterCalcHeight", "OnAfterPrint", "OnBeforePrint",
+        "PrintOnFirstPage", "PrintOnLastPage", "StickFooter"}},
       {Class("TfrxDataPage"), {"Name", "Tag", "Font", "Visible", "Height", "Left", "Top", "Width"}},
       {Class("TfrxUserDataSet"),
-       {"Name", "Tag", "Description", "Enabled", "RangeBegin", "RangeEnd", "RangeEndCount", "UserName", "Fields",
-        "OnCheckEOF", "OnGetValue"}},
+       {"Name", "Tag", "Description", "Enabled", "RangeBegin", "RangeEnd", "RangeEndCount",
+        "UserName", "Fields", "OnCheckEOF", "OnGetValue"}},
       {TfrxFrame::StaticClass(),
-       {"Color", "DropShadow", "ShadowColor", "ShadowWidth", "Style", "Typ", "Width", "LeftLine", "TopLine",
-        "RightLine", "BottomLine"}},
+       {"Color", "DropShadow", "ShadowColor", "ShadowWidth", "Style", "Typ", "Width", "LeftLine",
+        "TopLine", "RightLine", "BottomLine"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(PropNames(c.info), c.names) << c.info.ClassName().toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(PropNames(c.info), c.names) << c.info.ClassName().toStdString();
 }
 
 // A property redeclared or published again by a subclass keeps the position it was first
@@ -138,25 +219,28 @@ TEST(EnumTypes, IdentifiersInOrdinalOrder) {
 // object of that class; other spellings find nothing.
 TEST(ClassRegistry, FindsExactNamesAndCreatesObjects) {
   for (const char* name :
-       {"TfrxReport", "TfrxReportPage", "TfrxDataPage", "TfrxDialogPage", "TfrxMasterData", "TfrxDetailData",
-        "TfrxSubdetailData", "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6", "TfrxReportTitle",
-        "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter", "TfrxHeader", "TfrxFooter", "TfrxGroupHeader",
-        "TfrxGroupFooter", "TfrxColumnHeader", "TfrxColumnFooter", "TfrxChild", "TfrxOverlay", "TfrxNullBand",
-        "TfrxMemoView", "TfrxSysMemoView", "TfrxPictureView", "TfrxLineView", "TfrxShapeView", "TfrxSubreport",
-        "TfrxUserDataSet", "TfrxDBDataset", "TfrxDialogControl", "TfrxCustomMemoView", "TfrxStretcheable",
-        "TfrxCustomLineView", "TfrxView", "TfrxBand", "TfrxDataBand", "TfrxPage", "TfrxReportComponent",
-        "TfrxComponent", "TfrxDialogComponent", "TfrxDataSet", "TfrxCustomDBDataSet",
+       {"TfrxReport", "TfrxReportPage", "TfrxDataPage", "TfrxDialogPage", "TfrxMasterData",
+        "TfrxDetailData", "TfrxSubdetailData", "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6",
+        "TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter", "TfrxHeader",
+        "TfrxFooter", "TfrxGroupHeader", "TfrxGroupFooter", "TfrxColumnHeader", "TfrxColumnFooter",
+        "TfrxChild", "TfrxOverlay", "TfrxNullBand", "TfrxMemoView", "TfrxSysMemoView",
+        "TfrxPictureView", "TfrxLineView", "TfrxShapeView", "TfrxSubreport", "TfrxUserDataSet",
+        "TfrxDBDataset", "TfrxDialogControl", "TfrxCustomMemoView", "TfrxStretcheable",
+        "TfrxCustomLineView", "TfrxView", "TfrxBand", "TfrxDataBand", "TfrxPage",
+        "TfrxReportComponent", "TfrxComponent", "TfrxDialogComponent", "TfrxDataSet",
+        "TfrxCustomDBDataSet",
         // the other stored classes
         "TfrxADODatabase", "TfrxADOQuery", "TfrxADOTable", "TfrxBarCodeView", "TfrxBarcode2DView",
-        "TfrxCheckBoxView", "TfrxChartView", "TfrxCustomDatabase", "TfrxCrossView", "TfrxCustomCrossView",
-        "TfrxDBCrossView", "TfrxCustomDataset", "TfrxCustomQuery", "TfrxCustomTable", "TfrxDBLookupComboBox",
-        "TfrxBevelControl", "TfrxBitBtnControl", "TfrxButtonControl", "TfrxCheckBoxControl",
-        "TfrxCheckListBoxControl", "TfrxComboBoxControl", "TfrxCustomEditControl", "TfrxDateEditControl",
-        "TfrxEditControl", "TfrxGroupBoxControl", "TfrxImageControl", "TfrxLabelControl", "TfrxListBoxControl",
+        "TfrxCheckBoxView", "TfrxChartView", "TfrxCustomDatabase", "TfrxCrossView",
+        "TfrxCustomCrossView", "TfrxDBCrossView", "TfrxCustomDataset", "TfrxCustomQuery",
+        "TfrxCustomTable", "TfrxDBLookupComboBox", "TfrxBevelControl", "TfrxBitBtnControl",
+        "TfrxButtonControl", "TfrxCheckBoxControl", "TfrxCheckListBoxControl",
+        "TfrxComboBoxControl", "TfrxCustomEditControl", "TfrxDateEditControl", "TfrxEditControl",
+        "TfrxGroupBoxControl", "TfrxImageControl", "TfrxLabelControl", "TfrxListBoxControl",
         "TfrxMaskEditControl", "TfrxMemoControl", "TfrxPanelControl", "TfrxRadioButtonControl",
-        "TfrxSpeedButtonControl", "TfrxDMPCommand", "TfrxDMPLineView", "TfrxDMPMemoView", "TfrxDMPPage",
-        "TfrxCustomStoredProc", "TfrxFDDatabase", "TfrxFDQuery", "TfrxFDStoredProc", "TfrxFDTable",
-        "TfrxGradientView", "TfrxOLEView", "TfrxRichView"}) {
+        "TfrxSpeedButtonControl", "TfrxDMPCommand", "TfrxDMPLineView", "TfrxDMPMemoView",
+        "TfrxDMPPage", "TfrxCustomStoredProc", "TfrxFDDatabase", "TfrxFDQuery", "TfrxFDStoredProc",
+        "TfrxFDTable", "TfrxGradientView", "TfrxOLEView", "TfrxRichView"}) {
     const TfrxClassInfo* info = TfrxClassRegistry::Instance().Find(name);
     ASSERT_NE(info, nullptr) << name;
     auto obj = info->Create();
@@ -174,10 +258,12 @@ TEST(ClassRegistry, BaseNames) {
   const struct {
     const char* className;
     const char* base;
-  } cases[] = {{"TfrxMemoView", "Memo"},         {"TfrxMasterData", "MasterData"}, {"TfrxReportPage", "Page"},
-               {"TfrxDataPage", "DataPage"},     {"TfrxSysMemoView", "SysMemo"},   {"TfrxButtonControl", "Button"},
+  } cases[] = {{"TfrxMemoView", "Memo"},         {"TfrxMasterData", "MasterData"},
+               {"TfrxReportPage", "Page"},       {"TfrxDataPage", "DataPage"},
+               {"TfrxSysMemoView", "SysMemo"},   {"TfrxButtonControl", "Button"},
                {"TfrxGradientView", "Gradient"}, {"TfrxUserDataSet", "UserDataSet"}};
-  for (const auto& c : cases) EXPECT_EQ(Class(c.className).BaseName(), QString::fromLatin1(c.base)) << c.className;
+  for (const auto& c : cases)
+    EXPECT_EQ(Class(c.className).BaseName(), QString::fromLatin1(c.base)) << c.className;
 }
 
 // Classes kept in slots start with their declared values and store what is set.

@@ -46,7 +46,8 @@ LoadedReport LoadPreparedBytes(const QByteArray& bytes) {
 QImage RenderPage(TfrxPreviewPages& pages, int index, int dpi, const DrawPageOptions& base) {
   const QPoint size = pages.GetPageSize(index);
   const double scale = dpi / 96.0;
-  QImage image(int(std::ceil(size.x() * scale)), int(std::ceil(size.y() * scale)), QImage::Format_RGB32);
+  QImage image(int(std::ceil(size.x() * scale)), int(std::ceil(size.y() * scale)),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   DrawPageOptions options = base;
@@ -92,10 +93,13 @@ QString MatchReference(const QImage& actual, const QString& name) {
     const QImage e = expected.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < diff.height(); ++y)
       for (int x = 0; x < diff.width(); ++x)
-        diff.setPixel(x, y, diff.pixel(x, y) == e.pixel(x, y) ? qRgb(255, 255, 255) : qRgb(255, 0, 0));
+        diff.setPixel(x, y,
+                      diff.pixel(x, y) == e.pixel(x, y) ? qRgb(255, 255, 255) : qRgb(255, 0, 0));
     diff.save(out + QStringLiteral("diff-") + name, "PNG");
   }
-  return QStringLiteral("%1: %2% of the pixels differ (%3% allowed), or the size (%4x%5, expected %6x%7); see %8")
+  return QStringLiteral(
+             "%1: %2% of the pixels differ (%3% allowed), or the size (%4x%5, expected %6x%7); see "
+             "%8")
       .arg(name)
       .arg(share * 100, 0, 'f', 2)
       .arg(kAllowedShare * 100)

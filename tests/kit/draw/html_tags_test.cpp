@@ -29,13 +29,15 @@ TEST(HtmlTags, ShownText) {
       {"a < b and <b unclosed", "a < b and <b unclosed"},
       {"line one\r\n<b>line two</b>", "line one\r\nline two"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseHtmlTags(QString::fromUtf8(c.Text)).Plain, QString::fromUtf8(c.Shown));
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseHtmlTags(QString::fromUtf8(c.Text)).Plain, QString::fromUtf8(c.Shown));
 }
 
 TEST(HtmlTags, Formats) {
-  const TaggedText t = ParseHtmlTags(
-      QStringLiteral("a<b>b<i>c</i></b><u>d</u><s>e</s><sub>f</sub><sup>g</sup>"
-                     "<font color=\"#0000FF\">h<font color=255>i</font>j</font><font color=\"nonsense\">k</font>"));
+  const TaggedText t =
+      ParseHtmlTags(QStringLiteral("a<b>b<i>c</i></b><u>d</u><s>e</s><sub>f</sub><sup>g</sup>"
+                                   "<font color=\"#0000FF\">h<font color=255>i</font>j</font><font "
+                                   "color=\"nonsense\">k</font>"));
   ASSERT_EQ(t.Plain, "abcdefghijk");
   EXPECT_EQ(FormatAt(t, 0), QTextCharFormat());
   EXPECT_EQ(FormatAt(t, 1).fontWeight(), QFont::Bold);
@@ -50,7 +52,8 @@ TEST(HtmlTags, Formats) {
   // A stored colour number is red in its low byte; closing the inner tag restores the outer one.
   EXPECT_EQ(FormatAt(t, 8).foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(FormatAt(t, 9).foreground().color(), QColor(0, 0, 255));
-  EXPECT_FALSE(FormatAt(t, 10).foreground().color().isValid() && FormatAt(t, 10).hasProperty(QTextFormat::ForegroundBrush));
+  EXPECT_FALSE(FormatAt(t, 10).foreground().color().isValid() &&
+               FormatAt(t, 10).hasProperty(QTextFormat::ForegroundBrush));
 }
 
 // A tag left open runs to the end; a closing tag without an opening one changes nothing.

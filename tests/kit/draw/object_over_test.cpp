@@ -85,7 +85,8 @@ struct Mouse {
 };
 
 std::int32_t Over(LoadedReport& r, FakePreview& preview, Mouse m, int index = 0, double scale = 1) {
-  return ObjectOver(*r.Pages, index, m.X, m.Y, m.Button, 0, scale, 0, 0, m.Click, m.Double, preview);
+  return ObjectOver(*r.Pages, index, m.X, m.Y, m.Button, 0, scale, 0, 0, m.Click, m.Double,
+                    preview);
 }
 
 int Px(double reportPixels) { return int(std::lround(kMargin + reportPixels)); }

@@ -98,8 +98,12 @@ TEST(DrawPage, StoredColours) {
     QColor Expected;
   };
   const Case cases[] = {
-      {255, QColor(255, 0, 0)},          {16711680, QColor(0, 0, 255)},   {0x00336699, QColor(0x99, 0x66, 0x33)},
-      {clBtnFace, QColor(0xD4D0C8)},     {int(0x80000005), QColor(Qt::white)}, {clNone, QColor()},
+      {255, QColor(255, 0, 0)},
+      {16711680, QColor(0, 0, 255)},
+      {0x00336699, QColor(0x99, 0x66, 0x33)},
+      {clBtnFace, QColor(0xD4D0C8)},
+      {int(0x80000005), QColor(Qt::white)},
+      {clNone, QColor()},
       {0x02000000 | 255, QColor()},
   };
   for (const Case& c : cases) EXPECT_EQ(ToQColor(c.Stored), c.Expected) << c.Stored;

@@ -58,7 +58,8 @@ CliRun RunRender(const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("FONTCONFIG_FILE"));  // the program finds the project's own
   process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), QStringList{QStringLiteral("render")} + arguments);
+  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"),
+                QStringList{QStringLiteral("render")} + arguments);
   CliRun run;
   if (!process.waitForFinished(60000)) {
     process.kill();
@@ -76,8 +77,8 @@ TEST(RenderCommand, DrawsThePageLikeThePreview) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString out = dir.filePath(QStringLiteral("text-2.png"));
-  const CliRun run = RunRender({DrawFixture(QStringLiteral("text.fp3")), out, QStringLiteral("--page"),
-                                QStringLiteral("2")});
+  const CliRun run = RunRender({DrawFixture(QStringLiteral("text.fp3")), out,
+                                QStringLiteral("--page"), QStringLiteral("2")});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   const QImage image(out);
   ASSERT_FALSE(image.isNull());
@@ -85,7 +86,9 @@ TEST(RenderCommand, DrawsThePageLikeThePreview) {
   EXPECT_TRUE(mismatch.isEmpty()) << mismatch.toStdString();
 
   const QString big = dir.filePath(QStringLiteral("big.png"));
-  ASSERT_EQ(RunRender({DrawFixture(QStringLiteral("frames.fp3")), big, QStringLiteral("--dpi=300")}).ExitCode, 0);
+  ASSERT_EQ(RunRender({DrawFixture(QStringLiteral("frames.fp3")), big, QStringLiteral("--dpi=300")})
+                .ExitCode,
+            0);
   const QImage large(big);
   // 100 by 150 millimetres at 300 dots per inch.
   EXPECT_EQ(large.size(), QSize(1182, 1772));
@@ -111,8 +114,12 @@ TEST(RenderCommand, RefusesWhatItCannotDraw) {
   const Case cases[] = {
       {{fixture, out, QStringLiteral("--page"), QStringLiteral("2")}, 2, "page 2 does not exist"},
       {{fixture, out, QStringLiteral("--page"), QStringLiteral("0")}, 2, "page 0 does not exist"},
-      {{fixture, out, QStringLiteral("--page"), QStringLiteral("two")}, 64, "--page must be a whole number"},
-      {{fixture, out, QStringLiteral("--dpi"), QStringLiteral("0")}, 64, "--dpi must be a whole number"},
+      {{fixture, out, QStringLiteral("--page"), QStringLiteral("two")},
+       64,
+       "--page must be a whole number"},
+      {{fixture, out, QStringLiteral("--dpi"), QStringLiteral("0")},
+       64,
+       "--dpi must be a whole number"},
       {{dir.filePath(QStringLiteral("missing.fp3")), out}, 2, "cannot read"},
       {{templateFile, out}, 2, "is a template"},
   };

@@ -56,11 +56,12 @@ TEST(RtfReader, Text) {
 
 TEST(RtfReader, CharacterAndParagraphFormats) {
   QTextDocument document;
-  ASSERT_TRUE(ReadRtf(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl ;\red255\green0\blue0;}
+  ASSERT_TRUE(ReadRtf(
+      R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl ;\red255\green0\blue0;}
 \pard\qc\f1\fs40 Title\par
 \pard\li720\fi-360\ri144\f0\fs20 Plain \b bold\b0  \i italic\i0  \ul under\ulnone  \strike gone\strike0  \cf1 red\cf0  x\super 2\nosupersub\par
 \pard\qr right\par\pard\qj justified\par})",
-                      document, 2));
+      document, 2));
   const QTextCharFormat title = FormatAt(document, QStringLiteral("Title"));
   EXPECT_EQ(title.fontFamilies().toStringList(), QStringList{"Times New Roman"});
   // 20 points are 26.67 pixels at 96 dots per inch, doubled by the scale.
@@ -72,7 +73,8 @@ TEST(RtfReader, CharacterAndParagraphFormats) {
   EXPECT_TRUE(FormatAt(document, QStringLiteral("under")).fontUnderline());
   EXPECT_TRUE(FormatAt(document, QStringLiteral("gone")).fontStrikeOut());
   EXPECT_EQ(FormatAt(document, QStringLiteral("red")).foreground().color(), QColor(Qt::red));
-  EXPECT_EQ(FormatAt(document, QStringLiteral("x2")).verticalAlignment(), QTextCharFormat::AlignNormal);
+  EXPECT_EQ(FormatAt(document, QStringLiteral("x2")).verticalAlignment(),
+            QTextCharFormat::AlignNormal);
   const QTextBlockFormat indented = document.findBlockByNumber(1).blockFormat();
   // Twips: 720 are half an inch, 48 pixels, doubled.
   EXPECT_DOUBLE_EQ(indented.leftMargin(), 96);
@@ -113,7 +115,8 @@ TEST(RtfReader, SurvivesWhatIsNoDocument) {
   QTextDocument document;
   EXPECT_FALSE(ReadRtf("plain text", document));
   EXPECT_TRUE(document.isEmpty());
-  const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
+  const QByteArray deep =
+      "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
   EXPECT_EQ(Plain(deep), "x");
   EXPECT_TRUE(Plain(R"({\rtf1\fs99999999999999 \cf99 \f77 \u99999999 \'zz y})").endsWith(u'y'));
 }

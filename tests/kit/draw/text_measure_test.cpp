@@ -32,15 +32,19 @@ struct MeasureCase {
 };
 
 const MeasureCase kMeasureCases[] = {
-    {"Plain", "The quick brown fox jumps over the lazy dog, again and again, until the line wraps twice.",
+    {"Plain",
+     "The quick brown fox jumps over the lazy dog, again and again, until the line wraps twice.",
      "Arial", -13, 2, 1, 0, 0, false},
-    {"WideSpacing", "Gaps and spacing: every line of this text is followed by ten pixels of air.", "Arial", -13,
-     10, 6, 0, 0, false},
-    {"Paragraphs", "First paragraph with an indent that wraps.\r\nSecond.\r\n\r\nFourth after an empty one.",
+    {"WideSpacing", "Gaps and spacing: every line of this text is followed by ten pixels of air.",
+     "Arial", -13, 10, 6, 0, 0, false},
+    {"Paragraphs",
+     "First paragraph with an indent that wraps.\r\nSecond.\r\n\r\nFourth after an empty one.",
      "Times New Roman", -16, 2, 1, 24, 0, false},
-    {"Justified", "Justified text spreads its words across the whole width of the object, line by line.",
+    {"Justified",
+     "Justified text spreads its words across the whole width of the object, line by line.",
      "Tahoma", -11, 2, 1, 0, 3, false},
-    {"Tags", "<b>Bold words</b> change widths, so <i>tags</i> must be measured as drawn: <b>more bold</b>.",
+    {"Tags",
+     "<b>Bold words</b> change widths, so <i>tags</i> must be measured as drawn: <b>more bold</b>.",
      "Arial", -13, 2, 1, 0, 0, true},
 };
 
@@ -99,7 +103,9 @@ TEST_P(MeasuredHeight, IsWhatTheDrawingNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, MeasuredHeight, testing::ValuesIn(kMeasureCases),
-                         [](const testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<MeasureCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 // The lines of the measuring layout, found through the fitting lengths.
 QStringList MeasuredLines(const TfrxMemoView& memo, double lineHeight, double gapY) {
@@ -141,7 +147,8 @@ TEST(MeasuredHeight, HoldsInPdf) {
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
   ASSERT_TRUE(text.waitForFinished(30000));
-  QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  QStringList lines =
+      QString::fromUtf8(text.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   for (QString& line : lines) line = line.trimmed();
   lines.removeAll(QStringLiteral("\f"));
   lines.removeAll(QString());
@@ -153,7 +160,8 @@ TEST(MeasuredHeight, HoldsInPdf) {
   const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
   double bottom = 0;
   const QRegularExpression yMax(QStringLiteral("yMax=\"([0-9.]+)\""));
-  for (auto it = yMax.globalMatch(html); it.hasNext();) bottom = std::max(bottom, it.next().captured(1).toDouble());
+  for (auto it = yMax.globalMatch(html); it.hasNext();)
+    bottom = std::max(bottom, it.next().captured(1).toDouble());
   // Word boxes are in points (0.75 of a pixel at 96 dots per inch); the last line's box ends in
   // the last line.
   const double bottomPixels = bottom / 0.75;

@@ -33,7 +33,8 @@ struct Case {
 std::string PreparedText(const Case& c, Files& files) {
   QStringList arguments{QStringLiteral("text"), files.Write(QStringLiteral("t.fr3"), c.Template)};
   for (const auto& [name, csv] : c.Data)
-    arguments << QStringLiteral("--data") << name + u'=' + files.Write(name + QStringLiteral(".csv"), csv.toUtf8());
+    arguments << QStringLiteral("--data")
+              << name + u'=' + files.Write(name + QStringLiteral(".csv"), csv.toUtf8());
   const CliRun run = ZarvelCli(arguments);
   EXPECT_EQ(run.exitCode, 0) << c.Name << ": " << run.err;
   EXPECT_EQ(run.err, "") << c.Name;
@@ -45,7 +46,8 @@ const QString kRowMemo = Memo(QStringLiteral("RowMemo"), QStringLiteral("Row [Li
 TEST(EnginePrepare, BandsAndFlagsGiveTheExpectedPages) {
   const QString groupedRows =
       Band(QStringLiteral("TfrxGroupHeader"), QStringLiteral("GroupHeader1"), 40, 20,
-           QStringLiteral("Condition=\"%1\" %2").arg(Field("Orders", "Category").toHtmlEscaped(), "%GROUPFLAGS%"),
+           QStringLiteral("Condition=\"%1\" %2")
+               .arg(Field("Orders", "Category").toHtmlEscaped(), "%GROUPFLAGS%"),
            Memo(QStringLiteral("GroupName"), QStringLiteral("[Orders.\"Category\"]"))) +
       Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 80, 20,
            QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
@@ -55,53 +57,71 @@ TEST(EnginePrepare, BandsAndFlagsGiveTheExpectedPages) {
     bands.replace(QStringLiteral("%GROUPFLAGS%"), QLatin1String(groupFlags));
     return Template(bands + more, {}, page);
   };
-  const QString groupFooter = Band(QStringLiteral("TfrxGroupFooter"), QStringLiteral("GroupFooter1"), 120, 20, {},
-                                   Memo(QStringLiteral("GroupTotal"), QStringLiteral("Total [SUM(<Orders.\"Amount\">)]")));
-  const QString summary = Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"), 200, 20, {},
-                               Memo(QStringLiteral("Summary"), QStringLiteral("All [SUM(<Orders.\"Amount\">,MasterData1)] in [COUNT(MasterData1)]")));
-  const QString smallPage = QStringLiteral("PaperWidth=\"210\" PaperHeight=\"50\" PaperSize=\"256\"");
-  const QString rows6 = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 80, 20,
-                             QStringLiteral("RowCount=\"6\""), kRowMemo);
+  const QString groupFooter =
+      Band(QStringLiteral("TfrxGroupFooter"), QStringLiteral("GroupFooter1"), 120, 20, {},
+           Memo(QStringLiteral("GroupTotal"), QStringLiteral("Total [SUM(<Orders.\"Amount\">)]")));
+  const QString summary = Band(
+      QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"), 200, 20, {},
+      Memo(QStringLiteral("Summary"),
+           QStringLiteral("All [SUM(<Orders.\"Amount\">,MasterData1)] in [COUNT(MasterData1)]")));
+  const QString smallPage =
+      QStringLiteral("PaperWidth=\"210\" PaperHeight=\"50\" PaperSize=\"256\"");
+  const QString rows6 = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 80,
+                             20, QStringLiteral("RowCount=\"6\""), kRowMemo);
 
   const std::vector<Case> cases = {
-      {"groups with totals and a summary", grouped("", groupFooter + summary), {{"Orders", kOrdersCsv}},
+      {"groups with totals and a summary",
+       grouped("", groupFooter + summary),
+       {{"Orders", kOrdersCsv}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupTotal: Total 7\n"
        "GroupName: Veg\nRow: Leek 10\nGroupTotal: Total 10\nSummary: All 17 in 3\n"},
-      {"a group that starts a new page", grouped("StartNewPage=\"True\"", groupFooter), {{"Orders", kOrdersCsv}},
+      {"a group that starts a new page",
+       grouped("StartNewPage=\"True\"", groupFooter),
+       {{"Orders", kOrdersCsv}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupTotal: Total 7\n"
        "=== page 2 ===\nGroupName: Veg\nRow: Leek 10\nGroupTotal: Total 10\n"},
-      {"a group footer hidden for a single record", grouped("", groupFooter.chopped(0).replace(
-           QStringLiteral("Name=\"GroupFooter1\""), QStringLiteral("Name=\"GroupFooter1\" HideIfSingleDataRecord=\"True\""))),
+      {"a group footer hidden for a single record",
+       grouped("", groupFooter.chopped(0).replace(
+                       QStringLiteral("Name=\"GroupFooter1\""),
+                       QStringLiteral("Name=\"GroupFooter1\" HideIfSingleDataRecord=\"True\""))),
        {{"Orders", kOrdersCsv}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupTotal: Total 7\n"
        "GroupName: Veg\nRow: Leek 10\n"},
       // Page 1 holds 113 pixels: group Fruit takes 60, Veg's header and first row would fit,
       // its second row not; kept together, the whole group moves to the next page.
-      {"a group kept together", grouped("KeepTogether=\"True\"", {}, smallPage),
+      {"a group kept together",
+       grouped("KeepTogether=\"True\"", {}, smallPage),
        {{"Orders", kOrdersCsv + QStringLiteral("Veg,Kale,2\nVeg,Okra,1\n")}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\n"
        "=== page 2 ===\nGroupName: Veg\nRow: Leek 10\nRow: Kale 2\nRow: Okra 1\n"},
-      {"a group not kept together splits", grouped("", {}, smallPage),
+      {"a group not kept together splits",
+       grouped("", {}, smallPage),
        {{"Orders", kOrdersCsv + QStringLiteral("Veg,Kale,2\nVeg,Okra,1\n")}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupName: Veg\nRow: Leek 10\n"
        "=== page 2 ===\nRow: Kale 2\nRow: Okra 1\n"},
       // 113 pixels a page, 20 of them for the footer: header, reprinted data header and two rows.
       {"page breaks reprint headers; page numbers in two passes",
-       Template(Band(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 0, 20, {},
-                     Memo(QStringLiteral("PageNo"), QStringLiteral("Page [Page#] of [TotalPages#]"))) +
-                    Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), 40, 20,
-                         QStringLiteral("ReprintOnNewPage=\"True\""), Memo(QStringLiteral("Head"), QStringLiteral("Head"))) +
-                    rows6 +
-                    Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), 300, 20, {},
-                         Memo(QStringLiteral("Foot"), QStringLiteral("Foot [Page]"))),
-                QStringLiteral("EngineOptions.DoublePass=\"True\""), smallPage),
+       Template(
+           Band(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 0, 20, {},
+                Memo(QStringLiteral("PageNo"), QStringLiteral("Page [Page#] of [TotalPages#]"))) +
+               Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), 40, 20,
+                    QStringLiteral("ReprintOnNewPage=\"True\""),
+                    Memo(QStringLiteral("Head"), QStringLiteral("Head"))) +
+               rows6 +
+               Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), 300, 20, {},
+                    Memo(QStringLiteral("Foot"), QStringLiteral("Foot [Page]"))),
+           QStringLiteral("EngineOptions.DoublePass=\"True\""), smallPage),
        {},
-       "=== page 1 ===\nPageNo: Page 1 of 3\nHead: Head\nRowMemo: Row 1\nRowMemo: Row 2\nFoot: Foot 1\n"
-       "=== page 2 ===\nPageNo: Page 2 of 3\nHead: Head\nRowMemo: Row 3\nRowMemo: Row 4\nFoot: Foot 2\n"
-       "=== page 3 ===\nPageNo: Page 3 of 3\nHead: Head\nRowMemo: Row 5\nRowMemo: Row 6\nFoot: Foot 3\n"},
+       "=== page 1 ===\nPageNo: Page 1 of 3\nHead: Head\nRowMemo: Row 1\nRowMemo: Row 2\nFoot: "
+       "Foot 1\n"
+       "=== page 2 ===\nPageNo: Page 2 of 3\nHead: Head\nRowMemo: Row 3\nRowMemo: Row 4\nFoot: "
+       "Foot 2\n"
+       "=== page 3 ===\nPageNo: Page 3 of 3\nHead: Head\nRowMemo: Row 5\nRowMemo: Row 6\nFoot: "
+       "Foot 3\n"},
       {"page footer not on the first page, page header not on the first page",
        Template(Band(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 0, 20,
-                     QStringLiteral("PrintOnFirstPage=\"False\""), Memo(QStringLiteral("PH"), QStringLiteral("H[Page]"))) +
+                     QStringLiteral("PrintOnFirstPage=\"False\""),
+                     Memo(QStringLiteral("PH"), QStringLiteral("H[Page]"))) +
                     rows6 +
                     Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), 300, 20,
                          QStringLiteral("PrintOnFirstPage=\"False\" PrintOnLastPage=\"False\""),
@@ -116,26 +136,31 @@ TEST(EnginePrepare, BandsAndFlagsGiveTheExpectedPages) {
                      QStringLiteral("RowCount=\"5\""), kRowMemo),
                 {}, smallPage + QStringLiteral(" Columns=\"2\" ColumnWidth=\"95\"")),
        {},
-       "=== page 1 ===\nRowMemo: Row 1\nRowMemo: Row 2\nRowMemo: Row 3\nRowMemo: Row 4\nRowMemo: Row 5\n"},
+       "=== page 1 ===\nRowMemo: Row 1\nRowMemo: Row 2\nRowMemo: Row 3\nRowMemo: Row 4\nRowMemo: "
+       "Row 5\n"},
       {"title after the page header, summary on a new page, child bands",
        Template(Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 0, 20, {},
                      Memo(QStringLiteral("Title"), QStringLiteral("Title"))) +
-                    Band(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 30, 20, {},
-                         Memo(QStringLiteral("PH"), QStringLiteral("Header"))) +
+                    Band(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader1"), 30, 20,
+                         {}, Memo(QStringLiteral("PH"), QStringLiteral("Header"))) +
                     Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 80, 20,
                          QStringLiteral("RowCount=\"2\" Child=\"Child1\""), kRowMemo) +
-                    Band(QStringLiteral("TfrxChild"), QStringLiteral("Child1"), 120, 20, QStringLiteral("Child=\"Child2\""),
+                    Band(QStringLiteral("TfrxChild"), QStringLiteral("Child1"), 120, 20,
+                         QStringLiteral("Child=\"Child2\""),
                          Memo(QStringLiteral("C1"), QStringLiteral("first child of [Line#]"))) +
                     Band(QStringLiteral("TfrxChild"), QStringLiteral("Child2"), 160, 20,
-                         QStringLiteral("Visible=\"False\" PrintChildIfInvisible=\"True\" Child=\"Child3\""),
+                         QStringLiteral(
+                             "Visible=\"False\" PrintChildIfInvisible=\"True\" Child=\"Child3\""),
                          Memo(QStringLiteral("C2"), QStringLiteral("hidden"))) +
                     Band(QStringLiteral("TfrxChild"), QStringLiteral("Child3"), 200, 20, {},
                          Memo(QStringLiteral("C3"), QStringLiteral("after the hidden one"))) +
-                    Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"), 260, 20,
-                         QStringLiteral("StartNewPage=\"True\""), Memo(QStringLiteral("S"), QStringLiteral("Summary"))),
+                    Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"), 260,
+                         20, QStringLiteral("StartNewPage=\"True\""),
+                         Memo(QStringLiteral("S"), QStringLiteral("Summary"))),
                 {}, QStringLiteral("TitleBeforeHeader=\"False\"")),
        {},
-       "=== page 1 ===\nPH: Header\nTitle: Title\nRowMemo: Row 1\nC1: first child of 1\nC3: after the hidden one\n"
+       "=== page 1 ===\nPH: Header\nTitle: Title\nRowMemo: Row 1\nC1: first child of 1\nC3: after "
+       "the hidden one\n"
        "RowMemo: Row 2\nC1: first child of 2\nC3: after the hidden one\n"
        "=== page 2 ===\nPH: Header\nS: Summary\n"},
   };
@@ -152,14 +177,17 @@ TEST(EnginePrepare, MasterDetailThroughAFilter) {
   const QByteArray fr3 = Template(
       Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
            QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
-           Memo(QStringLiteral("Master"), QStringLiteral("Order [Orders.\"Id\"] [Orders.\"Customer\"]"))) +
+           Memo(QStringLiteral("Master"),
+                QStringLiteral("Order [Orders.\"Id\"] [Orders.\"Customer\"]"))) +
           Band(QStringLiteral("TfrxDetailData"), QStringLiteral("DetailData1"), 80, 20,
                QStringLiteral("DataSetName=\"Lines\" RowCount=\"0\""),
-               Memo(QStringLiteral("Detail"), QStringLiteral("[Lines.\"Product\"] x[Lines.\"Qty\"]"))) +
+               Memo(QStringLiteral("Detail"),
+                    QStringLiteral("[Lines.\"Product\"] x[Lines.\"Qty\"]"))) +
           Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), 120, 20, {},
                Memo(QStringLiteral("Qty"), QStringLiteral("Qty [SUM(<Lines.\"Qty\">)]"))),
       {}, {},
-      QStringLiteral("<TfrxADOQuery Name=\"LinesQuery\" UserName=\"Lines\" Filter=\"%1\" Filtered=\"True\"/>")
+      QStringLiteral(
+          "<TfrxADOQuery Name=\"LinesQuery\" UserName=\"Lines\" Filter=\"%1\" Filtered=\"True\"/>")
           .arg(filter.toHtmlEscaped()));
   Files files;
   const Case c{"master-detail",
@@ -175,32 +203,40 @@ TEST(EnginePrepare, MasterDetailThroughAFilter) {
 // Data sets the program does not have: every data band prints the ten placeholder records.
 TEST(EnginePrepare, PlaceholderDataSetsGiveTenRecords) {
   Files files;
-  const QString fr3 = files.Write(QStringLiteral("t.fr3"),
-      Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
-                    QStringLiteral("DataSetName=\"Customers\" RowCount=\"0\""),
-                    Memo(QStringLiteral("Name"), QStringLiteral("[Customers.\"Name\"]")) +
-                        QStringLiteral("<TfrxMemoView Name=\"City\" Left=\"300\" Top=\"0\" Width=\"200\" Height=\"18\" "
-                                       "DataSetName=\"Customers\" DataField=\"City\" Text=\"\"/>"))));
+  const QString fr3 = files.Write(
+      QStringLiteral("t.fr3"),
+      Template(Band(
+          QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+          QStringLiteral("DataSetName=\"Customers\" RowCount=\"0\""),
+          Memo(QStringLiteral("Name"), QStringLiteral("[Customers.\"Name\"]")) +
+              QStringLiteral(
+                  "<TfrxMemoView Name=\"City\" Left=\"300\" Top=\"0\" Width=\"200\" Height=\"18\" "
+                  "DataSetName=\"Customers\" DataField=\"City\" Text=\"\"/>"))));
   const CliRun run = ZarvelCli({QStringLiteral("text"), fr3});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::string expected = "=== page 1 ===\n";
-  for (int i = 0; i < 10; ++i) expected += "Name: 00000000000000000000\nCity: 00000000000000000000\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "Name: 00000000000000000000\nCity: 00000000000000000000\n";
   EXPECT_EQ(run.out, expected);
 }
 
 // prepare writes a prepared report whose text equals what text reads from the template.
 TEST(EnginePrepare, PreparedFileReadsLikeTheTemplate) {
   Files files;
-  const QString fr3 = files.Write(QStringLiteral("t.fr3"),
-      Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
-                    QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
-                    Memo(QStringLiteral("Row"), QStringLiteral("[Orders.\"Item\"]\n[Orders.\"Amount\"]")))));
+  const QString fr3 = files.Write(
+      QStringLiteral("t.fr3"),
+      Template(Band(
+          QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+          QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
+          Memo(QStringLiteral("Row"), QStringLiteral("[Orders.\"Item\"]\n[Orders.\"Amount\"]")))));
   const QString csv = files.Write(QStringLiteral("orders.csv"), kOrdersCsv.toUtf8());
   const QString fp3 = files.Path(QStringLiteral("out.fp3"));
-  const CliRun prepared = ZarvelCli({QStringLiteral("prepare"), fr3, fp3, QStringLiteral("--data=Orders=") + csv});
+  const CliRun prepared =
+      ZarvelCli({QStringLiteral("prepare"), fr3, fp3, QStringLiteral("--data=Orders=") + csv});
   ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
   const CliRun fromFile = ZarvelCli({QStringLiteral("text"), fp3});
-  const CliRun fromTemplate = ZarvelCli({QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders=") + csv});
+  const CliRun fromTemplate = ZarvelCli(
+      {QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders=") + csv});
   EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
   EXPECT_EQ(fromFile.out, "=== page 1 ===\nRow: Apple\\n3\nRow: Pear\\n4\nRow: Leek\\n10\n");
   EXPECT_EQ(fromTemplate.out, fromFile.out);
@@ -210,40 +246,59 @@ TEST(EnginePrepare, PreparedFileReadsLikeTheTemplate) {
 // Input that cannot be prepared ends with exit code 2.
 TEST(EnginePrepare, ErrorsAreWarningsAndBadInputFails) {
   Files files;
-  const QString fr3 = files.Write(QStringLiteral("t.fr3"),
+  const QString fr3 = files.Write(
+      QStringLiteral("t.fr3"),
       Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
                     QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
-                    Memo(QStringLiteral("Row"), QStringLiteral("[Orders.\"Item\"]/[Orders.\"Missing\"]/[NoSuchName]")))));
+                    Memo(QStringLiteral("Row"),
+                         QStringLiteral("[Orders.\"Item\"]/[Orders.\"Missing\"]/[NoSuchName]")))));
   const QString csv = files.Write(QStringLiteral("orders.csv"), kOrdersCsv.toUtf8());
-  const CliRun run = ZarvelCli({QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders=") + csv});
+  const CliRun run = ZarvelCli(
+      {QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders=") + csv});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "=== page 1 ===\nRow: Apple//\nRow: Pear//\nRow: Leek//\n");
-  EXPECT_NE(run.err.find("field \"Missing\" not found in data set \"Orders\""), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("field \"Missing\" not found in data set \"Orders\""), std::string::npos)
+      << run.err;
   // The script runtime names what it does not know; the engine adds the object and the expression.
   EXPECT_NE(run.err.find("Row: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("NoSuchName"), std::string::npos) << run.err;
 
-  const QString notTemplate = files.Write(QStringLiteral("x.fr3"), "<?xml version=\"1.0\"?><Other/>");
+  const QString notTemplate =
+      files.Write(QStringLiteral("x.fr3"), "<?xml version=\"1.0\"?><Other/>");
   const QString broken = files.Write(QStringLiteral("y.fr3"), "<TfrxReport");
-  const QString endless = files.Write(QStringLiteral("z.fr3"),
-      Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
-                    QStringLiteral("RowCount=\"2000000000\""), kRowMemo)));
+  const QString endless =
+      files.Write(QStringLiteral("z.fr3"),
+                  Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40,
+                                20, QStringLiteral("RowCount=\"2000000000\""), kRowMemo)));
   const struct {
     QStringList Arguments;
     int ExitCode;
     const char* Message;
   } failures[] = {
       {{QStringLiteral("text"), notTemplate}, 2, "is not a report template"},
-      {{QStringLiteral("prepare"), broken, files.Path(QStringLiteral("o.fp3"))}, 2, "Invalid file format"},
+      {{QStringLiteral("prepare"), broken, files.Path(QStringLiteral("o.fp3"))},
+       2,
+       "Invalid file format"},
       {{QStringLiteral("text"), files.Path(QStringLiteral("missing.fr3"))}, 2, "cannot read"},
-      {{QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders")}, 2, "expected NAME=FILE.csv"},
-      {{QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders=nothing.csv")}, 2, "cannot read"},
-      {{QStringLiteral("text"), endless, QStringLiteral("--timeout"), QStringLiteral("0.5")}, 2, "preparing was stopped"},
-      {{QStringLiteral("text"), endless, QStringLiteral("--timeout"), QStringLiteral("soon")}, 64, "--timeout"},
+      {{QStringLiteral("text"), fr3, QStringLiteral("--data"), QStringLiteral("Orders")},
+       2,
+       "expected NAME=FILE.csv"},
+      {{QStringLiteral("text"), fr3, QStringLiteral("--data"),
+        QStringLiteral("Orders=nothing.csv")},
+       2,
+       "cannot read"},
+      {{QStringLiteral("text"), endless, QStringLiteral("--timeout"), QStringLiteral("0.5")},
+       2,
+       "preparing was stopped"},
+      {{QStringLiteral("text"), endless, QStringLiteral("--timeout"), QStringLiteral("soon")},
+       64,
+       "--timeout"},
   };
   for (const auto& failure : failures) {
     const CliRun failed = ZarvelCli(failure.Arguments);
-    EXPECT_EQ(failed.exitCode, failure.ExitCode) << failure.Arguments.join(u' ').toStdString() << "\n" << failed.err;
+    EXPECT_EQ(failed.exitCode, failure.ExitCode)
+        << failure.Arguments.join(u' ').toStdString() << "\n"
+        << failed.err;
     EXPECT_NE(failed.err.find(failure.Message), std::string::npos) << failed.err;
     EXPECT_EQ(failed.out, "");
   }
@@ -260,9 +315,11 @@ TEST(EnginePrepare, InformationReport) {
   const CliRun text = ZarvelCli({QStringLiteral("text"), fp3});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   const QString out = QString::fromStdString(text.out);
-  EXPECT_TRUE(out.startsWith(QStringLiteral("=== page 1 ===\nMemo1: Zarvel Report Utility\n"))) << text.out;
+  EXPECT_TRUE(out.startsWith(QStringLiteral("=== page 1 ===\nMemo1: Zarvel Report Utility\n")))
+      << text.out;
   EXPECT_FALSE(out.contains(QStringLiteral("=== page 2 ===")));
-  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\nInfoDataFileVersion: \\d+\\.\\d+\\.\\d+\\.\\d+\n"))))
+  EXPECT_TRUE(out.contains(
+      QRegularExpression(QStringLiteral("\nInfoDataFileVersion: \\d+\\.\\d+\\.\\d+\\.\\d+\n"))))
       << text.out;
   EXPECT_TRUE(out.contains(QRegularExpression(
       QStringLiteral("\nInfoDataFileDate: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\n"))))

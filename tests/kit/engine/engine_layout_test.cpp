@@ -8,8 +8,8 @@
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
-#include "fr3/io/report_file.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/report_file.h"
 #include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
 
@@ -47,13 +47,14 @@ TfrxComponent* Child(TfrxComponent* parent, const char* name) {
 // and the next band starts below the grown one.
 TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
   const QString longText = QStringLiteral("word ").repeated(200);
-  Loaded loaded(Template(
-      Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 40,
-           QStringLiteral("RowCount=\"2\" Stretched=\"True\""),
-           QStringLiteral("<TfrxMemoView Name=\"Long\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"18\" "
-                          "StretchMode=\"smActualHeight\" Text=\"%1\"/>"
-                          "<TfrxMemoView Name=\"Below\" Left=\"0\" Top=\"20\" Width=\"200\" Height=\"18\" Text=\"x\"/>")
-               .arg(longText))));
+  Loaded loaded(Template(Band(
+      QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 40,
+      QStringLiteral("RowCount=\"2\" Stretched=\"True\""),
+      QStringLiteral("<TfrxMemoView Name=\"Long\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"18\" "
+                     "StretchMode=\"smActualHeight\" Text=\"%1\"/>"
+                     "<TfrxMemoView Name=\"Below\" Left=\"0\" Top=\"20\" Width=\"200\" "
+                     "Height=\"18\" Text=\"x\"/>")
+          .arg(longText))));
   const PrepareResult result = PrepareReport(loaded.Report, loaded.Pages);
   ASSERT_TRUE(result.Prepared) << result.Errors.join(u'\n').toStdString();
   ASSERT_GE(loaded.Pages.Count(), 1);
@@ -77,8 +78,8 @@ TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
 
 // A user data set driven by C++ callbacks, and a run stopped from outside.
 TEST(EngineLayout, UserDataSetCallbacksAndTermination) {
-  Loaded loaded(Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
-                              QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
+  Loaded loaded(Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40,
+                              20, QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
                               Memo(QStringLiteral("N"), QStringLiteral("[Numbers.\"Square\"]")))));
   TfrxEngineDataSet numbers;
   numbers.SetUserName(QStringLiteral("Numbers"));
@@ -86,7 +87,9 @@ TEST(EngineLayout, UserDataSetCallbacksAndTermination) {
   int firsts = 0;
   numbers.OnFirst = [&firsts](TfrxEngineDataSet&) { ++firsts; };
   numbers.OnCheckEOF = [](const TfrxUserDataSet& set) { return set.RecNo() >= 4; };
-  numbers.OnGetValue = [&numbers](const QString&, QVariant& value) { value = numbers.RecNo() * numbers.RecNo(); };
+  numbers.OnGetValue = [&numbers](const QString&, QVariant& value) {
+    value = numbers.RecNo() * numbers.RecNo();
+  };
   PrepareOptions options;
   options.DataSets = {&numbers};
   PrepareResult result = PrepareReport(loaded.Report, loaded.Pages, options);

@@ -19,21 +19,24 @@ QString Escape(const QString& text) {
 }  // namespace
 
 QString Memo(const QString& name, const QString& text, const QString& attributes) {
-  return QStringLiteral("<TfrxMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"18\" %2 Text=\"%3\"/>")
+  return QStringLiteral(
+             "<TfrxMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"18\" %2 "
+             "Text=\"%3\"/>")
       .arg(name, attributes, Escape(text));
 }
 
-QString Band(const QString& className, const QString& name, double top, double height, const QString& attributes,
-             const QString& children) {
-  return QStringLiteral("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\" %5>%6</%1>")
+QString Band(const QString& className, const QString& name, double top, double height,
+             const QString& attributes, const QString& children) {
+  return QStringLiteral(
+             "<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\" %5>%6</%1>")
       .arg(className, name)
       .arg(top)
       .arg(height)
       .arg(attributes, children);
 }
 
-QByteArray Template(const QString& bands, const QString& reportAttributes, const QString& pageAttributes,
-                    const QString& dataPage) {
+QByteArray Template(const QString& bands, const QString& reportAttributes,
+                    const QString& pageAttributes, const QString& dataPage) {
   QString page = pageAttributes;
   if (!page.contains(QStringLiteral("PaperHeight")))
     page += QStringLiteral(" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\"");

@@ -18,8 +18,8 @@ QString Memo(const QString& name, const QString& text, const QString& attributes
 QString Band(const QString& className, const QString& name, double top, double height,
              const QString& attributes, const QString& children = {});
 // A whole template: one report page holding `bands`.
-QByteArray Template(const QString& bands, const QString& reportAttributes = {}, const QString& pageAttributes = {},
-                    const QString& dataPage = {});
+QByteArray Template(const QString& bands, const QString& reportAttributes = {},
+                    const QString& pageAttributes = {}, const QString& dataPage = {});
 
 struct CliRun {
   int exitCode = -1;

@@ -19,7 +19,9 @@ with open(sys.argv[1], newline='', encoding=sys.argv[2]) as f:
 )";
 
 QJsonArray ReadCsv(const QString& file, const char* encoding, const char* separator) {
-  const QString out = test::RunPython(QString::fromUtf8(kReadCsv), {file, QString::fromLatin1(encoding), QString::fromLatin1(separator)});
+  const QString out =
+      test::RunPython(QString::fromUtf8(kReadCsv),
+                      {file, QString::fromLatin1(encoding), QString::fromLatin1(separator)});
   EXPECT_FALSE(out.startsWith(QStringLiteral("FAILED"))) << out.toStdString();
   return QJsonDocument::fromJson(out.toUtf8()).array();
 }
@@ -43,13 +45,16 @@ TEST(CsvExport, InvoiceRowsReadBackWithQuotingAndBom) {
   EXPECT_TRUE(raw.read(3) == QByteArray("\xEF\xBB\xBF"));
 
   const QJsonArray rows = ReadCsv(file, "utf-8-sig", ";");
-  ASSERT_EQ(rows.size(), 2 * (2 + 3) + 2) << "two pages of title, header and three rows, then total and date";
+  ASSERT_EQ(rows.size(), 2 * (2 + 3) + 2)
+      << "two pages of title, header and three rows, then total and date";
   for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows.at(i).toArray().size(), 4) << i;
   EXPECT_EQ(Row(rows, 0), (QStringList{"Счёт № 17", "", "", ""}));
   EXPECT_EQ(Row(rows, 1), (QStringList{"№", "Товар", "Кол-во", "Сумма"}));
   EXPECT_EQ(Row(rows, 2), (QStringList{"1", "Чай; \"Слон\"", "1", "1000,5"}));
-  EXPECT_EQ(Row(rows, 5), (QStringList{"Счёт № 17", "", "", ""})) << "page 2 starts with its header";
-  EXPECT_EQ(Row(rows, 10), (QStringList{"Итого", "", "", QString::number(sample.Total, 'g', 15).replace('.', ',')}));
+  EXPECT_EQ(Row(rows, 5), (QStringList{"Счёт № 17", "", "", ""}))
+      << "page 2 starts with its header";
+  EXPECT_EQ(Row(rows, 10), (QStringList{"Итого", "", "",
+                                        QString::number(sample.Total, 'g', 15).replace('.', ',')}));
   EXPECT_EQ(Row(rows, 11), (QStringList{"", "", "", "31.12.2026"}));
 }
 

@@ -22,7 +22,8 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
 )";
 
 QJsonObject ReadDbf(const QString& file, const char* encoding) {
-  const QString out = test::RunPython(QString::fromUtf8(kReadDbf), {file, QString::fromLatin1(encoding)});
+  const QString out =
+      test::RunPython(QString::fromUtf8(kReadDbf), {file, QString::fromLatin1(encoding)});
   EXPECT_FALSE(out.startsWith(QStringLiteral("FAILED"))) << out.toStdString();
   return QJsonDocument::fromJson(out.toUtf8()).object();
 }
@@ -35,8 +36,9 @@ TEST(DbfExport, DataRowsBecomeTypedFields) {
   const QString file = dir.filePath(QStringLiteral("invoice.dbf"));
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 8, file, {"DataOnly=true"}));
   const QJsonObject t = ReadDbf(file, "cp1251");
-  EXPECT_EQ(t["fields"].toArray(), (QJsonArray{QJsonArray{"FIELD1", "N", 1, 0}, QJsonArray{"FIELD2", "C", 11, 0},
-                                               QJsonArray{"FIELD3", "N", 1, 0}, QJsonArray{"FIELD4", "N", 6, 1}}));
+  EXPECT_EQ(t["fields"].toArray(),
+            (QJsonArray{QJsonArray{"FIELD1", "N", 1, 0}, QJsonArray{"FIELD2", "C", 11, 0},
+                        QJsonArray{"FIELD3", "N", 1, 0}, QJsonArray{"FIELD4", "N", 6, 1}}));
   const QJsonArray records = t["records"].toArray();
   ASSERT_EQ(records.size(), 6);
   EXPECT_EQ(records[0].toArray(), (QJsonArray{1, "Чай; \"Слон\"", 1, 1000.5}));

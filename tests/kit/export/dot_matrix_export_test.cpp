@@ -33,7 +33,8 @@ TEST(DotMatrixExport, TextGridWithPageFeeds) {
 
   const QString text = QString::fromUtf8(buffer.data());
   const QStringList pages = text.split(u'\f');
-  ASSERT_EQ(pages.size(), 3) << text.toStdString();  // two pages and the empty rest after the last feed
+  ASSERT_EQ(pages.size(), 3)
+      << text.toStdString();  // two pages and the empty rest after the last feed
   EXPECT_TRUE(pages[2].isEmpty());
   const QStringList lines = pages[0].split(QStringLiteral("\r\n"));
   ASSERT_GT(lines.size(), 5);

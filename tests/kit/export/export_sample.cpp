@@ -2,11 +2,11 @@
 
 #include "fp3/engine.h"
 #include "fp3/property_access.h"
-#include "fr3/model/class_registry.h"
-#include "fr3/io/defined_properties.h"
-#include "fr3/io/graphic_data.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
+#include "fr3/model/class_registry.h"
 
 #include <QImage>
 
@@ -32,7 +32,8 @@ TfrxComponent* Add(TfrxComponent& parent, const char* className, const QString& 
   return added;
 }
 
-TfrxMemoView* AddMemo(TfrxComponent& band, const QString& name, const QString& text, double left, double width) {
+TfrxMemoView* AddMemo(TfrxComponent& band, const QString& name, const QString& text, double left,
+                      double width) {
   auto* memo = static_cast<TfrxMemoView*>(Add(band, "TfrxMemoView", name));
   memo->SetBounds(left, 0, width, 20);
   memo->SetText(text);
@@ -51,17 +52,21 @@ TfrxReportPage* AddPage(TfrxReport& report, const QString& name, bool landscape)
   page->SetBounds(0, 0, page->PaperWidth() * 3.77953, page->PaperHeight() * 3.77953);
   auto* header = Add(*page, "TfrxPageHeader", name + "Header");
   header->SetBounds(0, 0, 700, 30);
-  TfrxMemoView* title = AddMemo(*header, name + "Title", QStringLiteral("Отчёт о продажах"), 0, 400);
+  TfrxMemoView* title =
+      AddMemo(*header, name + "Title", QStringLiteral("Отчёт о продажах"), 0, 400);
   title->Font().SetStyle(TFontStyles{TFontStyle::fsBold});
   auto* data = Add(*page, "TfrxMasterData", name + "Data");
   data->SetBounds(0, 50, 700, 30);
   TfrxMemoView* cyrillic = AddMemo(*data, name + "Text", QStringLiteral("Привет, мир"), 0, 200);
   cyrillic->SetColor(clRed);
-  cyrillic->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight, TfrxFrameType::ftTop,
-                                          TfrxFrameType::ftBottom});
-  SetStrProp(*AddMemo(*data, name + "Web", QStringLiteral("Сайт"), 210, 80), "URL", QStringLiteral("https://example.com/"));
-  SetStrProp(*AddMemo(*data, name + "Jump", QStringLiteral("Вторая"), 300, 80), "URL", QStringLiteral("@2"));
-  SetStrProp(*AddMemo(*data, name + "Anchor", QStringLiteral("Итоги"), 390, 80), "URL", QStringLiteral("#Total"));
+  cyrillic->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight,
+                                          TfrxFrameType::ftTop, TfrxFrameType::ftBottom});
+  SetStrProp(*AddMemo(*data, name + "Web", QStringLiteral("Сайт"), 210, 80), "URL",
+             QStringLiteral("https://example.com/"));
+  SetStrProp(*AddMemo(*data, name + "Jump", QStringLiteral("Вторая"), 300, 80), "URL",
+             QStringLiteral("@2"));
+  SetStrProp(*AddMemo(*data, name + "Anchor", QStringLiteral("Итоги"), 390, 80), "URL",
+             QStringLiteral("#Total"));
   auto* picture = static_cast<TfrxPictureView*>(Add(*data, "TfrxPictureView", name + "Picture"));
   picture->SetBounds(500, 0, 40, 20);
   QImage blue(40, 20, QImage::Format_RGB32);
@@ -93,7 +98,8 @@ ExportSample::ExportSample(int pageCount)
     Pages->AddPage(page);
     for (TfrxComponent* band : page->Objects()) {
       if (IsClass(*band, "TfrxPageFooter"))
-        static_cast<TfrxMemoView*>(band->Objects()[0])->SetText(QStringLiteral("Страница %1").arg(p + 1));
+        static_cast<TfrxMemoView*>(band->Objects()[0])
+            ->SetText(QStringLiteral("Страница %1").arg(p + 1));
       Pages->AddObject(band);
     }
     Pages->Outline().LevelRoot();

@@ -29,7 +29,10 @@ const PlacedCell* CellOf(const PageGrid& g, int object) {
 TEST(GridLayout, InvoicePageBecomesSmallGridWithMerges) {
   std::vector<GridObject> page = {
       Obj(0, 0, 700, 30, QStringLiteral("Счёт № 17")),  // 0 title
-      Obj(0, 40, 50, 60), Obj(50, 40, 400, 60), Obj(400, 40, 500, 60), Obj(500, 40, 700, 60),  // 1-4
+      Obj(0, 40, 50, 60),
+      Obj(50, 40, 400, 60),
+      Obj(400, 40, 500, 60),
+      Obj(500, 40, 700, 60),  // 1-4
   };
   for (int row = 0; row < 3; ++row) {
     double t = 60 + row * 20, j = row % 2 ? 1.0 : -0.5;
@@ -44,7 +47,8 @@ TEST(GridLayout, InvoicePageBecomesSmallGridWithMerges) {
   GridOptions options;
   std::vector<double> columns = PageColumnEdges(page, options.inaccuracy);
   ASSERT_EQ(columns.size(), 5u);
-  for (std::size_t i = 0; i + 1 < columns.size(); ++i) EXPECT_GE(columns[i + 1] - columns[i], 50 - 2);
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+    EXPECT_GE(columns[i + 1] - columns[i], 50 - 2);
 
   PageGrid grid = LayoutPage(page, columns, options);
   EXPECT_EQ(grid.cells.size(), page.size()) << "no object may be lost";
@@ -61,7 +65,8 @@ TEST(GridLayout, InvoicePageBecomesSmallGridWithMerges) {
   EXPECT_EQ(label->colSpan, 3);
   EXPECT_EQ(CellOf(grid, 18)->col, 3);
   // Every data cell sits in its header's column.
-  for (int i = 5; i < 17; ++i) EXPECT_EQ(CellOf(grid, i)->col, CellOf(grid, 1 + (i - 5) % 4)->col) << i;
+  for (int i = 5; i < 17; ++i)
+    EXPECT_EQ(CellOf(grid, i)->col, CellOf(grid, 1 + (i - 5) % 4)->col) << i;
 }
 
 // Edges closer than the tolerance are one edge; farther ones make a column of their own.
@@ -126,12 +131,15 @@ struct RecordingSink : GridSink {
   void BeginSheet(int, std::span<const double> widths) override {
     sheets.push_back({{widths.begin(), widths.end()}, {}, 0, {}});
   }
-  void BeginPage(int page, int firstRow) override { sheets.back().pageStarts.push_back({page, firstRow}); }
+  void BeginPage(int page, int firstRow) override {
+    sheets.back().pageStarts.push_back({page, firstRow});
+  }
   void Row(int row, double, std::span<const GridCell> cells) override {
     EXPECT_EQ(row, sheets.back().rows) << "rows arrive in order";
     ++sheets.back().rows;
     for (const GridCell& c : cells)
-      sheets.back().texts.push_back(QStringLiteral("%1:%2:%3").arg(c.row).arg(c.col).arg(c.object->text));
+      sheets.back().texts.push_back(
+          QStringLiteral("%1:%2:%3").arg(c.row).arg(c.col).arg(c.object->text));
   }
 };
 
@@ -140,7 +148,8 @@ struct RecordingSink : GridSink {
 TEST(PagedGrid, PagesShareColumnsAndSplitIntoSheets) {
   PagedGrid grid(GridOptions{}, SheetRules{});
   grid.AddPage(0, {Obj(0, 0, 300, 20, QStringLiteral("a"))});
-  grid.AddPage(1, {Obj(0, 0, 100, 20, QStringLiteral("b")), Obj(100, 0, 300, 20, QStringLiteral("c"))});
+  grid.AddPage(
+      1, {Obj(0, 0, 100, 20, QStringLiteral("b")), Obj(100, 0, 300, 20, QStringLiteral("c"))});
   RecordingSink sink;
   grid.Finish(sink);
   ASSERT_EQ(sink.sheets.size(), 1u);
@@ -156,7 +165,7 @@ TEST(PagedGrid, SheetLimits) {
   } cases[] = {
       {{0, 1048576}, {25}},  // five pages of five rows on one sheet
       {{2, 1048576}, {10, 10, 5}},
-      {{0, 12}, {10, 10, 5}},  // cut on the last page boundary inside the limit
+      {{0, 12}, {10, 10, 5}},                    // cut on the last page boundary inside the limit
       {{0, 3}, {3, 2, 3, 2, 3, 2, 3, 2, 3, 2}},  // pages taller than the limit are cut at it
   };
   for (const Case& c : cases) {

@@ -80,12 +80,14 @@ TEST(HtmlExport, EmbeddedPicturesAndEscapedText) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("report.html"));
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 6, file, {"EmbedPictures=true"}));
-  EXPECT_TRUE(ReadHtml(file)["images"].toArray()[0].toString().startsWith("data:image/png;base64,"));
+  EXPECT_TRUE(
+      ReadHtml(file)["images"].toArray()[0].toString().startsWith("data:image/png;base64,"));
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("report.files"))).exists());
 
   const QString invoice = dir.filePath(QStringLiteral("invoice.html"));
   ASSERT_TRUE(test::ExportToFile(*table.Pages, 6, invoice));
-  EXPECT_TRUE(ReadHtml(invoice)["texts"].toVariant().toStringList().contains(QStringLiteral("Чай; \"Слон\"")));
+  EXPECT_TRUE(ReadHtml(invoice)["texts"].toVariant().toStringList().contains(
+      QStringLiteral("Чай; \"Слон\"")));
 }
 
 }  // namespace

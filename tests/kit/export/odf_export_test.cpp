@@ -61,7 +61,8 @@ TEST(OdsExport, TypedCellsAndMergesInAValidPackage) {
   EXPECT_EQ(d["tables"].toInt(), 1);
   EXPECT_EQ(CellWithText(d, "Счёт № 17"), (QJsonArray{0, 0, "string", "", "Счёт № 17", "4"}));
   EXPECT_EQ(CellWithText(d, "1 000,50"), (QJsonArray{3, 3, "float", "1000.5", "1 000,50", ""}));
-  EXPECT_EQ(CellWithText(d, "31.12.2026"), (QJsonArray{10, 3, "date", "2026-12-31T00:00:00", "31.12.2026", ""}));
+  EXPECT_EQ(CellWithText(d, "31.12.2026"),
+            (QJsonArray{10, 3, "date", "2026-12-31T00:00:00", "31.12.2026", ""}));
   EXPECT_EQ(CellWithText(d, "Итого")[5].toString(), "3");
 }
 

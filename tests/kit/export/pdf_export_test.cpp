@@ -25,12 +25,14 @@ constexpr int kPdf = 3;
 class PdfExport : public testing::Test {
 protected:
   // Exports the sample with the options into "out.pdf"; returns the walk's result.
-  bool Export(test::ExportSample& sample, const std::vector<std::pair<QString, QString>>& options = {},
+  bool Export(test::ExportSample& sample,
+              const std::vector<std::pair<QString, QString>>& options = {},
               const QString& pages = QString()) {
     std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(kPdf);
     EXPECT_NE(filter, nullptr);
     if (!filter) return false;
-    for (const auto& [key, value] : options) EXPECT_TRUE(filter->SetOption(key, value)) << key.toStdString();
+    for (const auto& [key, value] : options)
+      EXPECT_TRUE(filter->SetOption(key, value)) << key.toStdString();
     filter->SetShowDialog(false);
     filter->SetFileName(Path());
     filter->SetPageNumbers(pages);
@@ -41,7 +43,9 @@ protected:
 
   // The objects of the file as qpdf's JSON shows them.
   QJsonObject Objects(const QStringList& extra = {}) {
-    const test::ToolRun run = test::RunTool(QStringLiteral("qpdf"), QStringList{"--json=2", "--json-key=qpdf"} + extra + QStringList{Path()});
+    const test::ToolRun run =
+        test::RunTool(QStringLiteral("qpdf"),
+                      QStringList{"--json=2", "--json-key=qpdf"} + extra + QStringList{Path()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     return QJsonDocument::fromJson(run.Out.toUtf8()).object()["qpdf"].toArray()[1].toObject();
   }
@@ -57,14 +61,22 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
   EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
 
-  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "3", Path()});
+  const test::ToolRun info =
+      test::RunTool(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "3", Path()});
   ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Title:\\s+Продажи 2026\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Author:\\s+Отдел продаж\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Creator:\\s+Zarvel\\n"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    1 size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))) << info.Out.toStdString();
-  EXPECT_TRUE(info.Out.contains(QRegularExpression("Page    2 size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))) << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Title:\\s+Продажи 2026\\n")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Author:\\s+Отдел продаж\\n")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Creator:\\s+Zarvel\\n")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(
+      QRegularExpression("Page    1 size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(
+      QRegularExpression("Page    2 size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts")))
+      << info.Out.toStdString();
 
   const test::ToolRun fonts = test::RunTool(QStringLiteral("pdffonts"), {Path()});
   ASSERT_EQ(fonts.ExitCode, 0);
@@ -73,11 +85,13 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   for (const QString& line : fontLines) {
     // Columns: name type encoding emb sub uni object ID. The writer embeds subsets but does not
     // tag their names, so only "emb" and "uni" (text can be copied) are told apart here.
-    EXPECT_TRUE(line.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
+    EXPECT_TRUE(
+        line.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
         << line.toStdString();
   }
 
-  const test::ToolRun text = test::RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", Path(), "-"});
+  const test::ToolRun text =
+      test::RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", Path(), "-"});
   ASSERT_EQ(text.ExitCode, 0);
   EXPECT_EQ(text.Out.count(QStringLiteral("Привет, мир")), 3) << text.Out.toStdString();
   EXPECT_TRUE(text.Out.contains(QStringLiteral("Отчёт о продажах")));
@@ -97,7 +111,8 @@ TEST_F(PdfExport, BookmarksAndLinks) {
   for (auto it = objects.begin(); it != objects.end(); ++it) {
     const QJsonObject value = it.value().toObject()["value"].toObject();
     if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
-    if (value.contains("/Title") && value.contains("/Dest")) titles.append(value["/Title"].toString());
+    if (value.contains("/Title") && value.contains("/Dest"))
+      titles.append(value["/Title"].toString());
     if (value["/Subtype"].toString() == "/Link") {
       if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
       if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
@@ -111,8 +126,10 @@ TEST_F(PdfExport, BookmarksAndLinks) {
   EXPECT_EQ(jumps.size(), 6);
 
   // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
-  const test::ToolRun outline = test::RunTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", Path()});
-  const QJsonArray items = QJsonDocument::fromJson(outline.Out.toUtf8()).object()["outlines"].toArray();
+  const test::ToolRun outline =
+      test::RunTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", Path()});
+  const QJsonArray items =
+      QJsonDocument::fromJson(outline.Out.toUtf8()).object()["outlines"].toArray();
   ASSERT_EQ(items.size(), 3) << outline.Out.toStdString();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(items[i].toObject()["title"].toString(), QStringLiteral("Раздел %1").arg(i + 1));
@@ -127,25 +144,32 @@ TEST_F(PdfExport, BookmarksAndLinks) {
 // the permissions chosen are those in the file.
 TEST_F(PdfExport, Protection) {
   test::ExportSample sample(1);
-  ASSERT_TRUE(Export(sample, {{"UserPassword", "читатель"}, {"OwnerPassword", "owner"}, {"AllowCopy", "false"},
+  ASSERT_TRUE(Export(sample, {{"UserPassword", "читатель"},
+                              {"OwnerPassword", "owner"},
+                              {"AllowCopy", "false"},
                               {"AllowPrint", "false"}}));
   EXPECT_NE(test::RunTool(QStringLiteral("pdftotext"), {Path(), "-"}).ExitCode, 0);
-  const test::ToolRun text = test::RunTool(QStringLiteral("pdftotext"), {"-upw", "читатель", "-enc", "UTF-8", Path(), "-"});
+  const test::ToolRun text = test::RunTool(QStringLiteral("pdftotext"),
+                                           {"-upw", "читатель", "-enc", "UTF-8", Path(), "-"});
   EXPECT_EQ(text.ExitCode, 0) << text.Err.toStdString();
   EXPECT_TRUE(text.Out.contains(QStringLiteral("Привет, мир")));
   const test::ToolRun encryption =
       test::RunTool(QStringLiteral("qpdf"), {"--show-encryption", "--password=owner", Path()});
   EXPECT_TRUE(encryption.Out.contains("R = 6")) << encryption.Out.toStdString();
-  EXPECT_TRUE(encryption.Out.contains("extract for any purpose: not allowed")) << encryption.Out.toStdString();
-  EXPECT_TRUE(encryption.Out.contains("print high resolution: not allowed")) << encryption.Out.toStdString();
-  EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", "--password=owner", Path()}).ExitCode, 0);
+  EXPECT_TRUE(encryption.Out.contains("extract for any purpose: not allowed"))
+      << encryption.Out.toStdString();
+  EXPECT_TRUE(encryption.Out.contains("print high resolution: not allowed"))
+      << encryption.Out.toStdString();
+  EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", "--password=owner", Path()}).ExitCode,
+            0);
 }
 
 // Options that change what is written: PDF/A, print scaling, no outline, a page range, and a page
 // list that selects nothing still gives a valid one-page file.
 TEST_F(PdfExport, OptionsAndRanges) {
   test::ExportSample sample(3);
-  ASSERT_TRUE(Export(sample, {{"PdfA", "true"}, {"PrintScaling", "false"}, {"Outline", "false"}}, "2-3"));
+  ASSERT_TRUE(
+      Export(sample, {{"PdfA", "true"}, {"PrintScaling", "false"}, {"Outline", "false"}}, "2-3"));
   EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", Path()}).ExitCode, 0);
   const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {Path()});
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.Out.toStdString();
@@ -156,7 +180,8 @@ TEST_F(PdfExport, OptionsAndRanges) {
   bool outline = false;
   for (auto it = objects.begin(); it != objects.end(); ++it) {
     const QJsonObject value = it.value().toObject()["value"].toObject();
-    if (value["/ViewerPreferences"].toObject()["/PrintScaling"].toString() == "/None") noScaling = true;
+    if (value["/ViewerPreferences"].toObject()["/PrintScaling"].toString() == "/None")
+      noScaling = true;
     if (value.contains("/Outlines")) outline = true;
   }
   EXPECT_TRUE(noScaling);
@@ -164,7 +189,8 @@ TEST_F(PdfExport, OptionsAndRanges) {
 
   ASSERT_TRUE(Export(sample, {}, "9"));
   EXPECT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--check", Path()}).ExitCode, 0);
-  EXPECT_TRUE(test::RunTool(QStringLiteral("pdfinfo"), {Path()}).Out.contains(QRegularExpression("Pages:\\s+1\\n")));
+  EXPECT_TRUE(test::RunTool(QStringLiteral("pdfinfo"), {Path()})
+                  .Out.contains(QRegularExpression("Pages:\\s+1\\n")));
 
   // PDF/A files cannot be encrypted: the export fails and writes nothing.
   QFile::remove(Path());

@@ -18,12 +18,14 @@ namespace {
 
 class PictureExports : public testing::Test {
 protected:
-  bool Export(int index, const QString& name, const std::vector<std::pair<QString, QString>>& options = {},
+  bool Export(int index, const QString& name,
+              const std::vector<std::pair<QString, QString>>& options = {},
               const QString& pages = QString()) {
     std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(index);
     EXPECT_NE(filter, nullptr);
     if (!filter) return false;
-    for (const auto& [key, value] : options) EXPECT_TRUE(filter->SetOption(key, value)) << key.toStdString();
+    for (const auto& [key, value] : options)
+      EXPECT_TRUE(filter->SetOption(key, value)) << key.toStdString();
     filter->SetShowDialog(false);
     filter->SetFileName(FDir.filePath(name));
     filter->SetPageNumbers(pages);
@@ -31,9 +33,11 @@ protected:
     return walk.Export(filter.get());
   }
   // identify's lines for every frame of a file.
-  QStringList Identify(const QString& name, const QString& format = QStringLiteral("%m %w %h %x %z %C\n")) {
+  QStringList Identify(const QString& name,
+                       const QString& format = QStringLiteral("%m %w %h %x %z %C\n")) {
     const test::ToolRun run =
-        test::RunTool(QStringLiteral("identify"), {"-units", "PixelsPerInch", "-format", format, FDir.filePath(name)});
+        test::RunTool(QStringLiteral("identify"),
+                      {"-units", "PixelsPerInch", "-format", format, FDir.filePath(name)});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     return run.Out.split(u'\n', Qt::SkipEmptyParts);
   }
@@ -64,8 +68,9 @@ TEST_F(PictureExports, ColoursSurvive) {
     const QImage image(FDir.filePath(name));
     ASSERT_FALSE(image.isNull()) << name;
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255)) << name;
-    EXPECT_EQ(image.pixel(38 + 100, 38 + 50 + 3), qRgb(255, 0, 0)) << name;       // inside the red text box
-    EXPECT_EQ(image.pixel(38 + 520, 38 + 50 + 10), qRgb(0, 0, 255)) << name;      // the picture
+    EXPECT_EQ(image.pixel(38 + 100, 38 + 50 + 3), qRgb(255, 0, 0))
+        << name;  // inside the red text box
+    EXPECT_EQ(image.pixel(38 + 520, 38 + 50 + 10), qRgb(0, 0, 255)) << name;  // the picture
   }
 }
 
@@ -80,7 +85,8 @@ TEST_F(PictureExports, TiffPagesMonochromeAndSeparateFiles) {
 
   ASSERT_TRUE(Export(11, "sep.tif", {{"SeparateFiles", "true"}}, "2-3"));
   ASSERT_TRUE(Export(9, "sep.bmp", {{"SeparateFiles", "true"}}, "1,3"));
-  EXPECT_EQ(Files(), (QStringList{"mono.tif", "out.tif", "sep.1.bmp", "sep.2.tif", "sep.3.bmp", "sep.3.tif"}));
+  EXPECT_EQ(Files(), (QStringList{"mono.tif", "out.tif", "sep.1.bmp", "sep.2.tif", "sep.3.bmp",
+                                  "sep.3.tif"}));
   EXPECT_EQ(Identify("sep.2.tif", "%w %h\n"), QStringList{"1123 794"});
 }
 

@@ -28,12 +28,13 @@ TfrxComponent* Add(TfrxComponent& parent, const char* className, const QString& 
   return added;
 }
 
-TfrxMemoView* Memo(TfrxComponent& band, const QString& name, double left, double width, bool framed = true) {
+TfrxMemoView* Memo(TfrxComponent& band, const QString& name, double left, double width,
+                   bool framed = true) {
   auto* memo = static_cast<TfrxMemoView*>(Add(band, "TfrxMemoView", name));
   memo->SetBounds(left, 0, width, 20);
   if (framed)
-    memo->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight, TfrxFrameType::ftTop,
-                                        TfrxFrameType::ftBottom});
+    memo->Frame().SetTyp(TfrxFrameTypes{TfrxFrameType::ftLeft, TfrxFrameType::ftRight,
+                                        TfrxFrameType::ftTop, TfrxFrameType::ftBottom});
   return memo;
 }
 
@@ -41,7 +42,8 @@ TfrxMemoView* Memo(TfrxComponent& band, const QString& name, double left, double
 QString Shown(double v) {
   QString s = QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
   const qsizetype comma = s.indexOf(QLatin1Char(','));
-  for (qsizetype i = comma - 3; i > (s.startsWith(QLatin1Char('-')) ? 1 : 0); i -= 3) s.insert(i, QLatin1Char(' '));
+  for (qsizetype i = comma - 3; i > (s.startsWith(QLatin1Char('-')) ? 1 : 0); i -= 3)
+    s.insert(i, QLatin1Char(' '));
   return s;
 }
 
@@ -50,7 +52,8 @@ QString Shown(double v) {
 TableSample::TableSample(int pageCount, int rows)
     : Report(std::make_unique<TfrxReport>()), Pages(std::make_unique<TfrxPreviewPages>(*Report)) {
   Report->ReportOptions().Name = QStringLiteral("Счёт");
-  auto* page = static_cast<TfrxReportPage*>(Add(*Report, "TfrxReportPage", QStringLiteral("Page1")));
+  auto* page =
+      static_cast<TfrxReportPage*>(Add(*Report, "TfrxReportPage", QStringLiteral("Page1")));
   page->SetBounds(0, 0, page->PaperWidth() * 3.77953, page->PaperHeight() * 3.77953);
 
   auto* header = Add(*page, "TfrxPageHeader", QStringLiteral("Header"));
@@ -62,8 +65,8 @@ TableSample::TableSample(int pageCount, int rows)
   title->SetColor(0x00FFFF);  // yellow: red and green
   title->SetHAlign(TfrxHAlign::haCenter);
   const double lefts[] = {0, 50, 400, 500}, widths[] = {50, 350, 100, 200};
-  const QString captions[] = {QStringLiteral("№"), QStringLiteral("Товар"), QStringLiteral("Кол-во"),
-                              QStringLiteral("Сумма")};
+  const QString captions[] = {QStringLiteral("№"), QStringLiteral("Товар"),
+                              QStringLiteral("Кол-во"), QStringLiteral("Сумма")};
   for (int c = 0; c < 4; ++c) {
     TfrxMemoView* m = Memo(*header, QStringLiteral("Caption%1").arg(c), lefts[c], widths[c]);
     m->SetTop(40);
@@ -73,7 +76,8 @@ TableSample::TableSample(int pageCount, int rows)
   auto* data = Add(*page, "TfrxMasterData", QStringLiteral("Data"));
   data->SetBounds(0, 60, 700, 20);
   TfrxMemoView* cells[4];
-  for (int c = 0; c < 4; ++c) cells[c] = Memo(*data, QStringLiteral("Cell%1").arg(c), lefts[c], widths[c]);
+  for (int c = 0; c < 4; ++c)
+    cells[c] = Memo(*data, QStringLiteral("Cell%1").arg(c), lefts[c], widths[c]);
   cells[3]->DisplayFormat().SetKind(TfrxFormatKind::fkNumeric);
   cells[3]->DisplayFormat().SetFormatStr(QStringLiteral("%2.2n"));
   cells[3]->DisplayFormat().SetDecimalSeparator(QStringLiteral(","));
@@ -106,7 +110,8 @@ TableSample::TableSample(int pageCount, int rows)
       Total += amount;
       data->SetTop(60 + k * 20);
       cells[0]->SetText(QString::number(p * rows + k + 1));
-      cells[1]->SetText(k == 0 ? QStringLiteral("Чай; \"Слон\"") : QStringLiteral("Товар %1").arg(p * rows + k + 1));
+      cells[1]->SetText(k == 0 ? QStringLiteral("Чай; \"Слон\"")
+                               : QStringLiteral("Товар %1").arg(p * rows + k + 1));
       cells[2]->SetText(QString::number(k + 1));
       cells[3]->SetText(Shown(amount));
       Pages->AddObject(data);
@@ -129,7 +134,8 @@ TableSample::TableSample(int pageCount, int rows)
 
 namespace zarvel::test {
 
-bool ExportToFile(TfrxPreviewPages& pages, int index, const QString& fileName, const QStringList& options) {
+bool ExportToFile(TfrxPreviewPages& pages, int index, const QString& fileName,
+                  const QStringList& options) {
   std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(index);
   if (!filter) return false;
   for (const QString& option : options) {
@@ -144,7 +150,8 @@ bool ExportToFile(TfrxPreviewPages& pages, int index, const QString& fileName, c
 }
 
 QString RunPython(const QString& script, const QStringList& arguments) {
-  ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+  ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"),
+                        QStringList{QStringLiteral("-c"), script} + arguments);
   if (run.ExitCode != 0) return QStringLiteral("FAILED ") + run.Err;
   return run.Out;
 }

@@ -33,7 +33,8 @@ namespace zarvel::test {
 
 // Exports `pages` with the filter of host index `index` into `fileName`, after setting the
 // options given as "Name=Value"; false when an option is refused or the export fails.
-bool ExportToFile(TfrxPreviewPages& pages, int index, const QString& fileName, const QStringList& options = {});
+bool ExportToFile(TfrxPreviewPages& pages, int index, const QString& fileName,
+                  const QStringList& options = {});
 
 // Runs Debian's Python (which has the readers) on a script with the arguments; its standard
 // output, or the failure with standard error as text starting "FAILED".

@@ -29,15 +29,14 @@ TEST(TextMatrix, FramedTableSharesLines) {
       Framed(0, 20, 48, 40, "Чай"), Framed(48, 20, 96, 40, "12,50", grid::HAlign::Right)};
   grid::MatrixOptions options;
   options.frames = true;
-  EXPECT_EQ(grid::RenderTextMatrix(objects, options), (QStringList{"┌─────┬─────┐",
-                                                                  "│Имя  │Сумма│",
-                                                                  "├─────┼─────┤",
-                                                                  "│Чай  │12,50│",
-                                                                  "└─────┴─────┘"}));
+  EXPECT_EQ(grid::RenderTextMatrix(objects, options),
+            (QStringList{"┌─────┬─────┐", "│Имя  │Сумма│", "├─────┼─────┤", "│Чай  │12,50│",
+                         "└─────┴─────┘"}));
   options.asciiFrames = true;
   EXPECT_EQ(grid::RenderTextMatrix(objects, options).first(), "+-----+-----+");
   options.frames = false;
-  EXPECT_EQ(grid::RenderTextMatrix(objects, options), (QStringList{"Имя    Сумма", "Чай    12,50"}));
+  EXPECT_EQ(grid::RenderTextMatrix(objects, options),
+            (QStringList{"Имя    Сумма", "Чай    12,50"}));
 }
 
 // Rows of report lines map to text lines without gaps, however the pixel heights round; a wide gap
@@ -50,7 +49,8 @@ TEST(TextMatrix, LinesFollowTheLayout) {
     return o;
   };
   std::vector<grid::GridObject> objects;
-  for (int i = 0; i < 4; ++i) objects.push_back(text(0, i * 18.9, 80, (i + 1) * 18.9, QString::number(i)));
+  for (int i = 0; i < 4; ++i)
+    objects.push_back(text(0, i * 18.9, 80, (i + 1) * 18.9, QString::number(i)));
   objects.push_back(text(0, 4 * 18.9 + 48, 48, 4 * 18.9 + 80, "один два три четыре"));
   EXPECT_EQ(grid::RenderTextMatrix(objects, {}),
             (QStringList{"0", "1", "2", "3", "", "", "", "один", "два", "три", "четыре"}));
@@ -62,9 +62,10 @@ QString ReadAll(const QString& file, const char* codec = nullptr) {
   const QByteArray bytes = f.readAll();
   if (!codec) return QString::fromUtf8(bytes);
   // Decoded with the C library through Python, to check against an independent table.
-  return test::RunPython(QStringLiteral("import sys; sys.stdout.buffer.write(open(sys.argv[1],'rb').read()"
-                                        ".decode(sys.argv[2]).encode('utf-8'))"),
-                         {file, QString::fromLatin1(codec)});
+  return test::RunPython(
+      QStringLiteral("import sys; sys.stdout.buffer.write(open(sys.argv[1],'rb').read()"
+                     ".decode(sys.argv[2]).encode('utf-8'))"),
+      {file, QString::fromLatin1(codec)});
 }
 
 TEST(TextExport, MatrixPagesEndWithFormFeeds) {
@@ -87,10 +88,12 @@ TEST(SimpleTextExport, TextsInReadingOrder) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("invoice.txt"));
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 13, file));
-  EXPECT_EQ(ReadAll(file), QStringLiteral("Счёт № 17\r\n№ Товар Кол-во Сумма\r\n1 Чай; \"Слон\" 1 1 000,50\r\n"
-                                          "\fСчёт № 17\r\n№ Товар Кол-во Сумма\r\n2 Чай; \"Слон\" 1 2 001,00\r\n"
-                                          "Итого 3 001,50\r\n31.12.2026\r\n"));
-  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 13, file + "1251", {"Encoding=cp1251", "PageBreaks=false"}));
+  EXPECT_EQ(ReadAll(file),
+            QStringLiteral("Счёт № 17\r\n№ Товар Кол-во Сумма\r\n1 Чай; \"Слон\" 1 1 000,50\r\n"
+                           "\fСчёт № 17\r\n№ Товар Кол-во Сумма\r\n2 Чай; \"Слон\" 1 2 001,00\r\n"
+                           "Итого 3 001,50\r\n31.12.2026\r\n"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 13, file + "1251",
+                                 {"Encoding=cp1251", "PageBreaks=false"}));
   EXPECT_TRUE(ReadAll(file + "1251", "cp1251").startsWith(QStringLiteral("Счёт № 17\r\n")));
   EXPECT_FALSE(ReadAll(file + "1251", "cp1251").contains(QLatin1Char('\f')));
 }

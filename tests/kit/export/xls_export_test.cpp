@@ -95,7 +95,8 @@ TEST(XlsExport, SheetModes) {
   int n = 0;
   for (const Case& c : cases) {
     const QString file = dir.filePath(QStringLiteral("modes%1.xls").arg(n++));
-    ASSERT_TRUE(test::ExportToFile(*sample.Pages, 0, file, c.options)) << c.options.join(' ').toStdString();
+    ASSERT_TRUE(test::ExportToFile(*sample.Pages, 0, file, c.options))
+        << c.options.join(' ').toStdString();
     const QJsonObject b = ReadXls(file);
     EXPECT_EQ(b["sheets"].toArray().size(), c.sheets) << c.options.join(' ').toStdString();
     EXPECT_EQ(b["breaks"].toArray().size(), c.breaksOnFirst) << c.options.join(' ').toStdString();
@@ -111,7 +112,8 @@ TEST(XlsExport, RefusedSettings) {
   EXPECT_FALSE(test::ExportToFile(*sample.Pages, 0, file, {"ChunkSize=-1"}));
   EXPECT_FALSE(test::ExportToFile(*sample.Pages, 0, file, {"Password=" + QString(256, 'x')}));
   EXPECT_FALSE(QFile::exists(file));
-  EXPECT_TRUE(test::ExportToFile(*sample.Pages, 0, file, {"Password=" + QString(255, 'x'), "Title=Счёт"}));
+  EXPECT_TRUE(
+      test::ExportToFile(*sample.Pages, 0, file, {"Password=" + QString(255, 'x'), "Title=Счёт"}));
   EXPECT_EQ(ReadXls(file)["ncols"].toInt(), 4);
 }
 

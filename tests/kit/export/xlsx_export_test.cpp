@@ -83,7 +83,8 @@ TEST(XlsxExport, PagesPerSheetMakesNamedSheets) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("invoice.xlsx"));
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file, {"PagesPerSheet=2"}));
-  EXPECT_EQ(ReadXlsx(file)["sheets"].toVariant().toStringList(), (QStringList{"Лист1", "Лист2", "Лист3"}));
+  EXPECT_EQ(ReadXlsx(file)["sheets"].toVariant().toStringList(),
+            (QStringList{"Лист1", "Лист2", "Лист3"}));
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(XmlExport, TypedCellsMergesAndBreaks) {
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 1, file));
   const QJsonObject x = ReadXml(file);
   EXPECT_EQ(x["columns"].toInt(), 4);
-  EXPECT_EQ(x["breaks"].toArray(), (QJsonArray{4})) << "page 2 starts after the four rows of page 1";
+  EXPECT_EQ(x["breaks"].toArray(), (QJsonArray{4}))
+      << "page 2 starts after the four rows of page 1";
   const QJsonArray cells = x["cells"].toArray();
   auto find = [&](const QString& text) {
     for (const QJsonValue& c : cells)
@@ -56,8 +57,8 @@ TEST(XmlExport, TypedCellsMergesAndBreaks) {
   EXPECT_EQ(find("Счёт № 17"), (QJsonArray{1, 1, "3", "String", "Счёт № 17", QJsonValue()}));
   EXPECT_EQ(find("1000.5"), (QJsonArray{4, 4, QJsonValue(), "Number", "1000.5", "#,##0.00"}));
   EXPECT_EQ(find("Итого")[2].toString(), "2");
-  EXPECT_EQ(find("2026-12-31T00:00:00.000"), (QJsonArray{11, 4, QJsonValue(), "DateTime", "2026-12-31T00:00:00.000",
-                                                          "dd.mm.yyyy"}));
+  EXPECT_EQ(find("2026-12-31T00:00:00.000"),
+            (QJsonArray{11, 4, QJsonValue(), "DateTime", "2026-12-31T00:00:00.000", "dd.mm.yyyy"}));
 }
 
 // Reports of 999 pages or more are exported without page breaks (spreadsheet programs refuse

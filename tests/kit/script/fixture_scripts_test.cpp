@@ -9,13 +9,23 @@ namespace zarvel::script::testing {
 namespace {
 
 TEST(ScriptFixtureTest, InvoiceScriptsParseAndGiveTheirReferences) {
-  const QStringList expected{
-      R"('Customers."TotalBought"')", R"('Customers."Company"')", R"('Orders."OrderNo"')",
-      R"('Lines."Qty"')",             R"('Lines."Price"')",       R"('Orders."Total"')",
-      R"('Customers."Discount"')",    R"('Orders."OrderDate"')",  R"('Orders."DueDate"')",
-      R"('Orders."Notes"')",          "'Page#'",                  "'TotalPages#'",
-      R"('Customers."Country"')",     R"('Orders."Region"')",     R"('Customers."Code"')",
-      R"('Orders."Paid"')",           "'Клиенты.\"Имя клиента\"'"};
+  const QStringList expected{R"('Customers."TotalBought"')",
+                             R"('Customers."Company"')",
+                             R"('Orders."OrderNo"')",
+                             R"('Lines."Qty"')",
+                             R"('Lines."Price"')",
+                             R"('Orders."Total"')",
+                             R"('Customers."Discount"')",
+                             R"('Orders."OrderDate"')",
+                             R"('Orders."DueDate"')",
+                             R"('Orders."Notes"')",
+                             "'Page#'",
+                             "'TotalPages#'",
+                             R"('Customers."Country"')",
+                             R"('Orders."Region"')",
+                             R"('Customers."Code"')",
+                             R"('Orders."Paid"')",
+                             "'Клиенты.\"Имя клиента\"'"};
   const struct {
     const char* language;
     const char* file;

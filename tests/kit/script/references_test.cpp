@@ -10,7 +10,8 @@ class ScriptReferenceTest : public ::testing::TestWithParam<ScriptLanguage> {
 protected:
   QStringList ReferencesInExpression(const QString& expression) const {
     const ScriptLanguage language = GetParam();
-    return ReferenceTexts(ILCode(ScriptLanguageName(language), WrapExpression(language, expression), false));
+    return ReferenceTexts(
+        ILCode(ScriptLanguageName(language), WrapExpression(language, expression), false));
   }
 };
 
@@ -39,8 +40,7 @@ TEST_P(ScriptReferenceTest, WrappedExpressionsGiveTheirReferencesInOrder) {
   // Pascal and Basic know no [a] array constructor inside calls the same way; Format's second
   // argument is an array in Pascal and C-like languages only.
   for (const auto& c : cases) {
-    if (GetParam() == ScriptLanguage::Basic && QString(c.expression).contains('['))
-      continue;
+    if (GetParam() == ScriptLanguage::Basic && QString(c.expression).contains('[')) continue;
     EXPECT_EQ(ReferencesInExpression(c.expression), c.references) << c.expression;
   }
 }
@@ -48,13 +48,13 @@ TEST_P(ScriptReferenceTest, WrappedExpressionsGiveTheirReferencesInOrder) {
 // A reference written inside a string literal is text, not a reference, in each quote style.
 TEST_P(ScriptReferenceTest, ReferenceInsideStringLiteralGivesNoGroup) {
   QStringList literals{R"('<Orders."Total">')"};
-  if (GetParam() == ScriptLanguage::Basic)
-    literals << R"("<Orders.""Total"">")";
+  if (GetParam() == ScriptLanguage::Basic) literals << R"("<Orders.""Total"">")";
   if (GetParam() == ScriptLanguage::Cpp || GetParam() == ScriptLanguage::JScript)
     literals << R"("<Orders.\"Total\">")";
   for (const QString& literal : literals) {
     const ScriptLanguage language = GetParam();
-    const QByteArray xml = ILCode(ScriptLanguageName(language), WrapExpression(language, literal + " + x"), false);
+    const QByteArray xml =
+        ILCode(ScriptLanguageName(language), WrapExpression(language, literal + " + x"), false);
     ASSERT_FALSE(xml.isEmpty()) << literal.toStdString();
     EXPECT_EQ(ReferenceTexts(xml), QStringList{}) << literal.toStdString();
   }
@@ -72,7 +72,9 @@ TEST_P(ScriptReferenceTest, ExplicitGetCallGivesTheSameGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, ScriptReferenceTest, ::testing::ValuesIn(AllLanguages),
-                         [](const auto& info) { return ScriptLanguageName(info.param).remove('+').toStdString(); });
+                         [](const auto& info) {
+                           return ScriptLanguageName(info.param).remove('+').toStdString();
+                         });
 
 // "if <Orders."Total"> > 0 then": "<" opens a reference where an operand is expected and is
 // less-than where an operator is expected, while "<>" and "<=" stay operators.
@@ -86,9 +88,12 @@ TEST(ScriptReferenceContextTest, LessThanAndReferenceAreToldApartByPosition) {
 end.)";
   EXPECT_EQ(ReferenceTexts(ILCode("PascalScript", script)),
             (QStringList{R"('Orders."Total"')", R"('Orders."Qty"')", R"('Orders."Sum"')"}));
-  EXPECT_EQ(ReturnedExpression(ScriptLanguage::Pascal, "a <> <B.\"C\">"), R"((binary <> (ident a) (fieldref B."C")))");
-  EXPECT_EQ(ReturnedExpression(ScriptLanguage::Cpp, "a << <B.\"C\">"), R"((binary << (ident a) (fieldref B."C")))");
-  EXPECT_EQ(ReturnedExpression(ScriptLanguage::JScript, "a <= b"), "(binary <= (ident a) (ident b))");
+  EXPECT_EQ(ReturnedExpression(ScriptLanguage::Pascal, "a <> <B.\"C\">"),
+            R"((binary <> (ident a) (fieldref B."C")))");
+  EXPECT_EQ(ReturnedExpression(ScriptLanguage::Cpp, "a << <B.\"C\">"),
+            R"((binary << (ident a) (fieldref B."C")))");
+  EXPECT_EQ(ReturnedExpression(ScriptLanguage::JScript, "a <= b"),
+            "(binary <= (ident a) (ident b))");
 }
 
 // References hidden in comments of every kind give nothing; the code around them still does.
@@ -102,10 +107,12 @@ TEST(ScriptReferenceContextTest, CommentsHideReferences) {
       {"C++Script", "/* <A.\"1\"> */ // <A.\"2\">\n{ x = <B.\"C\">; /* <A.\"3\"> */ }"},
       {"JScript", "/* <A.\"1\"> */ // <A.\"2\">\nx = <B.\"C\">; // <A.\"3\">"},
       {"BasicScript",
-       "' <A.\"1\">\nREM <A.\"2\">\n/\\ <A.\"3\">\n<A.\"4\"> /\\\nx = <B.\"C\"> ' <A.\"5\">\nrem <A.\"6\">"},
+       "' <A.\"1\">\nREM <A.\"2\">\n/\\ <A.\"3\">\n<A.\"4\"> /\\\nx = <B.\"C\"> ' <A.\"5\">\nrem "
+       "<A.\"6\">"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReferenceTexts(ILCode(c.language, c.script)), QStringList{R"('B."C"')"}) << c.language;
+    EXPECT_EQ(ReferenceTexts(ILCode(c.language, c.script)), QStringList{R"('B."C"')"})
+        << c.language;
 }
 
 // Reference content keeps blanks, dots, quotes and markup characters through XML escaping.

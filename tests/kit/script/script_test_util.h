@@ -16,7 +16,6 @@
 
 #include <vector>
 
-
 namespace zarvel::script {
 // Language names in test failure messages.
 inline std::ostream& operator<<(std::ostream& os, ScriptLanguage language) {
@@ -26,14 +25,15 @@ inline std::ostream& operator<<(std::ostream& os, ScriptLanguage language) {
 
 namespace zarvel::script::testing {
 
-inline const ScriptLanguage AllLanguages[] = {ScriptLanguage::Pascal, ScriptLanguage::Cpp, ScriptLanguage::Basic,
-                                              ScriptLanguage::JScript};
+inline const ScriptLanguage AllLanguages[] = {ScriptLanguage::Pascal, ScriptLanguage::Cpp,
+                                              ScriptLanguage::Basic, ScriptLanguage::JScript};
 
 // The text the template scan parses for one expression: a function of the language returning it.
 inline QString WrapExpression(ScriptLanguage language, const QString& expression) {
   switch (language) {
     case ScriptLanguage::Pascal:
-      return "function fr3ScanExpression: Variant; begin Result := " + expression + " end; begin end.";
+      return "function fr3ScanExpression: Variant; begin Result := " + expression +
+             " end; begin end.";
     case ScriptLanguage::Cpp:
       return "Variant fr3ScanExpression() { return " + expression + "; } {}";
     case ScriptLanguage::Basic:
@@ -54,8 +54,7 @@ inline ParseResult Parse(ScriptLanguage language, const QString& text) {
 // syntax error's description.
 inline QString ReturnedExpression(ScriptLanguage language, const QString& expression) {
   const ParseResult result = Parse(language, WrapExpression(language, expression));
-  if (!result)
-    return "error: " + result.Error().Description();
+  if (!result) return "error: " + result.Error().Description();
   const SyntaxNode& function = *result.Tree()->Child(0);
   const SyntaxNode& body = *function.FindChild(SyntaxKind::Block);
   const SyntaxNode& statement = *body.Child(0);
@@ -82,16 +81,14 @@ inline QByteArray ILCode(const QString& language, const QString& text, bool main
 inline QString ReferenceGroupText(const TfrxXMLItem& group) {
   EXPECT_EQ(group.Name(), "dsgn");
   EXPECT_EQ(group.Count(), 2);
-  if (group.Count() != 2)
-    return {};
+  if (group.Count() != 2) return {};
   EXPECT_EQ(group[0]->Name(), "node");
   EXPECT_EQ(group[0]->GetProp("text"), "Get");
   EXPECT_EQ(group[0]->Count(), 0);
   const TfrxXMLItem& expr = *group[1];
   EXPECT_EQ(expr.Name(), "expr");
   EXPECT_EQ(expr.Count(), 1);
-  if (expr.Count() != 1)
-    return {};
+  if (expr.Count() != 1) return {};
   EXPECT_EQ(expr[0]->Name(), "string");
   return expr[0]->GetProp("text");
 }
@@ -99,8 +96,7 @@ inline QString ReferenceGroupText(const TfrxXMLItem& group) {
 // The texts of the "string" elements of every reference group in document order, read back
 // through the document model; every "node" element must be the head of such a group.
 inline QStringList ReferenceTexts(const QByteArray& xml) {
-  if (xml.isEmpty())
-    return {};
+  if (xml.isEmpty()) return {};
   QByteArray bytes = xml;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);

@@ -24,7 +24,10 @@ TEST(ScriptSyntaxErrorTest, ReportsPlaceAndReason) {
       {ScriptLanguage::JScript, "x = <A.\"B\" + 1", {1, 5}, "Unterminated field reference"},
       {ScriptLanguage::JScript, "function f( { }", {1, 13}, "Expected identifier but found '{'"},
       {ScriptLanguage::JScript, "x = 1 y = 2", {1, 7}, "Expected ';' but found 'y'"},
-      {ScriptLanguage::Basic, "If a Then\n x = 1\n", {3, 1}, "Expected 'End If' but found end of script"},
+      {ScriptLanguage::Basic,
+       "If a Then\n x = 1\n",
+       {3, 1},
+       "Expected 'End If' but found end of script"},
       {ScriptLanguage::Basic, "x = ", {1, 5}, "Expected expression but found end of script"},
       {ScriptLanguage::Basic, "x = <>", {1, 5}, "Empty field reference"},
       {ScriptLanguage::Basic, "x = \"open\ny = 1", {1, 5}, "Unterminated string"},
@@ -33,8 +36,8 @@ TEST(ScriptSyntaxErrorTest, ReportsPlaceAndReason) {
     const ParseResult result = Parse(c.language, c.script);
     ASSERT_FALSE(result) << c.script;
     EXPECT_EQ(result.Tree(), nullptr);
-    EXPECT_EQ(result.Error().pos, c.pos) << c.script << " at " << result.Error().pos.line << ":"
-                                         << result.Error().pos.column;
+    EXPECT_EQ(result.Error().pos, c.pos)
+        << c.script << " at " << result.Error().pos.line << ":" << result.Error().pos.column;
     EXPECT_EQ(result.Error().message, c.message) << c.script;
   }
 }
@@ -55,12 +58,14 @@ TEST(ScriptSyntaxErrorTest, DeepNestingIsASyntaxError) {
   const int within = MaxNestingDepth - 16;
   const int beyond = MaxNestingDepth + 1;
   for (ScriptLanguage language : AllLanguages) {
-    const QString notOp = language == ScriptLanguage::Pascal || language == ScriptLanguage::Basic ? "not " : "!";
+    const QString notOp =
+        language == ScriptLanguage::Pascal || language == ScriptLanguage::Basic ? "not " : "!";
     const auto parens = [](int n) { return Repeat("(", n) + "x" + Repeat(")", n); };
     const auto prefixes = [&](int n) { return Repeat(notOp, n) + "x"; };
     const auto calls = [](int n) { return Repeat("f(", n) + "x" + Repeat(")", n); };
-    for (const auto& build : {std::function<QString(int)>(parens), std::function<QString(int)>(prefixes),
-                              std::function<QString(int)>(calls)}) {
+    for (const auto& build :
+         {std::function<QString(int)>(parens), std::function<QString(int)>(prefixes),
+          std::function<QString(int)>(calls)}) {
       EXPECT_TRUE(Parse(language, WrapExpression(language, build(within)))) << language;
       const ParseResult deep = Parse(language, WrapExpression(language, build(beyond)));
       ASSERT_FALSE(deep) << language;
@@ -108,10 +113,12 @@ TEST(ScriptSyntaxErrorTest, LongOperatorChainsAreBoundedByTreeHeight) {
   for (ScriptLanguage language : AllLanguages) {
     const int terms = MaxTreeHeight - 100;
     const QString chain = QStringList(terms, term).join(" + ");
-    const QByteArray xml = ILCode(ScriptLanguageName(language), WrapExpression(language, chain), false);
+    const QByteArray xml =
+        ILCode(ScriptLanguageName(language), WrapExpression(language, chain), false);
     EXPECT_EQ(ReferenceTexts(xml).size(), terms) << language;
 
-    const ParseResult tall = Parse(language, WrapExpression(language, QStringList(MaxTreeHeight, term).join(" + ")));
+    const ParseResult tall =
+        Parse(language, WrapExpression(language, QStringList(MaxTreeHeight, term).join(" + ")));
     ASSERT_FALSE(tall) << language;
     EXPECT_EQ(tall.Error().message, "Nesting too deep") << language;
   }

@@ -11,8 +11,7 @@ namespace {
 
 // The XML view of a result, positions included, or its error.
 QString Outcome(const ParseResult& result) {
-  if (!result)
-    return "error: " + result.Error().Description();
+  if (!result) return "error: " + result.Error().Description();
   QBuffer stream;
   stream.open(QIODevice::WriteOnly);
   WriteSyntaxXml(*result.Tree(), stream);
@@ -22,7 +21,8 @@ QString Outcome(const ParseResult& result) {
 void ExpectSameAsWholeText(ScriptLanguage language, const QString& expression) {
   ParseOptions options;
   options.extendedCharset = true;
-  const QString whole = Outcome(ParseScript(language, ::zarvel::script::WrapExpression(language, expression), options));
+  const QString whole = Outcome(
+      ParseScript(language, ::zarvel::script::WrapExpression(language, expression), options));
   EXPECT_EQ(Outcome(ParseWrappedExpression(language, expression, options)), whole)
       << language << ": " << expression.toStdString();
 }
@@ -32,7 +32,8 @@ class ScriptWrappedExpressionTest : public ::testing::TestWithParam<ScriptLangua
 // The wrapping text is the template scan's, for each language.
 TEST_P(ScriptWrappedExpressionTest, WrapsLikeTheTemplateScan) {
   const QString expression = QStringLiteral("<a.\"b\"> + 1");
-  EXPECT_EQ(::zarvel::script::WrapExpression(GetParam(), expression), WrapExpression(GetParam(), expression));
+  EXPECT_EQ(::zarvel::script::WrapExpression(GetParam(), expression),
+            WrapExpression(GetParam(), expression));
 }
 
 // Expressions that end the function early, run into the wrapping, open comments, strings or
@@ -96,20 +97,23 @@ TEST_P(ScriptWrappedExpressionTest, AgreesWithTheWholeTextOnHardCases) {
 // wrapping adds its own levels above the expression.
 TEST_P(ScriptWrappedExpressionTest, AgreesAtTheLimits) {
   for (int operators = MaxTreeHeight - 8; operators <= MaxTreeHeight; ++operators)
-    ExpectSameAsWholeText(GetParam(), QStringLiteral("<A.\"b\">") + QStringLiteral(" + 1").repeated(operators));
+    ExpectSameAsWholeText(GetParam(),
+                          QStringLiteral("<A.\"b\">") + QStringLiteral(" + 1").repeated(operators));
   for (int depth = MaxNestingDepth - 6; depth <= MaxNestingDepth; ++depth)
-    ExpectSameAsWholeText(GetParam(), QString(depth, u'(') + QStringLiteral("1") + QString(depth, u')'));
+    ExpectSameAsWholeText(GetParam(),
+                          QString(depth, u'(') + QStringLiteral("1") + QString(depth, u')'));
 }
 
 // Random expressions made of pieces that matter to the four grammars and lexers.
 TEST_P(ScriptWrappedExpressionTest, AgreesWithTheWholeTextOnRandomExpressions) {
   const char* const pieces[] = {
-      "<A.\"b\">", "<",     ">",     "(",      ")",     "[",      "]",      "{",   "}",    ",",     ";",
-      ":",         ":=",    "=",     "+",      "-",     "*",      "/",      "1",   "2.5",  "'s'",   "'it''s'",
-      "\"d\"",     "\"e\"\"f\"", "x", "Get",   "get",   "IIF",    "end",    "begin", "return", "function",
-      "Result",    " ",     " ",     "\r\n",   "\n",    "//",     "(*",     "*)",  "/*",   "*/",    "'",
-      " _",        ".",     "#13",   "$FF",    "&H1F",  "not",    "and",    "#",   "@",    "?",     "!",
-      "\\",        "rem ",  "var",   "do",     "then",  "if",     "Sub",    "Next", "Wend",
+      "<A.\"b\">", "<",    ">",     "(",       ")",        "[",          "]",   "{",    "}",
+      ",",         ";",    ":",     ":=",      "=",        "+",          "-",   "*",    "/",
+      "1",         "2.5",  "'s'",   "'it''s'", "\"d\"",    "\"e\"\"f\"", "x",   "Get",  "get",
+      "IIF",       "end",  "begin", "return",  "function", "Result",     " ",   " ",    "\r\n",
+      "\n",        "//",   "(*",    "*)",      "/*",       "*/",         "'",   " _",   ".",
+      "#13",       "$FF",  "&H1F",  "not",     "and",      "#",          "@",   "?",    "!",
+      "\\",        "rem ", "var",   "do",      "then",     "if",         "Sub", "Next", "Wend",
   };
   std::mt19937 random(20261214);
   for (int i = 0; i < 1500; ++i) {
@@ -121,8 +125,10 @@ TEST_P(ScriptWrappedExpressionTest, AgreesWithTheWholeTextOnRandomExpressions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, ScriptWrappedExpressionTest, ::testing::ValuesIn(AllLanguages),
-                         [](const auto& info) { return ScriptLanguageName(info.param).remove('+').toStdString(); });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, ScriptWrappedExpressionTest,
+                         ::testing::ValuesIn(AllLanguages), [](const auto& info) {
+                           return ScriptLanguageName(info.param).remove('+').toStdString();
+                         });
 
 }  // namespace
 }  // namespace zarvel::script::testing

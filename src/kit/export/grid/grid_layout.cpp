@@ -45,7 +45,8 @@ Span Snap(const std::vector<double>& edges, double from, double to) {
 
 // Drops the edges in front of intervals that nothing covers; the interval joins its left
 // neighbour (a leading one is dropped with its edge). `covered[i]` tells about [e[i], e[i+1]).
-std::vector<double> FoldUncovered(const std::vector<double>& edges, const std::vector<bool>& covered) {
+std::vector<double> FoldUncovered(const std::vector<double>& edges,
+                                  const std::vector<bool>& covered) {
   std::vector<double> out;
   for (std::size_t i = 0; i < edges.size(); ++i)
     if (i + 1 == edges.size() || covered[i]) out.push_back(edges[i]);
@@ -129,7 +130,9 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
   for (int r = 0; r < rows; ++r) rowBottoms[r] = rowTops[r] + heights[r];
 
   std::vector<unsigned char> taken(static_cast<std::size_t>(rows) * columns, 0);
-  auto isTaken = [&](int r, int c) { return taken[static_cast<std::size_t>(r) * columns + c] != 0; };
+  auto isTaken = [&](int r, int c) {
+    return taken[static_cast<std::size_t>(r) * columns + c] != 0;
+  };
   for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
     const GridObject& o = objects[i];
     if (!HasArea(o)) continue;

@@ -52,8 +52,8 @@ struct GridObject {
   double number = 0;
   QString numberFormat;  // e.g. "#,##0.00" or "dd.mm.yyyy"; empty = general
   CellStyle style;
-  QString url;          // a link the object leads to, empty = none
-  QByteArray picture;   // PNG bytes of a picture object, empty = none
+  QString url;         // a link the object leads to, empty = none
+  QByteArray picture;  // PNG bytes of a picture object, empty = none
   bool operator==(const GridObject&) const = default;
 };
 

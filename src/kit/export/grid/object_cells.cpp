@@ -2,10 +2,10 @@
 
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
-#include "fr3/io/defined_properties.h"
-#include "fr3/io/graphic_data.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
 #include "kit/export/grid/typed_cells.h"
 
 #include <QBuffer>
@@ -78,7 +78,8 @@ std::optional<QRgb> ColorToRgb(int color) {
 
 QRectF PageRect(const TfrxComponent& obj) {
   double x = obj.Left(), y = obj.Top();
-  for (const TfrxComponent* p = obj.Parent(); p && !dynamic_cast<const TfrxPage*>(p); p = p->Parent()) {
+  for (const TfrxComponent* p = obj.Parent(); p && !dynamic_cast<const TfrxPage*>(p);
+       p = p->Parent()) {
     x += p->Left();
     y += p->Top();
   }
@@ -88,7 +89,8 @@ QRectF PageRect(const TfrxComponent& obj) {
 std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
   auto& obj = const_cast<TfrxComponent&>(constObj);  // the accessors of sub-objects are not const
   auto* view = dynamic_cast<TfrxView*>(&obj);
-  if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground")) return std::nullopt;
+  if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground"))
+    return std::nullopt;
   if (dynamic_cast<TfrxCustomLineView*>(view)) return std::nullopt;
   GridObject cell;
   cell.rect = PageRect(obj);

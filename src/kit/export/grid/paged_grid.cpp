@@ -38,8 +38,8 @@ void Read(QDataStream& s, GridObject& o) {
   quint8 kind, flags, h, v;
   quint32 fontColor, fill;
   qint32 rotation;
-  s >> o.rect >> kind >> o.text >> o.number >> o.numberFormat >> o.url >> o.picture >> st.fontName >>
-      st.fontSize >> flags >> fontColor >> fill >> h >> v >> rotation;
+  s >> o.rect >> kind >> o.text >> o.number >> o.numberFormat >> o.url >> o.picture >>
+      st.fontName >> st.fontSize >> flags >> fontColor >> fill >> h >> v >> rotation;
   o.kind = CellKind(kind);
   st.bold = flags & 1;
   st.italic = flags & 2;
@@ -77,13 +77,15 @@ PagedGrid::~PagedGrid() = default;
 void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
   if (!FSpool) {
     FSpool = std::make_unique<QTemporaryFile>();
-    if (!FSpool->open()) throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
+    if (!FSpool->open())
+      throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
   }
   const int rows = PageRows(objects, FOptions);
   // A new sheet when this page would pass the page or row limit of the open one.
-  bool full = FOpen.pageCount > 0 &&
-              ((FRules.pagesPerSheet > 0 && static_cast<int>(FOpen.pageCount) >= FRules.pagesPerSheet) ||
-               FOpen.rows + rows > FRules.maxRows);
+  bool full =
+      FOpen.pageCount > 0 &&
+      ((FRules.pagesPerSheet > 0 && static_cast<int>(FOpen.pageCount) >= FRules.pagesPerSheet) ||
+       FOpen.rows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
   PageEntry entry{page, FSpool->pos(), rows};
@@ -91,7 +93,8 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
   out << quint32(objects.size());
   for (const GridObject& o : objects) Write(out, o);
   if (out.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") + FSpool->errorString());
+    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
+                    FSpool->errorString());
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
   if (FOpen.pageCount == 0) FOpen.firstPage = FPages.size();
   FPages.push_back(entry);
@@ -126,7 +129,8 @@ void PagedGrid::Finish(GridSink& sink) {
   std::vector<GridCell> rowCells;
   for (const Sheet& sheet : FSheets) {
     std::vector<double> widths;
-    for (std::size_t i = 0; i + 1 < sheet.edges.size(); ++i) widths.push_back(sheet.edges[i + 1] - sheet.edges[i]);
+    for (std::size_t i = 0; i + 1 < sheet.edges.size(); ++i)
+      widths.push_back(sheet.edges[i + 1] - sheet.edges[i]);
     // A page taller than the row limit continues on further sheets with the same columns.
     int row = 0;
     sink.BeginSheet(sheetIndex++, widths);

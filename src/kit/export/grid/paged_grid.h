@@ -39,8 +39,8 @@ public:
 
 // How pages are spread over sheets.
 struct SheetRules {
-  int pagesPerSheet = 0;   // at most this many pages per sheet; <= 0 = no limit
-  int maxRows = 1048576;   // rows of one sheet; a cut falls on the last page boundary inside it
+  int pagesPerSheet = 0;  // at most this many pages per sheet; <= 0 = no limit
+  int maxRows = 1048576;  // rows of one sheet; a cut falls on the last page boundary inside it
 };
 
 // The grid of a whole report: pages arrive one at a time and go to a temporary file, so memory

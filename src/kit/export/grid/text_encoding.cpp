@@ -25,7 +25,8 @@ public:
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
       if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
           sizeof out - outLeft == 2)
-        FBack.push_back({static_cast<char16_t>(out[0] | (out[1] << 8)), static_cast<unsigned char>(byte)});
+        FBack.push_back(
+            {static_cast<char16_t>(out[0] | (out[1] << 8)), static_cast<unsigned char>(byte)});
     }
     iconv_close(cd);
     std::sort(FBack.begin(), FBack.end());
@@ -33,7 +34,8 @@ public:
   // The byte for a code unit, or 0 when the code page has none.
   unsigned char Find(char16_t unit) const {
     if (unit < 0x80) return static_cast<unsigned char>(unit);
-    auto it = std::lower_bound(FBack.begin(), FBack.end(), std::pair<char16_t, unsigned char>{unit, 0});
+    auto it =
+        std::lower_bound(FBack.begin(), FBack.end(), std::pair<char16_t, unsigned char>{unit, 0});
     return it != FBack.end() && it->first == unit ? it->second : 0;
   }
 
@@ -52,8 +54,11 @@ const ByteTable& TableOf(TextEncoding encoding) {
 std::optional<TextEncoding> ParseTextEncoding(const QString& name) {
   const QString n = name.trimmed().toLower();
   if (n == QStringLiteral("utf-8") || n == QStringLiteral("utf8")) return TextEncoding::Utf8;
-  if (n == QStringLiteral("cp1251") || n == QStringLiteral("windows-1251") || n == QStringLiteral("ansi")) return TextEncoding::Cp1251;
-  if (n == QStringLiteral("cp866") || n == QStringLiteral("ibm866") || n == QStringLiteral("oem")) return TextEncoding::Cp866;
+  if (n == QStringLiteral("cp1251") || n == QStringLiteral("windows-1251") ||
+      n == QStringLiteral("ansi"))
+    return TextEncoding::Cp1251;
+  if (n == QStringLiteral("cp866") || n == QStringLiteral("ibm866") || n == QStringLiteral("oem"))
+    return TextEncoding::Cp866;
   return std::nullopt;
 }
 
@@ -70,7 +75,8 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding) {
 }
 
 bool CanEncode(QChar c, TextEncoding encoding) {
-  return encoding == TextEncoding::Utf8 || c.unicode() == 0 || TableOf(encoding).Find(c.unicode()) != 0;
+  return encoding == TextEncoding::Utf8 || c.unicode() == 0 ||
+         TableOf(encoding).Find(c.unicode()) != 0;
 }
 
 }  // namespace zarvel::exports

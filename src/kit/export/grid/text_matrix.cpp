@@ -17,8 +17,12 @@ QChar BoxChar(unsigned char m, bool ascii) {
   const bool h = m & (kLeft | kRight), v = m & (kUp | kDown);
   if (ascii) return h && v ? QLatin1Char('+') : h ? QLatin1Char('-') : QLatin1Char('|');
   switch (m) {
-    case kLeft | kRight: case kLeft: case kRight: return QChar(0x2500);
-    case kUp | kDown: case kUp: case kDown: return QChar(0x2502);
+    case kLeft | kRight:
+    case kLeft:
+    case kRight: return QChar(0x2500);
+    case kUp | kDown:
+    case kUp:
+    case kDown: return QChar(0x2502);
     case kDown | kRight: return QChar(0x250C);
     case kDown | kLeft: return QChar(0x2510);
     case kUp | kRight: return QChar(0x2514);
@@ -65,8 +69,10 @@ QStringList WrapText(const QString& text, int width, bool wrap) {
         w = w.mid(width);
         line.clear();
       }
-      if (line.isEmpty()) line = w;
-      else if (line.size() + 1 + w.size() <= width) line += QLatin1Char(' ') + w;
+      if (line.isEmpty())
+        line = w;
+      else if (line.size() + 1 + w.size() <= width)
+        line += QLatin1Char(' ') + w;
       else {
         out << line;
         line = w;
@@ -108,8 +114,8 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   };
   std::vector<Placed> placed;
   for (const GridObject* o : shown) {
-    Placed p{o, Nearest(edges, o->rect.top()), Nearest(edges, o->rect.bottom()), colOf(o->rect.left()),
-             colOf(o->rect.right())};
+    Placed p{o, Nearest(edges, o->rect.top()), Nearest(edges, o->rect.bottom()),
+             colOf(o->rect.left()), colOf(o->rect.right())};
     if (p.bottom <= p.top) p.bottom = std::min(p.top + 1, edgeCount - 1);
     if (p.right <= p.left) p.right = p.left + 1;
     if (options.frames) {
@@ -117,9 +123,12 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
       if (HasHorizontal(o->style, false)) framed[p.bottom] = true;
     }
     const int inner = p.right - p.left - (options.frames ? 1 : 0);
-    const int lines = o->text.isEmpty() ? 0 : static_cast<int>(WrapText(o->text, inner, o->style.wrap).size());
-    if (p.bottom == p.top + 1) needed[p.top] = std::max(needed[p.top], lines);
-    else needed[p.top] = std::max(needed[p.top], lines > 0 ? 1 : 0);
+    const int lines =
+        o->text.isEmpty() ? 0 : static_cast<int>(WrapText(o->text, inner, o->style.wrap).size());
+    if (p.bottom == p.top + 1)
+      needed[p.top] = std::max(needed[p.top], lines);
+    else
+      needed[p.top] = std::max(needed[p.top], lines > 0 ? 1 : 0);
     placed.push_back(p);
   }
 
@@ -159,17 +168,23 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
     const int c0 = p.left + (options.frames ? 1 : 0);
     const int inner = p.right - c0;
     const int firstLine = textLine[p.top];
-    const int lastLine = options.frames && framed[p.bottom] ? edgeLine[p.bottom] - 1 : edgeLine[p.bottom] - 1;
+    const int lastLine =
+        options.frames && framed[p.bottom] ? edgeLine[p.bottom] - 1 : edgeLine[p.bottom] - 1;
     const QStringList lines = WrapText(p.o->text, inner, s.wrap);
     const int room = std::max(1, lastLine - firstLine + 1);
     int start = firstLine;
-    if (s.vAlign == VAlign::Bottom) start = firstLine + std::max(0, room - static_cast<int>(lines.size()));
-    else if (s.vAlign == VAlign::Center) start = firstLine + std::max(0, room - static_cast<int>(lines.size())) / 2;
-    for (int i = 0; i < lines.size() && start + i < totalLines && start + i < firstLine + room; ++i) {
+    if (s.vAlign == VAlign::Bottom)
+      start = firstLine + std::max(0, room - static_cast<int>(lines.size()));
+    else if (s.vAlign == VAlign::Center)
+      start = firstLine + std::max(0, room - static_cast<int>(lines.size())) / 2;
+    for (int i = 0; i < lines.size() && start + i < totalLines && start + i < firstLine + room;
+         ++i) {
       const QString& line = lines[i];
       int pad = 0;
-      if (s.hAlign == HAlign::Right) pad = inner - static_cast<int>(line.size());
-      else if (s.hAlign == HAlign::Center) pad = (inner - static_cast<int>(line.size())) / 2;
+      if (s.hAlign == HAlign::Right)
+        pad = inner - static_cast<int>(line.size());
+      else if (s.hAlign == HAlign::Center)
+        pad = (inner - static_cast<int>(line.size())) / 2;
       text[start + i].replace(c0 + std::max(0, pad), line.size(), line);
     }
   }
@@ -177,7 +192,8 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   for (int l = 0; l < totalLines; ++l) {
     QString& line = text[l];
     for (int c = 0; c < width; ++c)
-      if (masks[l][c] && line[c] == QLatin1Char(' ')) line[c] = BoxChar(masks[l][c], options.asciiFrames);
+      if (masks[l][c] && line[c] == QLatin1Char(' '))
+        line[c] = BoxChar(masks[l][c], options.asciiFrames);
     while (!line.isEmpty() && line.back() == QLatin1Char(' ')) line.chop(1);
     out << line;
   }

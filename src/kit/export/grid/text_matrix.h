@@ -9,9 +9,9 @@
 namespace zarvel::grid {
 
 struct MatrixOptions {
-  double charWidth = 8;    // pixels per character column
-  double lineHeight = 16;  // pixels per text line
-  bool frames = false;     // draw frame lines with line characters
+  double charWidth = 8;      // pixels per character column
+  double lineHeight = 16;    // pixels per text line
+  bool frames = false;       // draw frame lines with line characters
   bool asciiFrames = false;  // "-", "|" and "+" instead (for code pages without line characters)
 };
 

@@ -18,7 +18,9 @@ bool ParsePercentFormat(const QString& f, QChar& conversion, int& precision) {
   return true;
 }
 
-QString Decimals(int n) { return n > 0 ? QStringLiteral(".") + QString(n, QLatin1Char('0')) : QString(); }
+QString Decimals(int n) {
+  return n > 0 ? QStringLiteral(".") + QString(n, QLatin1Char('0')) : QString();
+}
 
 // Reads a number that a numeric display format produced: thousand separators and blanks go, the
 // decimal separator becomes ".", a trailing currency word or percent sign is not accepted.
@@ -58,8 +60,8 @@ bool ParseShownNumber(const QString& shown, const DisplayFormat& format, double&
 
 // Tokens of a date-time display format, with "m" meaning minutes right after an hour token.
 struct DateToken {
-  QString token;  // lower case: "d", "dd", "m", "mm", "yy", "yyyy", "h", "hh", "n", "nn", "s", "ss",
-                  // "ampm"; empty for a literal
+  QString token;  // lower case: "d", "dd", "m", "mm", "yy", "yyyy", "h", "hh", "n", "nn", "s",
+                  // "ss", "ampm"; empty for a literal
   QString literal;
 };
 
@@ -94,7 +96,8 @@ std::vector<DateToken> DateTokens(const QString& f) {
   // "m" after an hour token (with only literals between) is minutes.
   bool afterHour = false;
   for (DateToken& t : out) {
-    if (t.token.startsWith(QLatin1Char('h'))) afterHour = true;
+    if (t.token.startsWith(QLatin1Char('h')))
+      afterHour = true;
     else if (t.token.startsWith(QLatin1Char('m')) && afterHour) {
       t.token.replace(QLatin1Char('m'), QLatin1Char('n'));
       afterHour = false;
@@ -119,7 +122,9 @@ QString NumberFormatCode(const QString& formatStr) {
       case 'f': return QStringLiteral("0") + Decimals(precision < 0 ? 2 : precision);
       case 'n':
       case 'm': return QStringLiteral("#,##0") + Decimals(precision < 0 ? 2 : precision);
-      case 'e': return QStringLiteral("0") + Decimals(precision < 0 ? 2 : precision) + QStringLiteral("E+00");
+      case 'e':
+        return QStringLiteral("0") + Decimals(precision < 0 ? 2 : precision) +
+               QStringLiteral("E+00");
       default: return {};  // %g
     }
   }
@@ -129,7 +134,8 @@ QString NumberFormatCode(const QString& formatStr) {
 
 QString DateFormatCode(const QString& formatStr) {
   QString code;
-  for (const DateToken& t : DateTokens(formatStr.isEmpty() ? QStringLiteral("dd.mm.yyyy") : formatStr)) {
+  for (const DateToken& t :
+       DateTokens(formatStr.isEmpty() ? QStringLiteral("dd.mm.yyyy") : formatStr)) {
     if (t.token.isEmpty()) {
       bool plain = t.literal.size() == 1 && QStringLiteral(".,:/- ").contains(t.literal);
       code += plain ? t.literal : QLatin1Char('"') + t.literal + QLatin1Char('"');
@@ -194,7 +200,8 @@ bool ParseDateSerial(const QString& text, const QString& formatStr, double& seri
   QDate date = haveDate ? QDate(year, month, day) : kSerialOrigin;
   QTime time(hour, minute, second);
   if (!date.isValid() || !time.isValid()) return false;
-  serial = static_cast<double>(kSerialOrigin.daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
+  serial =
+      static_cast<double>(kSerialOrigin.daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
   return true;
 }
 
@@ -215,8 +222,7 @@ void TypeCell(GridObject& object, const DisplayFormat& format) {
         object.numberFormat = DateFormatCode(format.formatStr);
       }
       return;
-    case DisplayFormat::Kind::Boolean:
-      return;
+    case DisplayFormat::Kind::Boolean: return;
     case DisplayFormat::Kind::Text: {
       static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)([.,][0-9]+)?$"));
       QString t = object.text.trimmed();

@@ -9,9 +9,9 @@ namespace zarvel::grid {
 // How a text object formats its value, as its display format stores it.
 struct DisplayFormat {
   enum class Kind { Text, Numeric, DateTime, Boolean } kind = Kind::Text;
-  QString formatStr;           // "%2.2n", "#,##0.00", "dd.mm.yyyy", ...
-  QString decimalSeparator;    // empty = "." or ","
-  QString thousandSeparator;   // empty = blanks
+  QString formatStr;          // "%2.2n", "#,##0.00", "dd.mm.yyyy", ...
+  QString decimalSeparator;   // empty = "." or ","
+  QString thousandSeparator;  // empty = blanks
 };
 
 // Turns the object's shown text back into a typed cell where its display format is numeric or

@@ -34,15 +34,17 @@ Split SplitDateTime(double dateTime) {
     throw LibraryError(QStringLiteral("Invalid date value"));
   Split split;
   split.Days = static_cast<qint64>(std::trunc(dateTime));
-  split.Milliseconds = std::llround(std::fabs(dateTime - static_cast<double>(split.Days)) * MsPerDay);
-  if (split.Milliseconds >= MsPerDay)
-    split.Milliseconds = MsPerDay - 1;
+  split.Milliseconds =
+      std::llround(std::fabs(dateTime - static_cast<double>(split.Days)) * MsPerDay);
+  if (split.Milliseconds >= MsPerDay) split.Milliseconds = MsPerDay - 1;
   return split;
 }
 
 QDate DayToDate(qint64 days) { return QDate::fromJulianDay(days + DayZeroJulian); }
 
-double DateToDay(const QDate& date) { return static_cast<double>(date.toJulianDay() - DayZeroJulian); }
+double DateToDay(const QDate& date) {
+  return static_cast<double>(date.toJulianDay() - DayZeroJulian);
+}
 
 // The numbers of `text` split at any of `separators`; nothing when a piece is not all digits.
 std::optional<std::vector<int>> Numbers(QStringView text, QStringView separators) {
@@ -50,15 +52,12 @@ std::optional<std::vector<int>> Numbers(QStringView text, QStringView separators
   std::vector<int> widths;
   qsizetype start = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !separators.contains(text[i]))
-      continue;
+    if (i < text.size() && !separators.contains(text[i])) continue;
     const QStringView piece = text.mid(start, i - start);
-    if (piece.isEmpty() || piece.size() > 4)
-      return std::nullopt;
+    if (piece.isEmpty() || piece.size() > 4) return std::nullopt;
     int value = 0;
     for (QChar c : piece) {
-      if (c.unicode() < u'0' || c.unicode() > u'9')
-        return std::nullopt;
+      if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
       value = value * 10 + (c.unicode() - u'0');
     }
     numbers.push_back(value);
@@ -68,8 +67,7 @@ std::optional<std::vector<int>> Numbers(QStringView text, QStringView separators
 }
 
 int FullYear(int year, qsizetype digits) {
-  if (digits > 2)
-    return year;
+  if (digits > 2) return year;
   return year < 50 ? 2000 + year : 1900 + year;
 }
 
@@ -77,8 +75,7 @@ int FullYear(int year, qsizetype digits) {
 QString DateOrder(const FormatSettings& settings) {
   QString order;
   for (QChar c : settings.ShortDateFormat.toLower()) {
-    if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c))
-      order += c;
+    if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c)) order += c;
   }
   return order.size() == 3 ? order : QStringLiteral("dmy");
 }
@@ -88,11 +85,9 @@ std::optional<double> ParseDate(QStringView text, const FormatSettings& settings
   // Piece widths matter for the year; find them from the text itself.
   QString separators = QStringLiteral(".-/") + settings.DateSeparator;
   const auto numbers = Numbers(text, separators);
-  if (!numbers || numbers->size() < 2 || numbers->size() > 3)
-    return std::nullopt;
+  if (!numbers || numbers->size() < 2 || numbers->size() > 3) return std::nullopt;
   qsizetype firstWidth = 0;
-  while (firstWidth < text.size() && !separators.contains(text[firstWidth]))
-    ++firstWidth;
+  while (firstWidth < text.size() && !separators.contains(text[firstWidth])) ++firstWidth;
   qsizetype lastWidth = 0;
   while (lastWidth < text.size() && !separators.contains(text[text.size() - 1 - lastWidth]))
     ++lastWidth;
@@ -107,24 +102,17 @@ std::optional<double> ParseDate(QStringView text, const FormatSettings& settings
   } else {
     // Dotted dates are day first wherever they are written; others follow the locale.
     QString order = text.contains(u'.') ? QStringLiteral("dmy") : DateOrder(settings);
-    if (n.size() == 2)
-      order.remove(u'y');
+    if (n.size() == 2) order.remove(u'y');
     for (size_t i = 0; i < n.size(); ++i) {
       switch (order[i].unicode()) {
-        case u'd':
-          day = n[i];
-          break;
-        case u'm':
-          month = n[i];
-          break;
-        default:
-          year = FullYear(n[i], i + 1 == n.size() ? lastWidth : firstWidth);
+        case u'd': day = n[i]; break;
+        case u'm': month = n[i]; break;
+        default: year = FullYear(n[i], i + 1 == n.size() ? lastWidth : firstWidth);
       }
     }
   }
   const QDate date(year, month, day);
-  if (!date.isValid() || year < 1 || year > 9999)
-    return std::nullopt;
+  if (!date.isValid() || year < 1 || year > 9999) return std::nullopt;
   return DateToDay(date);
 }
 
@@ -146,44 +134,35 @@ std::optional<double> ParseTime(QStringView text, const FormatSettings& settings
   const qsizetype dot = text.indexOf(u'.');
   if (dot >= 0 && text.count(u':') == 2) {
     const QStringView fraction = text.mid(dot + 1);
-    if (fraction.isEmpty() || fraction.size() > 3)
-      return std::nullopt;
+    if (fraction.isEmpty() || fraction.size() > 3) return std::nullopt;
     bool ok = false;
     milliseconds = fraction.toInt(&ok);
-    if (!ok)
-      return std::nullopt;
-    for (qsizetype i = fraction.size(); i < 3; ++i)
-      milliseconds *= 10;
+    if (!ok) return std::nullopt;
+    for (qsizetype i = fraction.size(); i < 3; ++i) milliseconds *= 10;
     text = text.left(dot);
   }
   const auto numbers = Numbers(text, QString(u':') + settings.TimeSeparator);
-  if (!numbers || numbers->size() < 2 || numbers->size() > 3)
-    return std::nullopt;
+  if (!numbers || numbers->size() < 2 || numbers->size() > 3) return std::nullopt;
   int hour = (*numbers)[0];
   if (pmShift >= 0) {
-    if (hour < 1 || hour > 12)
-      return std::nullopt;
+    if (hour < 1 || hour > 12) return std::nullopt;
     hour = hour % 12 + pmShift;
   }
   const int minute = (*numbers)[1];
   const int second = numbers->size() == 3 ? (*numbers)[2] : 0;
-  if (hour > 23 || minute > 59 || second > 59)
-    return std::nullopt;
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + milliseconds) / MsPerDay;
 }
 
 std::optional<double> ParseDateTime(QStringView text, const FormatSettings& settings) {
   text = text.trimmed();
-  if (const auto date = ParseDate(text, settings))
-    return date;
+  if (const auto date = ParseDate(text, settings)) return date;
   qsizetype split = text.indexOf(u'T');
-  if (split < 0)
-    split = text.indexOf(u' ');
+  if (split < 0) split = text.indexOf(u' ');
   if (split > 0) {
     const auto date = ParseDate(text.left(split), settings);
     const auto time = ParseTime(text.mid(split + 1), settings);
-    if (date && time)
-      return Combine(static_cast<qint64>(*date), *time);
+    if (date && time) return Combine(static_cast<qint64>(*date), *time);
   }
   return ParseTime(text, settings);
 }
@@ -221,8 +200,7 @@ double IncMonth(double dateTime, int months) {
   const qint64 monthIndex = qint64(date.year()) * 12 + (date.month() - 1) + months;
   const int year = static_cast<int>(monthIndex / 12);
   const int month = static_cast<int>(monthIndex % 12) + 1;
-  if (monthIndex < 12 || year > 9999)
-    throw LibraryError(QStringLiteral("Invalid date value"));
+  if (monthIndex < 12 || year > 9999) throw LibraryError(QStringLiteral("Invalid date value"));
   const int day = std::min(date.day(), QDate(year, month, 1).daysInMonth());
   return Combine(static_cast<qint64>(DateToDay(QDate(year, month, day))),
                  static_cast<double>(split.Milliseconds) / MsPerDay);
@@ -252,20 +230,17 @@ QString DateTimeToStr(double dateTime, const FormatSettings& settings) {
 }
 
 double StrToDate(const QString& text, const FormatSettings& settings) {
-  if (const auto value = ParseDate(text, settings))
-    return *value;
+  if (const auto value = ParseDate(text, settings)) return *value;
   throw LibraryError(QStringLiteral("'%1' is not a valid date").arg(text));
 }
 
 double StrToTime(const QString& text, const FormatSettings& settings) {
-  if (const auto value = ParseTime(text, settings))
-    return *value;
+  if (const auto value = ParseTime(text, settings)) return *value;
   throw LibraryError(QStringLiteral("'%1' is not a valid time").arg(text));
 }
 
 double StrToDateTime(const QString& text, const FormatSettings& settings) {
-  if (const auto value = ParseDateTime(text, settings))
-    return *value;
+  if (const auto value = ParseDateTime(text, settings)) return *value;
   throw LibraryError(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 
@@ -275,7 +250,8 @@ bool ValidDate(const QString& text, const FormatSettings& settings) {
 
 QDateTime DateTimeToQDateTime(double dateTime) {
   const Split split = SplitDateTime(dateTime);
-  return QDateTime(DayToDate(split.Days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(split.Milliseconds)));
+  return QDateTime(DayToDate(split.Days),
+                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(split.Milliseconds)));
 }
 
 double QDateTimeToDateTime(const QDateTime& value) {
@@ -285,16 +261,11 @@ double QDateTimeToDateTime(const QDateTime& value) {
 
 double DateTimeFromVariant(const QVariant& value, const FormatSettings& settings) {
   switch (value.typeId()) {
-    case QMetaType::QDateTime:
-      return QDateTimeToDateTime(value.toDateTime());
-    case QMetaType::QDate:
-      return DateToDay(value.toDate());
-    case QMetaType::QTime:
-      return value.toTime().msecsSinceStartOfDay() / double(MsPerDay);
-    case QMetaType::QString:
-      return StrToDateTime(value.toString(), settings);
-    default:
-      return value.toDouble();
+    case QMetaType::QDateTime: return QDateTimeToDateTime(value.toDateTime());
+    case QMetaType::QDate: return DateToDay(value.toDate());
+    case QMetaType::QTime: return value.toTime().msecsSinceStartOfDay() / double(MsPerDay);
+    case QMetaType::QString: return StrToDateTime(value.toString(), settings);
+    default: return value.toDouble();
   }
 }
 

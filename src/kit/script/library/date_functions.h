@@ -58,7 +58,8 @@ double StrToDate(const QString& text, const FormatSettings& settings = FormatSet
 double StrToTime(const QString& text, const FormatSettings& settings = FormatSettings::Default());
 // A date, a date and a time (space or "T" between), or a time alone. Raises "'x' is not a valid
 // date and time".
-double StrToDateTime(const QString& text, const FormatSettings& settings = FormatSettings::Default());
+double StrToDateTime(const QString& text,
+                     const FormatSettings& settings = FormatSettings::Default());
 // Whether StrToDateTime accepts the text.
 bool ValidDate(const QString& text, const FormatSettings& settings = FormatSettings::Default());
 

@@ -8,27 +8,24 @@ namespace zarvel::script::lib {
 
 DecimalDigits DecimalDigits::FromDouble(double value) {
   DecimalDigits result;
-  if (value == 0 || !std::isfinite(value))
-    return result;
+  if (value == 0 || !std::isfinite(value)) return result;
   result.Negative = value < 0;
   char buffer[64];
   // The shortest text that reads back as the same double, as "d.ddde+XX".
   const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
+          .ptr;
   const std::string text(buffer, end);
   const auto e = text.find('e');
   for (size_t i = 0; i < e; ++i)
-    if (text[i] != '.')
-      result.Digits += text[i];
+    if (text[i] != '.') result.Digits += text[i];
   result.Exponent = std::atoi(text.c_str() + e + 1) + 1;
-  while (!result.Digits.empty() && result.Digits.back() == '0')
-    result.Digits.pop_back();
+  while (!result.Digits.empty() && result.Digits.back() == '0') result.Digits.pop_back();
   return result;
 }
 
 void DecimalDigits::RoundAt(int keep) {
-  if (keep >= static_cast<int>(Digits.size()))
-    return;
+  if (keep >= static_cast<int>(Digits.size())) return;
   if (keep < 0) {
     Digits.clear();
     return;
@@ -37,8 +34,7 @@ void DecimalDigits::RoundAt(int keep) {
   Digits.resize(keep);
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && Digits[i] == '9')
-      Digits[i--] = '0';
+    while (i >= 0 && Digits[i] == '9') Digits[i--] = '0';
     if (i >= 0) {
       ++Digits[i];
     } else {
@@ -46,29 +42,25 @@ void DecimalDigits::RoundAt(int keep) {
       ++Exponent;
     }
   }
-  while (!Digits.empty() && Digits.back() == '0')
-    Digits.pop_back();
+  while (!Digits.empty() && Digits.back() == '0') Digits.pop_back();
 }
 
 void DecimalDigits::RoundToSignificant(int count) { RoundAt(count); }
 
 void DecimalDigits::RoundToDecimals(int count) {
-  if (IsZero())
-    return;
+  if (IsZero()) return;
   RoundAt(Exponent + count);
 }
 
 std::string DecimalDigits::IntegerPart() const {
   std::string result;
-  for (int i = 0; i < Exponent; ++i)
-    result += DigitAt(i);
+  for (int i = 0; i < Exponent; ++i) result += DigitAt(i);
   return result;
 }
 
 std::string DecimalDigits::FractionPart() const {
   std::string result;
-  for (int i = Exponent < 0 ? Exponent : 0; i < 0; ++i)
-    result += '0';
+  for (int i = Exponent < 0 ? Exponent : 0; i < 0; ++i) result += '0';
   for (int i = Exponent > 0 ? Exponent : 0; i < static_cast<int>(Digits.size()); ++i)
     result += Digits[i];
   return result;
@@ -79,20 +71,16 @@ std::string DecimalDigits::FractionPart() const {
 namespace zarvel::script::lib {
 
 std::optional<QString> NonFiniteText(double value) {
-  if (std::isnan(value))
-    return QStringLiteral("NAN");
-  if (std::isinf(value))
-    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   return std::nullopt;
 }
 
 QString GeneralFloatText(double value, int precision, QStringView decimalSeparator) {
-  if (const auto text = NonFiniteText(value))
-    return *text;
+  if (const auto text = NonFiniteText(value)) return *text;
   DecimalDigits d = DecimalDigits::FromDouble(value);
   d.RoundToSignificant(precision < 1 ? 1 : precision > 18 ? 18 : precision);
-  if (d.IsZero())
-    return QStringLiteral("0");
+  if (d.IsZero()) return QStringLiteral("0");
   QString text = d.Negative ? QStringLiteral("-") : QString();
   if (d.Exponent > precision || d.Exponent < -3) {
     text += QChar::fromLatin1(d.Digits[0]);

@@ -16,8 +16,7 @@ namespace zarvel::script::lib {
 namespace {
 
 std::optional<double> NumberOf(const QVariant& value) {
-  if (IsNumberVariant(value))
-    return value.toDouble();
+  if (IsNumberVariant(value)) return value.toDouble();
   if (value.typeId() == QMetaType::QString && ValidFloat(value.toString()))
     return StrToFloat(value.toString());
   return std::nullopt;
@@ -26,16 +25,14 @@ std::optional<double> NumberOf(const QVariant& value) {
 // The type letter of the first "%" item of a Format pattern (0 when there is none).
 char16_t FirstItemType(const QString& pattern) {
   for (qsizetype i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != u'%')
-      continue;
+    if (pattern[i] != u'%') continue;
     if (i + 1 < pattern.size() && pattern[i + 1] == u'%') {
       ++i;
       continue;
     }
     for (qsizetype j = i + 1; j < pattern.size(); ++j) {
       const QChar c = pattern[j];
-      if (c.isLetter())
-        return c.toLower().unicode();
+      if (c.isLetter()) return c.toLower().unicode();
     }
     return 0;
   }
@@ -44,17 +41,14 @@ char16_t FirstItemType(const QString& pattern) {
 
 QString FormatNumber(double number, const DisplayFormat& format, const FormatSettings& locale) {
   FormatSettings settings = locale;
-  if (!format.DecimalSeparator.isEmpty())
-    settings.DecimalSeparator = format.DecimalSeparator;
-  if (!format.ThousandSeparator.isEmpty())
-    settings.ThousandSeparator = format.ThousandSeparator;
-  if (format.FormatStr.isEmpty())
-    return FloatToStr(number, settings);
-  if (!format.FormatStr.contains(u'%'))
-    return FormatFloat(format.FormatStr, number, settings);
+  if (!format.DecimalSeparator.isEmpty()) settings.DecimalSeparator = format.DecimalSeparator;
+  if (!format.ThousandSeparator.isEmpty()) settings.ThousandSeparator = format.ThousandSeparator;
+  if (format.FormatStr.isEmpty()) return FloatToStr(number, settings);
+  if (!format.FormatStr.contains(u'%')) return FormatFloat(format.FormatStr, number, settings);
   const char16_t type = FirstItemType(format.FormatStr);
   const bool integerItem = type == u'd' || type == u'u' || type == u'x';
-  const QVariant argument = integerItem && std::isfinite(number) ? QVariant(Round(number)) : QVariant(number);
+  const QVariant argument =
+      integerItem && std::isfinite(number) ? QVariant(Round(number)) : QVariant(number);
   return Format(format.FormatStr, {argument}, settings);
 }
 
@@ -62,44 +56,36 @@ std::optional<double> DateOf(const QVariant& value, const FormatSettings& settin
   switch (value.typeId()) {
     case QMetaType::QDateTime:
     case QMetaType::QDate:
-    case QMetaType::QTime:
-      return DateTimeFromVariant(value, settings);
+    case QMetaType::QTime: return DateTimeFromVariant(value, settings);
     case QMetaType::QString:
-      if (ValidDate(value.toString(), settings))
-        return StrToDateTime(value.toString(), settings);
+      if (ValidDate(value.toString(), settings)) return StrToDateTime(value.toString(), settings);
       // Texts that read as numbers are day counts, as numbers are (placeholder data reads 0).
       return NumberOf(value);
     default:
-      if (IsNumberVariant(value))
-        return value.toDouble();
+      if (IsNumberVariant(value)) return value.toDouble();
       return std::nullopt;
   }
 }
 
 std::optional<bool> BooleanOf(const QVariant& value) {
-  if (value.typeId() == QMetaType::Bool)
-    return value.toBool();
-  if (const auto number = NumberOf(value))
-    return *number != 0;
+  if (value.typeId() == QMetaType::Bool) return value.toBool();
+  if (const auto number = NumberOf(value)) return *number != 0;
   if (value.typeId() == QMetaType::QString) {
     const QString text = value.toString().trimmed();
-    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
-      return true;
-    if (text.compare(u"False", Qt::CaseInsensitive) == 0)
-      return false;
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-QString FormatDisplayValue(const QVariant& value, const DisplayFormat& format, const FormatSettings& settings) {
-  if (value.isNull())
-    return {};
+QString FormatDisplayValue(const QVariant& value, const DisplayFormat& format,
+                           const FormatSettings& settings) {
+  if (value.isNull()) return {};
   switch (format.Kind) {
     case DisplayKind::fkNumeric:
-      if (const auto number = NumberOf(value))
-        return FormatNumber(*number, format, settings);
+      if (const auto number = NumberOf(value)) return FormatNumber(*number, format, settings);
       break;
     case DisplayKind::fkDateTime:
       if (const auto date = DateOf(value, settings)) {
@@ -114,13 +100,11 @@ QString FormatDisplayValue(const QVariant& value, const DisplayFormat& format, c
     case DisplayKind::fkBoolean:
       if (const auto truth = BooleanOf(value)) {
         const qsizetype comma = format.FormatStr.indexOf(u',');
-        if (comma < 0)
-          return *truth ? QStringLiteral("True") : QStringLiteral("False");
+        if (comma < 0) return *truth ? QStringLiteral("True") : QStringLiteral("False");
         return *truth ? format.FormatStr.mid(comma + 1) : format.FormatStr.left(comma);
       }
       break;
-    case DisplayKind::fkText:
-      break;
+    case DisplayKind::fkText: break;
   }
   return VarToStr(value, settings);
 }

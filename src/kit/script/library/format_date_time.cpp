@@ -13,8 +13,7 @@ char16_t Lower(QChar c) {
 
 qsizetype RunOf(const QString& pattern, qsizetype at) {
   qsizetype end = at;
-  while (end < pattern.size() && Lower(pattern[end]) == Lower(pattern[at]))
-    ++end;
+  while (end < pattern.size() && Lower(pattern[end]) == Lower(pattern[at])) ++end;
   return end - at;
 }
 
@@ -24,8 +23,8 @@ bool StartsWithNoCase(const QString& pattern, qsizetype at, QStringView word) {
 
 // What a pattern holds outside its quoted texts that changes how other letters read.
 struct PatternTraits {
-  bool TwelveHour = false;   // an am/pm, a/p or ampm
-  bool HasDayNumber = false; // d or dd: month names take their form after a day
+  bool TwelveHour = false;    // an am/pm, a/p or ampm
+  bool HasDayNumber = false;  // d or dd: month names take their form after a day
 };
 
 PatternTraits Scan(const QString& pattern) {
@@ -38,23 +37,26 @@ PatternTraits Scan(const QString& pattern) {
       continue;
     }
     const qsizetype run = RunOf(pattern, i);
-    if (Lower(c) == u'd' && run <= 2)
-      traits.HasDayNumber = true;
-    if (Lower(c) == u'a' && (StartsWithNoCase(pattern, i, u"am/pm") ||
-                             StartsWithNoCase(pattern, i, u"a/p") ||
-                             StartsWithNoCase(pattern, i, u"ampm")))
+    if (Lower(c) == u'd' && run <= 2) traits.HasDayNumber = true;
+    if (Lower(c) == u'a' &&
+        (StartsWithNoCase(pattern, i, u"am/pm") || StartsWithNoCase(pattern, i, u"a/p") ||
+         StartsWithNoCase(pattern, i, u"ampm")))
       traits.TwelveHour = true;
     i += run;
   }
   return traits;
 }
 
-QString Padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QChar(u'0')); }
+QString Padded(int value, int width) {
+  return QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
+}
 
 class DateTimeWriter {
 public:
   DateTimeWriter(double dateTime, const FormatSettings& settings)
-      : FSettings(settings), FDate(DecodeDate(dateTime)), FTime(DecodeTime(dateTime)),
+      : FSettings(settings),
+        FDate(DecodeDate(dateTime)),
+        FTime(DecodeTime(dateTime)),
         FDayOfWeek(DayOfWeek(dateTime)) {}
 
   void Write(const QString& pattern, int depth) {
@@ -102,8 +104,7 @@ public:
           int hour = FTime.Hour;
           if (traits.TwelveHour) {
             hour %= 12;
-            if (hour == 0)
-              hour = 12;
+            if (hour == 0) hour = 12;
           }
           FOut += run == 1 ? QString::number(hour) : Padded(hour, 2);
           afterHour = true;
@@ -125,9 +126,7 @@ public:
           run = std::min<qsizetype>(run, 2);
           WriteNested(run == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, depth);
           break;
-        case u'a':
-          run = WriteAmPm(pattern, i);
-          break;
+        case u'a': run = WriteAmPm(pattern, i); break;
         case u'/':
           run = 1;
           FOut += FSettings.DateSeparator;
@@ -136,8 +135,7 @@ public:
           run = 1;
           FOut += FSettings.TimeSeparator;
           break;
-        default:
-          FOut += QStringView(pattern).mid(i, run);
+        default: FOut += QStringView(pattern).mid(i, run);
       }
       i += run;
     }
@@ -149,45 +147,31 @@ private:
   // The locale's own formats are written by the same rules; a format naming itself ("c" inside
   // the short date format) stops after a few levels instead of recursing for ever.
   void WriteNested(const QString& pattern, int depth) {
-    if (depth < 3)
-      Write(pattern, depth + 1);
+    if (depth < 3) Write(pattern, depth + 1);
   }
 
   void WriteDay(int run, int depth) {
     switch (run) {
-      case 1:
-        FOut += QString::number(FDate.Day);
-        break;
-      case 2:
-        FOut += Padded(FDate.Day, 2);
-        break;
-      case 3:
-        FOut += FSettings.ShortDayNames.value(FDayOfWeek - 1);
-        break;
-      case 4:
-        FOut += FSettings.LongDayNames.value(FDayOfWeek - 1);
-        break;
-      case 5:
-        WriteNested(FSettings.ShortDateFormat, depth);
-        break;
-      default:
-        WriteNested(FSettings.LongDateFormat, depth);
+      case 1: FOut += QString::number(FDate.Day); break;
+      case 2: FOut += Padded(FDate.Day, 2); break;
+      case 3: FOut += FSettings.ShortDayNames.value(FDayOfWeek - 1); break;
+      case 4: FOut += FSettings.LongDayNames.value(FDayOfWeek - 1); break;
+      case 5: WriteNested(FSettings.ShortDateFormat, depth); break;
+      default: WriteNested(FSettings.LongDateFormat, depth);
     }
   }
 
   void WriteMonth(int run, bool afterDay) {
     switch (run) {
-      case 1:
-        FOut += QString::number(FDate.Month);
-        break;
-      case 2:
-        FOut += Padded(FDate.Month, 2);
-        break;
+      case 1: FOut += QString::number(FDate.Month); break;
+      case 2: FOut += Padded(FDate.Month, 2); break;
       case 3:
-        FOut += (afterDay ? FSettings.ShortMonthNamesAfterDay : FSettings.ShortMonthNames).value(FDate.Month - 1);
+        FOut += (afterDay ? FSettings.ShortMonthNamesAfterDay : FSettings.ShortMonthNames)
+                    .value(FDate.Month - 1);
         break;
       default:
-        FOut += (afterDay ? FSettings.LongMonthNamesAfterDay : FSettings.LongMonthNames).value(FDate.Month - 1);
+        FOut += (afterDay ? FSettings.LongMonthNamesAfterDay : FSettings.LongMonthNames)
+                    .value(FDate.Month - 1);
     }
   }
 

@@ -76,11 +76,9 @@ SectionLayout Analyse(QStringView section) {
       layout.HasPlaces = true;
       if (inFraction) {
         ++layout.MostDecimals;
-        if (c == u'0')
-          layout.LeastDecimals = layout.MostDecimals;
+        if (c == u'0') layout.LeastDecimals = layout.MostDecimals;
       } else {
-        if (c == u'0' && firstIntegerZero < 0)
-          firstIntegerZero = layout.IntegerPlaces;
+        if (c == u'0' && firstIntegerZero < 0) firstIntegerZero = layout.IntegerPlaces;
         ++layout.IntegerPlaces;
       }
     } else if (c == u'.' && !inFraction && !layout.Scientific) {
@@ -90,8 +88,7 @@ SectionLayout Analyse(QStringView section) {
     }
     ++i;
   }
-  if (firstIntegerZero >= 0)
-    layout.LeastInteger = layout.IntegerPlaces - firstIntegerZero;
+  if (firstIntegerZero >= 0) layout.LeastInteger = layout.IntegerPlaces - firstIntegerZero;
   return layout;
 }
 
@@ -110,8 +107,7 @@ RenderedNumber Render(double magnitude, const SectionLayout& layout) {
     d.RoundToSignificant(integerCount + layout.MostDecimals);
     number.Zero = d.IsZero();
     number.Exponent = d.IsZero() ? 0 : d.Exponent - integerCount;
-    for (int i = 0; i < integerCount; ++i)
-      number.IntegerDigits += d.DigitAt(i);
+    for (int i = 0; i < integerCount; ++i) number.IntegerDigits += d.DigitAt(i);
     for (int i = 0; i < layout.MostDecimals; ++i)
       number.FractionDigits += d.DigitAt(integerCount + i);
     // Leading zeros of the mantissa beyond the least integer digits go, as in fixed notation.
@@ -137,8 +133,7 @@ RenderedNumber Render(double magnitude, const SectionLayout& layout) {
 QString Emit(QStringView section, const SectionLayout& layout, const RenderedNumber& number,
              bool minus, const FormatSettings& settings) {
   QString out;
-  if (minus)
-    out += u'-';
+  if (minus) out += u'-';
   const std::string& digits = number.IntegerDigits;
   const int length = static_cast<int>(digits.size());
   const int extra = length - layout.IntegerPlaces;  // digits beyond the places, shown at the first
@@ -148,7 +143,8 @@ QString Emit(QStringView section, const SectionLayout& layout, const RenderedNum
   bool exponentDone = false;
   const auto emitDigit = [&](int index) {
     out += QChar::fromLatin1(digits[index]);
-    if (layout.Thousands && !layout.Scientific && index < length - 1 && (length - 1 - index) % 3 == 0)
+    if (layout.Thousands && !layout.Scientific && index < length - 1 &&
+        (length - 1 - index) % 3 == 0)
       out += settings.ThousandSeparator;
   };
   for (qsizetype i = 0; i < section.size();) {
@@ -168,10 +164,9 @@ QString Emit(QStringView section, const SectionLayout& layout, const RenderedNum
       else if (section[i + 1] == u'+')
         out += u'+';
       i += 2;
-      while (i < section.size() && section[i] == u'0')
-        ++i;
-      out += QStringLiteral("%1").arg(std::abs(number.Exponent), std::max(1, layout.ExponentDigits), 10,
-                                      QChar(u'0'));
+      while (i < section.size() && section[i] == u'0') ++i;
+      out += QStringLiteral("%1").arg(std::abs(number.Exponent), std::max(1, layout.ExponentDigits),
+                                      10, QChar(u'0'));
       continue;
     }
     if (c == u'0' || c == u'#') {
@@ -181,17 +176,14 @@ QString Emit(QStringView section, const SectionLayout& layout, const RenderedNum
         ++fractionPlace;
       } else {
         if (integerPlace == 0)
-          for (int k = 0; k < extra; ++k)
-            emitDigit(k);
+          for (int k = 0; k < extra; ++k) emitDigit(k);
         const int index = extra + integerPlace;
-        if (index >= 0)
-          emitDigit(index);
+        if (index >= 0) emitDigit(index);
         ++integerPlace;
       }
     } else if (c == u'.' && !inFraction && !exponentDone) {
       inFraction = true;
-      if (!number.FractionDigits.empty())
-        out += settings.DecimalSeparator;
+      if (!number.FractionDigits.empty()) out += settings.DecimalSeparator;
     } else if (c == u',' && !inFraction) {
       // A thousands mark, not text.
     } else {

@@ -18,8 +18,7 @@ QString FirstSeparator(const QString& format, const QString& fallback) {
 
 qsizetype RunLength(const QString& text, qsizetype at) {
   qsizetype end = at;
-  while (end < text.size() && text[end] == text[at])
-    ++end;
+  while (end < text.size() && text[end] == text[at]) ++end;
   return end - at;
 }
 
@@ -72,30 +71,20 @@ QString DateTimeFormatFromQt(const QString& qtFormat) {
       case u'd':
       case u'y':
       case u's':
-      case u'z':
-        result += same;
-        break;
-      case u'M':
-        result += same.toLower();
-        break;
+      case u'z': result += same; break;
+      case u'M': result += same.toLower(); break;
       case u'h':
-      case u'H':
-        result += run >= 2 ? QStringLiteral("hh") : QStringLiteral("h");
-        break;
-      case u'm':
-        result += run >= 2 ? QStringLiteral("nn") : QStringLiteral("n");
-        break;
+      case u'H': result += run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
+      case u'm': result += run >= 2 ? QStringLiteral("nn") : QStringLiteral("n"); break;
       case u'A':
       case u'a':
         result += QStringLiteral("ampm");
-        if (i + 1 < qtFormat.size() && (qtFormat[i + 1] == u'P' || qtFormat[i + 1] == u'p'))
-          ++i;
+        if (i + 1 < qtFormat.size() && (qtFormat[i + 1] == u'P' || qtFormat[i + 1] == u'p')) ++i;
         i += 1;
         continue;
       case u't':
         // Time zones have no place in the report's formats; the space before them goes too.
-        while (result.endsWith(u' '))
-          result.chop(1);
+        while (result.endsWith(u' ')) result.chop(1);
         break;
       default:
         if (c.isLetter())

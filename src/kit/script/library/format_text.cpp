@@ -16,16 +16,14 @@ QString GroupedDigits(const std::string& digits, const QString& separator) {
   QString result;
   const int count = static_cast<int>(digits.size());
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0)
-      result += separator;
+    if (i > 0 && (count - i) % 3 == 0) result += separator;
     result += QChar::fromLatin1(digits[i]);
   }
   return result;
 }
 
 QString ScientificText(double value, int digits, const FormatSettings& settings) {
-  if (const auto text = NonFiniteText(value))
-    return *text;
+  if (const auto text = NonFiniteText(value)) return *text;
   digits = std::clamp(digits, 1, 18);
   DecimalDigits d = DecimalDigits::FromDouble(value);
   d.RoundToSignificant(digits);
@@ -34,8 +32,7 @@ QString ScientificText(double value, int digits, const FormatSettings& settings)
   text += QChar::fromLatin1(d.DigitAt(0));
   if (digits > 1) {
     text += settings.DecimalSeparator;
-    for (int i = 1; i < digits; ++i)
-      text += QChar::fromLatin1(d.DigitAt(i));
+    for (int i = 1; i < digits; ++i) text += QChar::fromLatin1(d.DigitAt(i));
   }
   text += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
   text += QStringLiteral("%1").arg(std::abs(exponent), 3, 10, QChar(u'0'));
@@ -67,14 +64,14 @@ public:
 
 private:
   [[noreturn]] void Fail() const {
-    throw LibraryError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(FPattern));
+    throw LibraryError(
+        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(FPattern));
   }
 
   QChar Peek() const { return FAt < FPattern.size() ? FPattern[FAt] : QChar(); }
 
   const QVariant& NextArg() {
-    if (FArgIndex >= FArgs.size())
-      Fail();
+    if (FArgIndex >= FArgs.size()) Fail();
     return FArgs[FArgIndex++];
   }
 
@@ -84,17 +81,14 @@ private:
     if (Peek() == u'*') {
       ++FAt;
       const qint64 value = IntegerArg(NextArg());
-      if (value < 0 || value > 1000000)
-        Fail();
+      if (value < 0 || value > 1000000) Fail();
       return value;
     }
-    if (!Peek().isDigit())
-      return std::nullopt;
+    if (!Peek().isDigit()) return std::nullopt;
     qint64 value = 0;
     while (Peek().unicode() >= u'0' && Peek().unicode() <= u'9') {
       value = value * 10 + (Peek().unicode() - u'0');
-      if (value > 1000000)
-        Fail();
+      if (value > 1000000) Fail();
       ++FAt;
     }
     return value;
@@ -105,28 +99,22 @@ private:
       case QMetaType::Int:
       case QMetaType::UInt:
       case QMetaType::LongLong:
-      case QMetaType::ULongLong:
-        return arg.toLongLong();
+      case QMetaType::ULongLong: return arg.toLongLong();
       case QMetaType::Double: {
         const double value = arg.toDouble();
-        if (value != std::trunc(value) || !(std::fabs(value) < 9.2e18))
-          Fail();
+        if (value != std::trunc(value) || !(std::fabs(value) < 9.2e18)) Fail();
         return static_cast<qint64>(value);
       }
       case QMetaType::QString:
-        if (!ValidInt(arg.toString()))
-          Fail();
+        if (!ValidInt(arg.toString())) Fail();
         return StrToInt(arg.toString());
-      default:
-        Fail();
+      default: Fail();
     }
   }
 
   double FloatArg(const QVariant& arg) const {
-    if (IsNumberVariant(arg))
-      return arg.toDouble();
-    if (arg.typeId() != QMetaType::QString || !ValidFloat(arg.toString()))
-      Fail();
+    if (IsNumberVariant(arg)) return arg.toDouble();
+    if (arg.typeId() != QMetaType::QString || !ValidFloat(arg.toString())) Fail();
     return StrToFloat(arg.toString());
   }
 
@@ -142,15 +130,13 @@ private:
       leftJustify = true;
       ++FAt;
     }
-    if (!width)
-      width = Number();
+    if (!width) width = Number();
     std::optional<qint64> precision;
     if (Peek() == u'.') {
       ++FAt;
       precision = Number().value_or(0);
     }
-    if (FAt >= FPattern.size())
-      Fail();
+    if (FAt >= FPattern.size()) Fail();
     const char16_t type = FPattern[FAt++].toLower().unicode();
     const int prec = precision ? static_cast<int>(*precision) : -1;
     QString text;
@@ -163,8 +149,7 @@ private:
         QString digits = type == u'x'   ? QString::number(static_cast<quint64>(value), 16).toUpper()
                          : type == u'u' ? QString::number(static_cast<quint64>(value))
                                         : QString::number(value).remove(u'-');
-        if (prec > digits.size())
-          digits = QString(prec - digits.size(), u'0') + digits;
+        if (prec > digits.size()) digits = QString(prec - digits.size(), u'0') + digits;
         text = negative ? u'-' + digits : digits;
         break;
       }
@@ -174,21 +159,18 @@ private:
       case u'n':
         text = FixedFloatText(FloatArg(NextArg()), prec < 0 ? 2 : prec, true, FSettings);
         break;
-      case u'e':
-        text = ScientificText(FloatArg(NextArg()), prec < 0 ? 15 : prec, FSettings);
-        break;
+      case u'e': text = ScientificText(FloatArg(NextArg()), prec < 0 ? 15 : prec, FSettings); break;
       case u'g':
-        text = GeneralFloatText(FloatArg(NextArg()), prec < 0 ? 15 : prec, FSettings.DecimalSeparator);
+        text =
+            GeneralFloatText(FloatArg(NextArg()), prec < 0 ? 15 : prec, FSettings.DecimalSeparator);
         break;
       case u's': {
         const QVariant& arg = NextArg();
         text = VarToStr(arg, FSettings);
-        if (prec >= 0 && prec < text.size())
-          text.truncate(prec);
+        if (prec >= 0 && prec < text.size()) text.truncate(prec);
         break;
       }
-      default:
-        Fail();
+      default: Fail();
     }
     if (width && *width > text.size()) {
       const QString pad(*width - text.size(), u' ');
@@ -211,16 +193,15 @@ QString Format(const QString& pattern, const QVariantList& args, const FormatSet
 }
 
 QString FixedFloatText(double value, int decimals, bool thousands, const FormatSettings& settings) {
-  if (const auto text = NonFiniteText(value))
-    return *text;
+  if (const auto text = NonFiniteText(value)) return *text;
   decimals = std::clamp(decimals, 0, 18);
   DecimalDigits d = DecimalDigits::FromDouble(value);
   d.RoundToDecimals(decimals);
   QString text = d.Negative && !d.IsZero() ? QStringLiteral("-") : QString();
   std::string integer = d.IntegerPart();
-  if (integer.empty())
-    integer.push_back('0');
-  text += thousands ? GroupedDigits(integer, settings.ThousandSeparator) : QString::fromLatin1(integer);
+  if (integer.empty()) integer.push_back('0');
+  text +=
+      thousands ? GroupedDigits(integer, settings.ThousandSeparator) : QString::fromLatin1(integer);
   if (decimals > 0) {
     std::string fraction = d.FractionPart();
     fraction.resize(decimals, '0');

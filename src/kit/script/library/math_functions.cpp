@@ -14,8 +14,7 @@ namespace zarvel::script::lib {
 namespace {
 
 double Checked(double result) {
-  if (std::isnan(result))
-    throw LibraryError(QStringLiteral("Invalid floating point operation"));
+  if (std::isnan(result)) throw LibraryError(QStringLiteral("Invalid floating point operation"));
   return result;
 }
 
@@ -42,8 +41,7 @@ double Sqrt(double value) { return Checked(std::sqrt(value)); }
 double Power(double base, double exponent) { return Checked(std::pow(base, exponent)); }
 double Exp(double value) { return std::exp(value); }
 double Ln(double value) {
-  if (!(value > 0))
-    throw LibraryError(QStringLiteral("Invalid floating point operation"));
+  if (!(value > 0)) throw LibraryError(QStringLiteral("Invalid floating point operation"));
   return std::log(value);
 }
 double Sin(double value) { return Checked(std::sin(value)); }

@@ -11,8 +11,7 @@ namespace {
 bool IsTrimmed(QChar c) { return c.unicode() <= u' '; }
 
 void CheckBasicArgument(bool valid) {
-  if (!valid)
-    throw LibraryError(QStringLiteral("Invalid procedure call or argument"));
+  if (!valid) throw LibraryError(QStringLiteral("Invalid procedure call or argument"));
 }
 
 }  // namespace
@@ -20,22 +19,18 @@ void CheckBasicArgument(bool valid) {
 qint64 Length(const QString& text) { return text.size(); }
 
 QString Copy(const QString& text, qint64 index, qint64 count) {
-  if (index < 1)
-    index = 1;
-  if (count < 1 || index > text.size())
-    return {};
+  if (index < 1) index = 1;
+  if (count < 1 || index > text.size()) return {};
   return text.mid(index - 1, std::min<qint64>(count, text.size() - index + 1));
 }
 
 qint64 Pos(const QString& part, const QString& text) {
-  if (part.isEmpty())
-    return 0;
+  if (part.isEmpty()) return 0;
   return text.indexOf(part) + 1;
 }
 
 QString Delete(const QString& text, qint64 index, qint64 count) {
-  if (index < 1 || index > text.size() || count < 1)
-    return text;
+  if (index < 1 || index > text.size() || count < 1) return text;
   QString result = text;
   result.remove(index - 1, std::min<qint64>(count, text.size() - index + 1));
   return result;
@@ -52,15 +47,13 @@ QString Trim(const QString& text) { return TrimRight(TrimLeft(text)); }
 
 QString TrimLeft(const QString& text) {
   qsizetype begin = 0;
-  while (begin < text.size() && IsTrimmed(text[begin]))
-    ++begin;
+  while (begin < text.size() && IsTrimmed(text[begin])) ++begin;
   return text.mid(begin);
 }
 
 QString TrimRight(const QString& text) {
   qsizetype end = text.size();
-  while (end > 0 && IsTrimmed(text[end - 1]))
-    --end;
+  while (end > 0 && IsTrimmed(text[end - 1])) --end;
   return text.left(end);
 }
 
@@ -69,21 +62,19 @@ QString LowerCase(const QString& text) { return text.toLower(); }
 QString AnsiUpperCase(const QString& text) { return text.toUpper(); }
 QString AnsiLowerCase(const QString& text) { return text.toLower(); }
 
-QString StringReplace(const QString& text, const QString& oldPart, const QString& newPart, int flags) {
-  if (oldPart.isEmpty())
-    return text;
+QString StringReplace(const QString& text, const QString& oldPart, const QString& newPart,
+                      int flags) {
+  if (oldPart.isEmpty()) return text;
   const Qt::CaseSensitivity cs = (flags & rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
   QString result;
   qsizetype from = 0;
   while (true) {
     const qsizetype at = text.indexOf(oldPart, from, cs);
-    if (at < 0)
-      break;
+    if (at < 0) break;
     result += QStringView(text).mid(from, at - from);
     result += newPart;
     from = at + oldPart.size();
-    if (!(flags & rfReplaceAll))
-      break;
+    if (!(flags & rfReplaceAll)) break;
   }
   result += QStringView(text).mid(from);
   return result;
@@ -97,8 +88,7 @@ QString Chr(qint64 code) {
 }
 
 qint64 Ord(const QString& text) {
-  if (text.isEmpty())
-    throw LibraryError(QStringLiteral("Ord of an empty text"));
+  if (text.isEmpty()) throw LibraryError(QStringLiteral("Ord of an empty text"));
   return text[0].unicode();
 }
 

@@ -34,7 +34,8 @@ QString AnsiLowerCase(const QString& text);
 enum ReplaceFlags : int { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // `text` with the first (or with rfReplaceAll every) `oldPart` replaced by `newPart`, compared
 // ignoring case with rfIgnoreCase; unchanged when `oldPart` is empty.
-QString StringReplace(const QString& text, const QString& oldPart, const QString& newPart, int flags);
+QString StringReplace(const QString& text, const QString& oldPart, const QString& newPart,
+                      int flags);
 // The character of a code point (0 to 0x10FFFF, above 0xFFFF as two UTF-16 units); raises
 // LibraryError for other numbers.
 QString Chr(qint64 code);

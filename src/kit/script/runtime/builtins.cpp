@@ -11,8 +11,8 @@
 
 #include <cmath>
 #include <mutex>
-#include <unordered_set>
 #include <random>
+#include <unordered_set>
 
 namespace zarvel::script {
 
@@ -42,76 +42,102 @@ struct Entry {
   Builtin builtin;
 };
 
-#define FN(...) [](CallContext & c, std::span<Value> a) -> Value { (void)c; (void)a; __VA_ARGS__ }
+#define FN(...)                                     \
+  [](CallContext& c, std::span<Value> a) -> Value { \
+    (void)c;                                        \
+    (void)a;                                        \
+    __VA_ARGS__                                     \
+  }
 
 const Entry kOwnFunctions[] = {
     // internal helpers of the compiler
-    {"__CopyArray", {FN({
-       std::vector<Value> items = a[0].RawArray()->items;
-       for (Value& item : items)
-         if (item.IsArray()) {
-           Value nested = item;
-           Value copy = Value::FromArray(nested.RawArray()->items);
-           copy.RawArray()->low = nested.RawArray()->low;
-           item = copy;
-         }
-       Value v = Value::FromArray(std::move(items));
-       v.RawArray()->low = a[0].RawArray()->low;
-       return v;
-     }), 1, 1, 0}},
-    {"__NewArray", {FN({
-       if (a.size() == 1 && a[0].IsInteger()) {
-         if (a[0].RawInt() < 0) Error(QStringLiteral("Invalid array length"));
-         c.state.CheckLength(Node(c.pos), a[0].RawInt(), false);
-         return Value::NewArray(static_cast<std::size_t>(a[0].RawInt()));
-       }
-       return Value::FromArray(std::vector<Value>(a.begin(), a.end()));
-     }), 0, -1, 0}},
+    {"__CopyArray",
+     {FN({
+        std::vector<Value> items = a[0].RawArray()->items;
+        for (Value& item : items)
+          if (item.IsArray()) {
+            Value nested = item;
+            Value copy = Value::FromArray(nested.RawArray()->items);
+            copy.RawArray()->low = nested.RawArray()->low;
+            item = copy;
+          }
+        Value v = Value::FromArray(std::move(items));
+        v.RawArray()->low = a[0].RawArray()->low;
+        return v;
+      }),
+      1, 1, 0}},
+    {"__NewArray",
+     {FN({
+        if (a.size() == 1 && a[0].IsInteger()) {
+          if (a[0].RawInt() < 0) Error(QStringLiteral("Invalid array length"));
+          c.state.CheckLength(Node(c.pos), a[0].RawInt(), false);
+          return Value::NewArray(static_cast<std::size_t>(a[0].RawInt()));
+        }
+        return Value::FromArray(std::vector<Value>(a.begin(), a.end()));
+      }),
+      0, -1, 0}},
     {"__NewStringList", {FN({ return Value(new OwnLinesObject); }), 0, 0, 0}},
-    {"__NewError", {FN({ return Value(new ExceptionObject(a.empty() ? QString() : a[0].ToText())); }), 0, 1, 0}},
+    {"__NewError",
+     {FN({ return Value(new ExceptionObject(a.empty() ? QString() : a[0].ToText())); }), 0, 1, 0}},
 
     // report helpers
     {"IIF", {FN({ return a[0].ToBool() ? a[1] : a[2]; }), 3, 3, 0}},
     {"Get", {FN({ return GetNamed(c, a[0].ToText()); }), 1, 1, 0}},
-    {"Set", {FN({
-       if (!c.state.context) Error(QStringLiteral("Variable '%1' not found").arg(a[0].ToText()));
-       c.state.context->SetVariable(a[0].ToText(), a[1]);
-       return Value();
-     }), 2, 2, 0}},
+    {"Set",
+     {FN({
+        if (!c.state.context) Error(QStringLiteral("Variable '%1' not found").arg(a[0].ToText()));
+        c.state.context->SetVariable(a[0].ToText(), a[1]);
+        return Value();
+      }),
+      2, 2, 0}},
     {"VarIsNull", {FN({ return Value(a[0].IsNull()); }), 1, 1, 0}},
     {"ExceptionMessage", {FN({ return Value(RaisedMessage(c.state.currentError)); }), 0, 0, 0}},
-    {"Inc", {FN({
-       const Value by = a.size() > 1 ? a[1] : Value(std::int64_t{1});
-       a[0] = ApplyBinary(BinaryOp::Add, a[0], by, {});
-       return Value();
-     }), 1, 2, 1}},
-    {"Dec", {FN({
-       const Value by = a.size() > 1 ? a[1] : Value(std::int64_t{1});
-       a[0] = ApplyBinary(BinaryOp::Sub, a[0], by, {});
-       return Value();
-     }), 1, 2, 1}},
+    {"Inc",
+     {FN({
+        const Value by = a.size() > 1 ? a[1] : Value(std::int64_t{1});
+        a[0] = ApplyBinary(BinaryOp::Add, a[0], by, {});
+        return Value();
+      }),
+      1, 2, 1}},
+    {"Dec",
+     {FN({
+        const Value by = a.size() > 1 ? a[1] : Value(std::int64_t{1});
+        a[0] = ApplyBinary(BinaryOp::Sub, a[0], by, {});
+        return Value();
+      }),
+      1, 2, 1}},
     // texts and conversions the library leaves to the runtime
-    {"StringOfChar", {FN({
-       const std::int64_t n = a[1].ToInt64();
-       if (n <= 0) return Value(QString());
-       c.state.CheckLength(Node(c.pos), n, true);
-       const QString s = a[0].ToText();
-       return Value(QString(static_cast<qsizetype>(n), s.isEmpty() ? QChar(u' ') : s[0]));
-     }), 2, 2, 0}},
-    {"CLng", {FN({ return Value(static_cast<std::int64_t>(lib::Round(a[0].ToDouble()))); }), 1, 1, 0}},
+    {"StringOfChar",
+     {FN({
+        const std::int64_t n = a[1].ToInt64();
+        if (n <= 0) return Value(QString());
+        c.state.CheckLength(Node(c.pos), n, true);
+        const QString s = a[0].ToText();
+        return Value(QString(static_cast<qsizetype>(n), s.isEmpty() ? QChar(u' ') : s[0]));
+      }),
+      2, 2, 0}},
+    {"CLng",
+     {FN({ return Value(static_cast<std::int64_t>(lib::Round(a[0].ToDouble()))); }), 1, 1, 0}},
     {"CDbl", {FN({ return Value(a[0].ToDouble()); }), 1, 1, 0}},
     {"CBool", {FN({ return Value(a[0].ToBool()); }), 1, 1, 0}},
-    {"InStr", {FN({
-       if (a.size() == 3) return Value(static_cast<std::int64_t>(a[1].ToText().indexOf(a[2].ToText(), std::max<std::int64_t>(0, a[0].ToInt64() - 1)) + 1));
-       return Value(static_cast<std::int64_t>(a[0].ToText().indexOf(a[1].ToText()) + 1));
-     }), 2, 3, 0}},
+    {"InStr",
+     {FN({
+        if (a.size() == 3)
+          return Value(static_cast<std::int64_t>(
+              a[1].ToText().indexOf(a[2].ToText(), std::max<std::int64_t>(0, a[0].ToInt64() - 1)) +
+              1));
+        return Value(static_cast<std::int64_t>(a[0].ToText().indexOf(a[1].ToText()) + 1));
+      }),
+      2, 3, 0}},
 
     // JScript's own names
-    {"isNaN", {FN({
-       Value n;
-       if (a[0].IsNumber()) return Value(std::isnan(a[0].ToDouble()));
-       return Value(!Value::ParseNumber(a[0].ToText(), n));
-     }), 1, 1, 0}},
+    {"isNaN",
+     {FN({
+        Value n;
+        if (a[0].IsNumber()) return Value(std::isnan(a[0].ToDouble()));
+        return Value(!Value::ParseNumber(a[0].ToText(), n));
+      }),
+      1, 1, 0}},
 };
 
 #undef FN
@@ -134,13 +160,15 @@ void AddColours(Tables& t) {
     const char* name;
     std::int64_t value;
   } colours[] = {
-      {"clBlack", 0x000000},   {"clMaroon", 0x000080}, {"clGreen", 0x008000},   {"clOlive", 0x008080},
-      {"clNavy", 0x800000},    {"clPurple", 0x800080}, {"clTeal", 0x808000},    {"clGray", 0x808080},
-      {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},    {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},   {"clWhite", 0xFFFFFF},
-      {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
-      {"clLtGray", 0xC0C0C0},  {"clDkGray", 0x808080}, {"clNone", 0x1FFFFFFF},  {"clDefault", 0x20000000},
-      {"clBtnFace", -16777201}, {"clWindow", -16777211}, {"clWindowText", -16777208},
+      {"clBlack", 0x000000},    {"clMaroon", 0x000080},     {"clGreen", 0x008000},
+      {"clOlive", 0x008080},    {"clNavy", 0x800000},       {"clPurple", 0x800080},
+      {"clTeal", 0x808000},     {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},      {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},     {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
+      {"clWhite", 0xFFFFFF},    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+      {"clCream", 0xF0FBFF},    {"clMedGray", 0xA4A0A0},    {"clLtGray", 0xC0C0C0},
+      {"clDkGray", 0x808080},   {"clNone", 0x1FFFFFFF},     {"clDefault", 0x20000000},
+      {"clBtnFace", -16777201}, {"clWindow", -16777211},    {"clWindowText", -16777208},
   };
   for (const auto& c : colours) AddConstant(t, QString::fromLatin1(c.name), Value(c.value));
 }
@@ -155,10 +183,14 @@ Tables& TheTables() {
     }
     for (const auto& [name, builtin] : LibraryFunctions())
       tables.functions.insert(name.toLower(), {name, builtin});
-    for (const char* t : {"True", "true", "TRUE"}) AddConstant(tables, QString::fromLatin1(t), Value(true));
-    for (const char* f : {"False", "false", "FALSE"}) AddConstant(tables, QString::fromLatin1(f), Value(false));
-    for (const char* n : {"nil", "null", "Null", "Nothing"}) AddConstant(tables, QString::fromLatin1(n), Value::Null());
-    for (const char* e : {"Empty", "undefined", "Unassigned"}) AddConstant(tables, QString::fromLatin1(e), Value());
+    for (const char* t : {"True", "true", "TRUE"})
+      AddConstant(tables, QString::fromLatin1(t), Value(true));
+    for (const char* f : {"False", "false", "FALSE"})
+      AddConstant(tables, QString::fromLatin1(f), Value(false));
+    for (const char* n : {"nil", "null", "Null", "Nothing"})
+      AddConstant(tables, QString::fromLatin1(n), Value::Null());
+    for (const char* e : {"Empty", "undefined", "Unassigned"})
+      AddConstant(tables, QString::fromLatin1(e), Value());
     AddConstant(tables, QStringLiteral("NaN"), Value(std::nan("")));
     AddConstant(tables, QStringLiteral("crlf"), Value(QStringLiteral("\r\n")));
     AddConstant(tables, QStringLiteral("vbCrLf"), Value(QStringLiteral("\r\n")));
@@ -173,12 +205,14 @@ Tables& TheTables() {
       const TfrxClassInfo* info = pending.back();
       pending.pop_back();
       for (const TfrxPropInfo& prop : info->Props()) {
-        if (prop.PropClass && seen.insert(&prop.PropClass()).second) pending.push_back(&prop.PropClass());
+        if (prop.PropClass && seen.insert(&prop.PropClass()).second)
+          pending.push_back(&prop.PropClass());
         const TfrxEnumType* type = prop.EnumType;
         if (!type || type == &frxBooleanType()) continue;
         for (int i = 0; i < type->Count(); ++i) {
           const std::string_view id = type->Identifier(i);
-          AddConstant(tables, QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())), Value(static_cast<std::int64_t>(i)));
+          AddConstant(tables, QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
+                      Value(static_cast<std::int64_t>(i)));
         }
       }
     }

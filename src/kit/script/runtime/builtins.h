@@ -16,5 +16,4 @@ const Builtin* FindBuiltin(QStringView name, bool ignoreCase);
 // The constant of that name, or null.
 const Value* FindConstant(QStringView name, bool ignoreCase);
 
-
 }  // namespace zarvel::script

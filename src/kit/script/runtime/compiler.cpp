@@ -3,9 +3,9 @@
 #include "kit/script/runtime/builtins.h"
 #include "kit/script/runtime/objects.h"
 
+#include "fr3/classes/report.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
-#include "fr3/classes/report.h"
 
 namespace zarvel::script {
 
@@ -23,11 +23,14 @@ namespace {
 
 bool Is(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool IsCFamily(ScriptLanguage l) { return l == ScriptLanguage::Cpp || l == ScriptLanguage::JScript; }
+bool IsCFamily(ScriptLanguage l) {
+  return l == ScriptLanguage::Cpp || l == ScriptLanguage::JScript;
+}
 
 }  // namespace
 
-Compiler::Compiler(RuntimeState& state, ScriptLanguage language, std::function<SourcePos(SourcePos)> mapPos)
+Compiler::Compiler(RuntimeState& state, ScriptLanguage language,
+                   std::function<SourcePos(SourcePos)> mapPos)
     : FState(state),
       FLanguage(language),
       FIgnoreCase(language == ScriptLanguage::Pascal || language == ScriptLanguage::Basic),
@@ -35,7 +38,9 @@ Compiler::Compiler(RuntimeState& state, ScriptLanguage language, std::function<S
 
 Compiler::~Compiler() = default;
 
-void Compiler::Fail(const SyntaxNode& at, const QString& message) const { throw FState.ErrorAt(Pos(at), message); }
+void Compiler::Fail(const SyntaxNode& at, const QString& message) const {
+  throw FState.ErrorAt(Pos(at), message);
+}
 
 int Compiler::NewSlot() { return FContexts.back()->nextSlot++; }
 
@@ -46,11 +51,13 @@ void Compiler::DeclareLocal(const QString& name, int slot, bool byRef) {
 Value Compiler::InitialValueOf(const SyntaxNode* typeRef) {
   if (!typeRef) return {};
   const QStringView type = typeRef->Text();
-  static const char16_t* const integers[] = {u"Integer", u"Cardinal", u"Byte", u"Word", u"LongInt", u"Int64",
-                                             u"SmallInt", u"ShortInt", u"LongWord", u"int", u"long", u"short",
-                                             u"Long", u"byte"};
-  static const char16_t* const reals[] = {u"Double", u"Extended", u"Single", u"Real", u"Currency", u"float", u"double"};
-  static const char16_t* const texts[] = {u"String", u"WideString", u"AnsiString", u"string", u"Char", u"WideChar", u"char"};
+  static const char16_t* const integers[] = {
+      u"Integer",  u"Cardinal", u"Byte", u"Word", u"LongInt", u"Int64", u"SmallInt",
+      u"ShortInt", u"LongWord", u"int",  u"long", u"short",   u"Long",  u"byte"};
+  static const char16_t* const reals[] = {u"Double",   u"Extended", u"Single", u"Real",
+                                          u"Currency", u"float",    u"double"};
+  static const char16_t* const texts[] = {u"String", u"WideString", u"AnsiString", u"string",
+                                          u"Char",   u"WideChar",   u"char"};
   for (const char16_t* t : integers)
     if (Is(type, t)) return Value(std::int64_t{0});
   for (const char16_t* t : reals)
@@ -58,7 +65,8 @@ Value Compiler::InitialValueOf(const SyntaxNode* typeRef) {
   for (const char16_t* t : texts)
     if (Is(type, t)) return Value(QString());
   if (Is(type, u"Boolean") || Is(type, u"bool")) return Value(false);
-  if (Is(type, u"TDateTime") || Is(type, u"TDate") || Is(type, u"TTime") || Is(type, u"Date")) return Value::DateTime(0);
+  if (Is(type, u"TDateTime") || Is(type, u"TDate") || Is(type, u"TTime") || Is(type, u"Date"))
+    return Value::DateTime(0);
   if (type == u"array") {
     // dimensions, then the element type
     std::vector<std::pair<std::int64_t, std::int64_t>> dims;
@@ -113,7 +121,8 @@ Value Compiler::InitialValueOf(const SyntaxNode* typeRef) {
 
 // --- declarations
 
-Routine* Compiler::DeclareRoutine(const SyntaxNode& node, QHash<QString, Routine*>& table, int level) {
+Routine* Compiler::DeclareRoutine(const SyntaxNode& node, QHash<QString, Routine*>& table,
+                                  int level) {
   const QString name = node.Text().toString();
   if (name.isEmpty()) Fail(node, QStringLiteral("Function expressions are not supported"));
   Routine*& slot = table[Key(name)];
@@ -129,10 +138,12 @@ Routine* Compiler::DeclareRoutine(const SyntaxNode& node, QHash<QString, Routine
   return slot;
 }
 
-void Compiler::DeclareRoutinesIn(const SyntaxNode& block, QHash<QString, Routine*>& table, int level) {
+void Compiler::DeclareRoutinesIn(const SyntaxNode& block, QHash<QString, Routine*>& table,
+                                 int level) {
   for (int i = 0; i < block.Count(); ++i) {
     const SyntaxNode& c = *block.Child(i);
-    if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) && !c.Text().isEmpty())
+    if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) &&
+        !c.Text().isEmpty())
       DeclareRoutine(c, table, level);
   }
 }
@@ -152,13 +163,16 @@ void Compiler::CompileRoutine(const SyntaxNode& node, Routine& routine) {
   int refs = 0;
   for (int i = 0; i < node.Count(); ++i) {
     const SyntaxNode& c = *node.Child(i);
-    if (c.Kind() != SyntaxKind::Param && c.Kind() != SyntaxKind::VarParam && c.Kind() != SyntaxKind::ConstParam) continue;
+    if (c.Kind() != SyntaxKind::Param && c.Kind() != SyntaxKind::VarParam &&
+        c.Kind() != SyntaxKind::ConstParam)
+      continue;
     ParamInfo p;
     p.name = c.Text().toString();
     p.byRef = c.Kind() == SyntaxKind::VarParam;
     p.slot = p.byRef ? refs++ : NewSlot();
     for (int k = 0; k < c.Count(); ++k)
-      if (c.Child(k)->Kind() != SyntaxKind::TypeRef) p.defaultValue = Fold(CompileExpr(*c.Child(k)));
+      if (c.Child(k)->Kind() != SyntaxKind::TypeRef)
+        p.defaultValue = Fold(CompileExpr(*c.Child(k)));
     DeclareLocal(p.name, p.slot, p.byRef);
     routine.params.push_back(std::move(p));
   }
@@ -166,11 +180,13 @@ void Compiler::CompileRoutine(const SyntaxNode& node, Routine& routine) {
   routine.initialResult = Value();
   if (routine.isFunction) {
     // the result starts as its type's zero
-    if (const SyntaxNode* type = node.FindChild(SyntaxKind::TypeRef)) routine.initialResult = InitialValueOf(type);
+    if (const SyntaxNode* type = node.FindChild(SyntaxKind::TypeRef))
+      routine.initialResult = InitialValueOf(type);
   }
   for (int i = 0; i < node.Count(); ++i) {
     const SyntaxNode& c = *node.Child(i);
-    if (c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) DeclareRoutine(c, ctx.nested, level + 1);
+    if (c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function)
+      DeclareRoutine(c, ctx.nested, level + 1);
   }
   DeclareRoutinesIn(*body, ctx.nested, level + 1);
   std::vector<StmtPtr> prologue;
@@ -187,7 +203,8 @@ void Compiler::CompileRoutine(const SyntaxNode& node, Routine& routine) {
   }
   for (int i = 0; i < body->Count(); ++i) {
     const SyntaxNode& c = *body->Child(i);
-    if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) && !c.Text().isEmpty())
+    if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) &&
+        !c.Text().isEmpty())
       CompileRoutine(c, *ctx.nested.value(Key(c.Text())));
   }
   auto block = std::make_unique<BlockStmt>(Pos(*body));
@@ -209,11 +226,13 @@ StmtPtr Compiler::CompileVarDecl(const SyntaxNode& node, bool global) {
   ExprPtr value = init ? Fold(CompileExpr(*init)) : nullptr;
   const Value initial = InitialValueOf(type);
   if (!value) value = std::make_unique<ConstExpr>(Pos(node), initial);
-  if (node.Kind() == SyntaxKind::ConstDecl && !value->Constant() && !global && FLanguage == ScriptLanguage::Pascal)
+  if (node.Kind() == SyntaxKind::ConstDecl && !value->Constant() && !global &&
+      FLanguage == ScriptLanguage::Pascal)
     Fail(node, QStringLiteral("Constant expression expected"));
   // arrays are made new each time the declaration runs
   if (initial.IsArray() && !init) {
-    auto fresh = std::make_unique<CallBuiltinExpr>(Pos(node), FindBuiltin(u"__CopyArray", true), QStringLiteral("array"));
+    auto fresh = std::make_unique<CallBuiltinExpr>(Pos(node), FindBuiltin(u"__CopyArray", true),
+                                                   QStringLiteral("array"));
     Argument a;
     a.expr = std::move(value);
     fresh->args.push_back(std::move(a));
@@ -222,7 +241,8 @@ StmtPtr Compiler::CompileVarDecl(const SyntaxNode& node, bool global) {
   if (global) {
     const int index = FState.GlobalSlot(name, true);
     Value* address = &FState.globals[static_cast<std::size_t>(index)];
-    return std::make_unique<AssignStmt>(Pos(node), std::make_unique<GlobalExpr>(Pos(node), address), std::move(value));
+    return std::make_unique<AssignStmt>(Pos(node), std::make_unique<GlobalExpr>(Pos(node), address),
+                                        std::move(value));
   }
   const int slot = NewSlot();
   DeclareLocal(name, slot, false);
@@ -237,7 +257,8 @@ void Compiler::CompileProgram(const SyntaxNode& program, LoadedScript& script) {
   DeclareRoutinesIn(program, script.topRoutines, 0);
   // C++Script's main block and JScript's top level may declare routines among their statements
   for (int i = 0; i < program.Count(); ++i)
-    if (program.Child(i)->Kind() == SyntaxKind::Block) DeclareRoutinesIn(*program.Child(i), script.topRoutines, 0);
+    if (program.Child(i)->Kind() == SyntaxKind::Block)
+      DeclareRoutinesIn(*program.Child(i), script.topRoutines, 0);
   auto block = std::make_unique<BlockStmt>(Pos(program));
   // globals first (their initial values), so routines see them declared
   std::vector<const SyntaxNode*> statements;
@@ -256,8 +277,10 @@ void Compiler::CompileProgram(const SyntaxNode& program, LoadedScript& script) {
   auto compileRoutines = [&](const SyntaxNode& parent) {
     for (int i = 0; i < parent.Count(); ++i) {
       const SyntaxNode& c = *parent.Child(i);
-      if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) && !c.Text().isEmpty()) {
-        // the routine in the table is the one whose body this node gives (or its forward declaration)
+      if ((c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) &&
+          !c.Text().isEmpty()) {
+        // the routine in the table is the one whose body this node gives (or its forward
+        // declaration)
         Routine* r = script.topRoutines.value(Key(c.Text()));
         if (c.FindChild(SyntaxKind::Block)) CompileRoutine(c, *r);
       }
@@ -290,7 +313,8 @@ StmtPtr Compiler::CompileBlock(const SyntaxNode& node, bool newScope) {
   if (newScope) FContexts.back()->scopes.emplace_back();
   for (int i = 0; i < node.Count(); ++i) {
     const SyntaxNode& c = *node.Child(i);
-    if (c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function) continue;  // compiled with the routine
+    if (c.Kind() == SyntaxKind::Procedure || c.Kind() == SyntaxKind::Function)
+      continue;  // compiled with the routine
     block->body.push_back(CompileStatement(c));
   }
   if (newScope) FContexts.back()->scopes.pop_back();
@@ -306,7 +330,8 @@ StmtPtr Compiler::CompileStatement(const SyntaxNode& node) {
       const SyntaxNode& e = *node.Child(0);
       // Pascal and Basic call methods without parentheses: Memo1.Lines.Clear
       if (e.Kind() == SyntaxKind::Member && !IsCFamily(FLanguage)) {
-        auto call = std::make_unique<MethodCallExpr>(Pos(e), CompileExpr(*e.Child(0)), e.Text().toString());
+        auto call =
+            std::make_unique<MethodCallExpr>(Pos(e), CompileExpr(*e.Child(0)), e.Text().toString());
         return std::make_unique<ExprStmt>(pos, std::move(call));
       }
       return std::make_unique<ExprStmt>(pos, CompileExpr(e));
@@ -314,8 +339,8 @@ StmtPtr Compiler::CompileStatement(const SyntaxNode& node) {
     case SyntaxKind::Assign: return CompileAssign(node);
     case SyntaxKind::VarDecl:
     case SyntaxKind::ConstDecl: {
-      const bool global = FContexts.size() == 1 && !FContexts.back()->routine && FScript != nullptr &&
-                          FLanguage != ScriptLanguage::Cpp;
+      const bool global = FContexts.size() == 1 && !FContexts.back()->routine &&
+                          FScript != nullptr && FLanguage != ScriptLanguage::Cpp;
       return CompileVarDecl(node, global);
     }
     case SyntaxKind::If: {
@@ -328,18 +353,21 @@ StmtPtr Compiler::CompileStatement(const SyntaxNode& node) {
     case SyntaxKind::Until: {
       ExprPtr c = Fold(CompileExpr(*node.Child(0)));
       StmtPtr body = CompileStatement(*node.Child(1));
-      const auto test = node.Kind() == SyntaxKind::While ? LoopStmt::Test::WhileFirst : LoopStmt::Test::UntilFirst;
+      const auto test = node.Kind() == SyntaxKind::While ? LoopStmt::Test::WhileFirst
+                                                         : LoopStmt::Test::UntilFirst;
       return std::make_unique<LoopStmt>(pos, test, std::move(c), std::move(body));
     }
     case SyntaxKind::DoWhile:
     case SyntaxKind::Repeat: {
       StmtPtr body = CompileStatement(*node.Child(0));
       ExprPtr c = Fold(CompileExpr(*node.Child(1)));
-      const auto test = node.Kind() == SyntaxKind::DoWhile ? LoopStmt::Test::WhileAfter : LoopStmt::Test::UntilAfter;
+      const auto test = node.Kind() == SyntaxKind::DoWhile ? LoopStmt::Test::WhileAfter
+                                                           : LoopStmt::Test::UntilAfter;
       return std::make_unique<LoopStmt>(pos, test, std::move(c), std::move(body));
     }
     case SyntaxKind::Loop:
-      return std::make_unique<LoopStmt>(pos, LoopStmt::Test::Never, nullptr, CompileStatement(*node.Child(0)));
+      return std::make_unique<LoopStmt>(pos, LoopStmt::Test::Never, nullptr,
+                                        CompileStatement(*node.Child(0)));
     case SyntaxKind::ForTo:
     case SyntaxKind::ForC:
     case SyntaxKind::ForIn: return CompileFor(node);
@@ -349,7 +377,8 @@ StmtPtr Compiler::CompileStatement(const SyntaxNode& node) {
     case SyntaxKind::Raise: {
       ExprPtr value = node.Count() ? CompileExpr(*node.Child(0)) : nullptr;
       const auto& handlers = FContexts.back()->handlerSlots;
-      return std::make_unique<RaiseStmt>(pos, std::move(value), handlers.empty() ? -1 : handlers.back());
+      return std::make_unique<RaiseStmt>(pos, std::move(value),
+                                         handlers.empty() ? -1 : handlers.back());
     }
     case SyntaxKind::Break: return std::make_unique<JumpStmt>(pos, Flow::Break, nullptr);
     case SyntaxKind::Continue: return std::make_unique<JumpStmt>(pos, Flow::Continue, nullptr);
@@ -357,10 +386,12 @@ StmtPtr Compiler::CompileStatement(const SyntaxNode& node) {
       const QStringView what = node.Text();
       if (!what.isEmpty() && !Is(what, u"sub") && !Is(what, u"function") && !Is(what, u"property"))
         return std::make_unique<JumpStmt>(pos, Flow::Break, nullptr);  // Exit For / Exit Do
-      return std::make_unique<JumpStmt>(pos, Flow::Exit, node.Count() ? CompileExpr(*node.Child(0)) : nullptr);
+      return std::make_unique<JumpStmt>(pos, Flow::Exit,
+                                        node.Count() ? CompileExpr(*node.Child(0)) : nullptr);
     }
     case SyntaxKind::Return:
-      return std::make_unique<JumpStmt>(pos, Flow::Exit, node.Count() ? Fold(CompileExpr(*node.Child(0))) : nullptr);
+      return std::make_unique<JumpStmt>(pos, Flow::Exit,
+                                        node.Count() ? Fold(CompileExpr(*node.Child(0))) : nullptr);
     case SyntaxKind::Empty: return std::make_unique<EmptyStmt>(pos);
     case SyntaxKind::Procedure:
     case SyntaxKind::Function:
@@ -386,29 +417,37 @@ StmtPtr Compiler::CompileAssign(const SyntaxNode& node) {
   ExprPtr target = CompileTarget(*node.Child(0));
   ExprPtr value = Fold(CompileExpr(*node.Child(1)));
   auto pure = [](const Expr* e) {
-    return dynamic_cast<const ConstExpr*>(e) || dynamic_cast<const LocalExpr*>(e) || dynamic_cast<const GlobalExpr*>(e);
+    return dynamic_cast<const ConstExpr*>(e) || dynamic_cast<const LocalExpr*>(e) ||
+           dynamic_cast<const GlobalExpr*>(e);
   };
   if (op == u":=" || op == u"=") {
     if (auto* local = dynamic_cast<LocalExpr*>(target.get())) {
       // local := local + x
       if (auto* binary = dynamic_cast<BinaryExpr*>(value.get());
-          binary && (binary->op == BinaryOp::Add || binary->op == BinaryOp::Sub || binary->op == BinaryOp::Concat) &&
+          binary &&
+          (binary->op == BinaryOp::Add || binary->op == BinaryOp::Sub ||
+           binary->op == BinaryOp::Concat) &&
           pure(binary->right.get())) {
-        if (auto* left = dynamic_cast<LocalExpr*>(binary->left.get()); left && left->slot == local->slot)
-          return std::make_unique<LocalUpdateStmt>(pos, local->slot, binary->op, std::move(binary->right));
+        if (auto* left = dynamic_cast<LocalExpr*>(binary->left.get());
+            left && left->slot == local->slot)
+          return std::make_unique<LocalUpdateStmt>(pos, local->slot, binary->op,
+                                                   std::move(binary->right));
       }
       return std::make_unique<LocalAssignStmt>(pos, local->slot, std::move(value));
     }
     return std::make_unique<AssignStmt>(pos, std::move(target), std::move(value));
   }
   const QStringView binary = op.chopped(1);
-  std::optional<BinaryOp> bop = BinaryOpOf(binary, FLanguage == ScriptLanguage::Basic, IsCFamily(FLanguage));
+  std::optional<BinaryOp> bop =
+      BinaryOpOf(binary, FLanguage == ScriptLanguage::Basic, IsCFamily(FLanguage));
   if (!bop) Fail(node, QStringLiteral("Operator not supported: %1").arg(op));
   if (auto* local = dynamic_cast<LocalExpr*>(target.get());
-      local && pure(value.get()) && (*bop == BinaryOp::Add || *bop == BinaryOp::Sub || *bop == BinaryOp::Concat))
+      local && pure(value.get()) &&
+      (*bop == BinaryOp::Add || *bop == BinaryOp::Sub || *bop == BinaryOp::Concat))
     return std::make_unique<LocalUpdateStmt>(pos, local->slot, *bop, std::move(value));
   LValue* lvalue = AsLValue(target.get());
-  auto update = std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), *bop, std::move(value), false);
+  auto update =
+      std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), *bop, std::move(value), false);
   return std::make_unique<ExprStmt>(pos, std::move(update));
 }
 
@@ -422,18 +461,22 @@ StmtPtr Compiler::CompileFor(const SyntaxNode& node) {
     ExprPtr end = Fold(CompileExpr(*node.Child(2)));
     ExprPtr step = node.Count() > 4 ? Fold(CompileExpr(*node.Child(3))) : nullptr;
     StmtPtr body = CompileStatement(*node.Child(node.Count() - 1));
-    result = std::make_unique<ForToStmt>(pos, std::move(counter), std::move(start), std::move(end), std::move(step),
-                                         std::move(body), node.Text() == u"downto");
+    result =
+        std::make_unique<ForToStmt>(pos, std::move(counter), std::move(start), std::move(end),
+                                    std::move(step), std::move(body), node.Text() == u"downto");
   } else if (node.Kind() == SyntaxKind::ForC) {
     // the declarations of the init part belong to the loop's scope, not to a block of their own
     const SyntaxNode& first = *node.Child(0);
-    StmtPtr init = first.Kind() == SyntaxKind::Empty ? nullptr
+    StmtPtr init = first.Kind() == SyntaxKind::Empty   ? nullptr
                    : first.Kind() == SyntaxKind::Block ? CompileBlock(first, false)
                                                        : CompileStatement(first);
-    ExprPtr condition = node.Child(1)->Kind() == SyntaxKind::Empty ? nullptr : Fold(CompileExpr(*node.Child(1)));
-    StmtPtr step = node.Child(2)->Kind() == SyntaxKind::Empty ? nullptr : CompileStatement(*node.Child(2));
+    ExprPtr condition =
+        node.Child(1)->Kind() == SyntaxKind::Empty ? nullptr : Fold(CompileExpr(*node.Child(1)));
+    StmtPtr step =
+        node.Child(2)->Kind() == SyntaxKind::Empty ? nullptr : CompileStatement(*node.Child(2));
     StmtPtr body = CompileStatement(*node.Child(3));
-    result = std::make_unique<ForCStmt>(pos, std::move(init), std::move(condition), std::move(step), std::move(body));
+    result = std::make_unique<ForCStmt>(pos, std::move(init), std::move(condition), std::move(step),
+                                        std::move(body));
   } else {
     const SyntaxNode& var = *node.Child(0);
     ExprPtr variable;
@@ -441,7 +484,8 @@ StmtPtr Compiler::CompileFor(const SyntaxNode& node) {
       const bool global = FContexts.size() == 1 && !FContexts.back()->routine && FScript != nullptr;
       if (global) {
         const int index = FState.GlobalSlot(var.Text(), true);
-        variable = std::make_unique<GlobalExpr>(Pos(var), &FState.globals[static_cast<std::size_t>(index)]);
+        variable = std::make_unique<GlobalExpr>(Pos(var),
+                                                &FState.globals[static_cast<std::size_t>(index)]);
       } else {
         const int slot = NewSlot();
         DeclareLocal(var.Text().toString(), slot, false);
@@ -453,15 +497,16 @@ StmtPtr Compiler::CompileFor(const SyntaxNode& node) {
     ExprPtr collection = CompileExpr(*node.Child(1));
     StmtPtr body = CompileStatement(*node.Child(2));
     // JScript's for-in walks the indices (keys); the others walk the elements
-    result = std::make_unique<ForInStmt>(pos, std::move(variable), std::move(collection), std::move(body),
-                                         FLanguage == ScriptLanguage::JScript);
+    result = std::make_unique<ForInStmt>(pos, std::move(variable), std::move(collection),
+                                         std::move(body), FLanguage == ScriptLanguage::JScript);
   }
   FContexts.back()->scopes.pop_back();
   return result;
 }
 
 StmtPtr Compiler::CompileCase(const SyntaxNode& node) {
-  auto result = std::make_unique<CaseStmt>(Pos(node), CompileExpr(*node.Child(0)), node.Text() == u"switch");
+  auto result =
+      std::make_unique<CaseStmt>(Pos(node), CompileExpr(*node.Child(0)), node.Text() == u"switch");
   for (int i = 1; i < node.Count(); ++i) {
     const SyntaxNode& b = *node.Child(i);
     CaseBranch branch;
@@ -485,7 +530,8 @@ StmtPtr Compiler::CompileCase(const SyntaxNode& node) {
         }
         branch.labels.push_back(std::move(l));
       }
-      branch.body = b.Count() ? CompileStatement(*b.Child(b.Count() - 1)) : std::make_unique<EmptyStmt>(Pos(b));
+      branch.body = b.Count() ? CompileStatement(*b.Child(b.Count() - 1))
+                              : std::make_unique<EmptyStmt>(Pos(b));
     }
     result->branches.push_back(std::move(branch));
   }
@@ -506,13 +552,16 @@ StmtPtr Compiler::CompileTry(const SyntaxNode& node) {
       result->errorTarget = static_cast<LValue*>(result->errorTargetOwned.get());
     }
     ctx.handlerSlots.push_back(result->savedErrorSlot);
-    result->handler = except->Count() ? CompileStatement(*except->Child(0)) : std::make_unique<EmptyStmt>(Pos(*except));
+    result->handler = except->Count() ? CompileStatement(*except->Child(0))
+                                      : std::make_unique<EmptyStmt>(Pos(*except));
     ctx.handlerSlots.pop_back();
     ctx.scopes.pop_back();
   }
   if (const SyntaxNode* finally = node.FindChild(SyntaxKind::Finally))
-    result->finally = finally->Count() ? CompileStatement(*finally->Child(0)) : std::make_unique<EmptyStmt>(Pos(*finally));
-  if (!result->handler && !result->finally) result->finally = std::make_unique<EmptyStmt>(Pos(node));
+    result->finally = finally->Count() ? CompileStatement(*finally->Child(0))
+                                       : std::make_unique<EmptyStmt>(Pos(*finally));
+  if (!result->handler && !result->finally)
+    result->finally = std::make_unique<EmptyStmt>(Pos(node));
   return result;
 }
 
@@ -548,11 +597,11 @@ ExprPtr Compiler::Fold(ExprPtr expr) {
           return ApplyBinary(b->op, x, y, {FState.options.ignoreDivByZero});
         }))
       return folded;
-  } else if (auto* u = dynamic_cast<UnaryExpr*>(expr.get()); u && u->operand->Constant() && u->op == UnaryOp::Negate) {
+  } else if (auto* u = dynamic_cast<UnaryExpr*>(expr.get());
+             u && u->operand->Constant() && u->op == UnaryOp::Negate) {
     try {
       return std::make_unique<ConstExpr>(expr->pos, Negate(*u->operand->Constant()));
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   return expr;
 }
@@ -560,8 +609,10 @@ ExprPtr Compiler::Fold(ExprPtr expr) {
 ExprPtr Compiler::CompileExpr(const SyntaxNode& node) {
   const SourcePos pos = Pos(node);
   switch (node.Kind()) {
-    case SyntaxKind::Number: return std::make_unique<ConstExpr>(pos, Value::FromVariant(node.Value()));
-    case SyntaxKind::String: return std::make_unique<ConstExpr>(pos, Value(node.StringValue().toString()));
+    case SyntaxKind::Number:
+      return std::make_unique<ConstExpr>(pos, Value::FromVariant(node.Value()));
+    case SyntaxKind::String:
+      return std::make_unique<ConstExpr>(pos, Value(node.StringValue().toString()));
     case SyntaxKind::Ident: return CompileIdent(node, false);
     case SyntaxKind::FieldRef: {
       // <DataSet."Field"> or <DataSet.Field>; a reference without a data set is a variable
@@ -585,28 +636,34 @@ ExprPtr Compiler::CompileExpr(const SyntaxNode& node) {
     case SyntaxKind::Postfix: {
       ExprPtr target = CompileTarget(*node.Child(0));
       LValue* lvalue = AsLValue(target.get());
-      return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), node.Text() == u"++" ? BinaryOp::Add : BinaryOp::Sub,
+      return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target),
+                                          node.Text() == u"++" ? BinaryOp::Add : BinaryOp::Sub,
                                           nullptr, true);
     }
     case SyntaxKind::Assign: {
       ExprPtr target = CompileTarget(*node.Child(0));
       ExprPtr value = Fold(CompileExpr(*node.Child(1)));
-      if (node.Text() == u"=" || node.Text() == u":=") return std::make_unique<AssignExpr>(pos, std::move(target), std::move(value));
+      if (node.Text() == u"=" || node.Text() == u":=")
+        return std::make_unique<AssignExpr>(pos, std::move(target), std::move(value));
       const std::optional<BinaryOp> op = BinaryOpOf(node.Text().chopped(1), false, true);
       if (!op) Fail(node, QStringLiteral("Operator not supported: %1").arg(node.Text()));
       LValue* lvalue = AsLValue(target.get());
-      return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), *op, std::move(value), false);
+      return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), *op, std::move(value),
+                                          false);
     }
     case SyntaxKind::Conditional:
-      return std::make_unique<ConditionalExpr>(pos, Fold(CompileExpr(*node.Child(0))), Fold(CompileExpr(*node.Child(1))),
+      return std::make_unique<ConditionalExpr>(pos, Fold(CompileExpr(*node.Child(0))),
+                                               Fold(CompileExpr(*node.Child(1))),
                                                Fold(CompileExpr(*node.Child(2))));
     case SyntaxKind::Call: return CompileCall(node);
     case SyntaxKind::Index: {
       auto index = std::make_unique<IndexExpr>(pos, CompileExpr(*node.Child(0)));
-      for (int i = 1; i < node.Count(); ++i) index->indices.push_back(Fold(CompileExpr(*node.Child(i))));
+      for (int i = 1; i < node.Count(); ++i)
+        index->indices.push_back(Fold(CompileExpr(*node.Child(i))));
       return index;
     }
-    case SyntaxKind::Member: return std::make_unique<MemberExpr>(pos, CompileExpr(*node.Child(0)), node.Text().toString());
+    case SyntaxKind::Member:
+      return std::make_unique<MemberExpr>(pos, CompileExpr(*node.Child(0)), node.Text().toString());
     case SyntaxKind::ArrayLiteral: {
       auto array = std::make_unique<ArrayExpr>(pos);
       for (int i = 0; i < node.Count(); ++i) {
@@ -624,7 +681,8 @@ ExprPtr Compiler::CompileExpr(const SyntaxNode& node) {
       return array;
     }
     case SyntaxKind::Function:
-    case SyntaxKind::Procedure: Fail(node, QStringLiteral("Function expressions are not supported"));
+    case SyntaxKind::Procedure:
+      Fail(node, QStringLiteral("Function expressions are not supported"));
     default: Fail(node, QStringLiteral("Expression expected"));
   }
 }
@@ -659,9 +717,9 @@ ExprPtr Compiler::CompileIdent(const SyntaxNode& node, bool assignTarget) {
     ExprPtr fallback;
     try {
       fallback = ResolveName(node, name, assignTarget);
-    } catch (const ScriptError&) {
-    }
-    return std::make_unique<WithNameExpr>(Pos(node), name.toString(), ctx.withSlots, std::move(fallback));
+    } catch (const ScriptError&) {}
+    return std::make_unique<WithNameExpr>(Pos(node), name.toString(), ctx.withSlots,
+                                          std::move(fallback));
   }
   return ResolveName(node, name, assignTarget);
 }
@@ -700,16 +758,21 @@ ExprPtr Compiler::ResolveName(const SyntaxNode& node, QStringView name, bool ass
     return std::make_unique<CallRoutineExpr>(pos, r, hops < 0 ? -1 : hops);
   }
   if (FState.report) {
-    if (Is(name, u"Report")) return std::make_unique<ConstExpr>(pos, PersistentObject::Wrap(FState.report));
+    if (Is(name, u"Report"))
+      return std::make_unique<ConstExpr>(pos, PersistentObject::Wrap(FState.report));
     if (TfrxComponent* c = FState.report->FindObject(name.toString()))
       return std::make_unique<ConstExpr>(pos, PersistentObject::Wrap(c));
   }
-  if (const Value* constant = FindConstant(name, FIgnoreCase)) return std::make_unique<ConstExpr>(pos, *constant);
-  if (Same(name, u"Engine")) return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::Engine));
+  if (const Value* constant = FindConstant(name, FIgnoreCase))
+    return std::make_unique<ConstExpr>(pos, *constant);
+  if (Same(name, u"Engine"))
+    return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::Engine));
   if (FLanguage == ScriptLanguage::JScript && name == u"Math")
     return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::Math));
-  if (Same(name, u"Exception")) return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::ExceptionClass));
-  if (Same(name, u"TStringList")) return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::StringListClass));
+  if (Same(name, u"Exception"))
+    return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::ExceptionClass));
+  if (Same(name, u"TStringList"))
+    return std::make_unique<ConstExpr>(pos, StaticObject(StaticObjectKind::StringListClass));
   if (const Builtin* b = FindBuiltin(name, FIgnoreCase); b && b->minArgs == 0 && !assignTarget)
     return std::make_unique<CallBuiltinExpr>(pos, b, name.toString());
   if (assignTarget) {
@@ -728,16 +791,20 @@ ExprPtr Compiler::CompileBinary(const SyntaxNode& node) {
   const QStringView op = node.Text();
   const SyntaxNode& l = *node.Child(0);
   const SyntaxNode& r = *node.Child(1);
-  if (op == u"and" || op == u"or" || op == u"&&" || op == u"||" || op == u"andalso" || op == u"orelse") {
+  if (op == u"and" || op == u"or" || op == u"&&" || op == u"||" || op == u"andalso" ||
+      op == u"orelse") {
     LogicKind kind = LogicKind::Pascal;
     switch (FLanguage) {
       case ScriptLanguage::Pascal: kind = LogicKind::Pascal; break;
       case ScriptLanguage::Cpp: kind = LogicKind::C; break;
       case ScriptLanguage::JScript: kind = LogicKind::JScript; break;
-      case ScriptLanguage::Basic: kind = (op == u"andalso" || op == u"orelse") ? LogicKind::C : LogicKind::Basic; break;
+      case ScriptLanguage::Basic:
+        kind = (op == u"andalso" || op == u"orelse") ? LogicKind::C : LogicKind::Basic;
+        break;
     }
     const bool isAnd = op == u"and" || op == u"&&" || op == u"andalso";
-    return Fold(std::make_unique<LogicExpr>(pos, kind, isAnd, Fold(CompileExpr(l)), Fold(CompileExpr(r))));
+    return Fold(
+        std::make_unique<LogicExpr>(pos, kind, isAnd, Fold(CompileExpr(l)), Fold(CompileExpr(r))));
   }
   if (op == u"is" || op == u"as" || op == u"instanceof") {
     if (r.Kind() != SyntaxKind::Ident) Fail(r, QStringLiteral("Class name expected"));
@@ -747,12 +814,15 @@ ExprPtr Compiler::CompileBinary(const SyntaxNode& node) {
     auto in = std::make_unique<InSetExpr>(pos, CompileExpr(l));
     for (int i = 0; i < r.Count(); ++i) {
       const SyntaxNode& e = *r.Child(i);
-      if (e.Kind() == SyntaxKind::Range) in->items.emplace_back(Fold(CompileExpr(*e.Child(0))), Fold(CompileExpr(*e.Child(1))));
-      else in->items.emplace_back(Fold(CompileExpr(e)), nullptr);
+      if (e.Kind() == SyntaxKind::Range)
+        in->items.emplace_back(Fold(CompileExpr(*e.Child(0))), Fold(CompileExpr(*e.Child(1))));
+      else
+        in->items.emplace_back(Fold(CompileExpr(e)), nullptr);
     }
     return in;
   }
-  const std::optional<BinaryOp> bop = BinaryOpOf(op, FLanguage == ScriptLanguage::Basic, IsCFamily(FLanguage));
+  const std::optional<BinaryOp> bop =
+      BinaryOpOf(op, FLanguage == ScriptLanguage::Basic, IsCFamily(FLanguage));
   if (!bop) Fail(node, QStringLiteral("Operator not supported: %1").arg(op));
   return Fold(std::make_unique<BinaryExpr>(pos, *bop, Fold(CompileExpr(l)), Fold(CompileExpr(r))));
 }
@@ -763,17 +833,26 @@ ExprPtr Compiler::CompileUnary(const SyntaxNode& node) {
   if (op == u"++" || op == u"--") {
     ExprPtr target = CompileTarget(*node.Child(0));
     LValue* lvalue = AsLValue(target.get());
-    return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target), op == u"++" ? BinaryOp::Add : BinaryOp::Sub, nullptr, false);
+    return std::make_unique<UpdateExpr>(pos, lvalue, std::move(target),
+                                        op == u"++" ? BinaryOp::Add : BinaryOp::Sub, nullptr,
+                                        false);
   }
   if (op == u"new") return CompileNew(node);
   UnaryOp u;
-  if (op == u"-") u = UnaryOp::Negate;
-  else if (op == u"+") u = UnaryOp::Plus;
-  else if (op == u"not") u = UnaryOp::Not;
-  else if (op == u"!") u = UnaryOp::LogicalNot;
-  else if (op == u"~") u = UnaryOp::BitNot;
-  else if (op == u"typeof") u = UnaryOp::TypeOf;
-  else Fail(node, QStringLiteral("Operator not supported: %1").arg(op));
+  if (op == u"-")
+    u = UnaryOp::Negate;
+  else if (op == u"+")
+    u = UnaryOp::Plus;
+  else if (op == u"not")
+    u = UnaryOp::Not;
+  else if (op == u"!")
+    u = UnaryOp::LogicalNot;
+  else if (op == u"~")
+    u = UnaryOp::BitNot;
+  else if (op == u"typeof")
+    u = UnaryOp::TypeOf;
+  else
+    Fail(node, QStringLiteral("Operator not supported: %1").arg(op));
   return Fold(std::make_unique<UnaryExpr>(pos, u, Fold(CompileExpr(*node.Child(0)))));
 }
 
@@ -783,25 +862,34 @@ ExprPtr Compiler::CompileNew(const SyntaxNode& node) {
   if (callee->Kind() != SyntaxKind::Ident) Fail(node, QStringLiteral("Class name expected"));
   const QStringView name = callee->Text();
   QString builtinName;
-  if (name == u"Array") builtinName = QStringLiteral("__NewArray");
-  else if (Is(name, u"TStringList")) builtinName = QStringLiteral("__NewStringList");
-  else if (name == u"Error" || Is(name, u"Exception")) builtinName = QStringLiteral("__NewError");
-  else if (name == u"Object") builtinName = QStringLiteral("__NewArray");
-  else Fail(node, QStringLiteral("Class not found: %1").arg(name));
-  auto call = std::make_unique<CallBuiltinExpr>(Pos(node), FindBuiltin(builtinName, true), name.toString());
+  if (name == u"Array")
+    builtinName = QStringLiteral("__NewArray");
+  else if (Is(name, u"TStringList"))
+    builtinName = QStringLiteral("__NewStringList");
+  else if (name == u"Error" || Is(name, u"Exception"))
+    builtinName = QStringLiteral("__NewError");
+  else if (name == u"Object")
+    builtinName = QStringLiteral("__NewArray");
+  else
+    Fail(node, QStringLiteral("Class not found: %1").arg(name));
+  auto call =
+      std::make_unique<CallBuiltinExpr>(Pos(node), FindBuiltin(builtinName, true), name.toString());
   if (operand.Kind() == SyntaxKind::Call) CompileArguments(operand, call->args, nullptr, 0);
   return call;
 }
 
 bool Compiler::IsClassName(QStringView name) const {
-  if (Is(name, u"TObject") || Is(name, u"TPersistent") || Is(name, u"TStrings") || Is(name, u"TStringList")) return true;
+  if (Is(name, u"TObject") || Is(name, u"TPersistent") || Is(name, u"TStrings") ||
+      Is(name, u"TStringList"))
+    return true;
   for (const TfrxClassInfo* info : TfrxClassRegistry::Instance().Classes())
     if (Same(info->ClassName(), name)) return true;
   return false;
 }
 
 bool Compiler::IsBandName(const SyntaxNode& node) const {
-  return node.Kind() == SyntaxKind::Ident && FState.report && FState.report->FindObject(node.Text().toString());
+  return node.Kind() == SyntaxKind::Ident && FState.report &&
+         FState.report->FindObject(node.Text().toString());
 }
 
 ExprPtr Compiler::CompileAggregate(const SyntaxNode& node, const QString& function) {
@@ -810,7 +898,9 @@ ExprPtr Compiler::CompileAggregate(const SyntaxNode& node, const QString& functi
   auto result = std::make_unique<AggregateExpr>(Pos(node), nullptr);
   if (args > 3) Fail(node, QStringLiteral("Too many actual parameters"));
   int first = 1;
-  if (function == u"COUNT" && args >= 1 && node.Child(1)->Kind() == SyntaxKind::Ident && IsBandName(*node.Child(1))) first = 0;
+  if (function == u"COUNT" && args >= 1 && node.Child(1)->Kind() == SyntaxKind::Ident &&
+      IsBandName(*node.Child(1)))
+    first = 0;
   if (first == 1 && args >= 1) {
     // the argument is evaluated by the engine, on each row, in a frame of its own
     auto context = std::make_unique<RoutineContext>();
@@ -824,13 +914,17 @@ ExprPtr Compiler::CompileAggregate(const SyntaxNode& node, const QString& functi
   const int bandIndex = first == 1 ? 2 : 1;
   if (args >= bandIndex) {
     const SyntaxNode& band = *node.Child(bandIndex);
-    if (band.Kind() == SyntaxKind::Ident) site->FBandName = band.Text().toString();
-    else if (band.Kind() == SyntaxKind::String) site->FBandName = band.StringValue().toString();
-    else Fail(band, QStringLiteral("Band name expected"));
+    if (band.Kind() == SyntaxKind::Ident)
+      site->FBandName = band.Text().toString();
+    else if (band.Kind() == SyntaxKind::String)
+      site->FBandName = band.StringValue().toString();
+    else
+      Fail(band, QStringLiteral("Band name expected"));
   }
   if (args >= bandIndex + 1) {
     ExprPtr flags = Fold(CompileExpr(*node.Child(bandIndex + 1)));
-    if (!flags->Constant()) Fail(*node.Child(bandIndex + 1), QStringLiteral("Constant expression expected"));
+    if (!flags->Constant())
+      Fail(*node.Child(bandIndex + 1), QStringLiteral("Constant expression expected"));
     try {
       site->FFlags = static_cast<int>(flags->Constant()->ToInt64());
     } catch (const Exception& e) {
@@ -847,11 +941,12 @@ ExprPtr Compiler::CompileAggregate(const SyntaxNode& node, const QString& functi
   return result;
 }
 
-void Compiler::CompileArguments(const SyntaxNode& call, std::vector<Argument>& args, const std::vector<ParamInfo>* params,
-                                std::uint32_t varMask) {
+void Compiler::CompileArguments(const SyntaxNode& call, std::vector<Argument>& args,
+                                const std::vector<ParamInfo>* params, std::uint32_t varMask) {
   for (int i = 1; i < call.Count(); ++i) {
     const std::size_t index = static_cast<std::size_t>(i - 1);
-    const bool byRef = params ? (index < params->size() && (*params)[index].byRef) : ((varMask >> index) & 1u) != 0;
+    const bool byRef = params ? (index < params->size() && (*params)[index].byRef)
+                              : ((varMask >> index) & 1u) != 0;
     Argument a;
     if (byRef) {
       a.expr = CompileTarget(*call.Child(i));
@@ -868,18 +963,21 @@ ExprPtr Compiler::CompileCall(const SyntaxNode& node) {
   const SyntaxNode& callee = *node.Child(0);
   const int argCount = node.Count() - 1;
   if (callee.Kind() == SyntaxKind::Member) {
-    auto call = std::make_unique<MethodCallExpr>(pos, CompileExpr(*callee.Child(0)), callee.Text().toString());
+    auto call = std::make_unique<MethodCallExpr>(pos, CompileExpr(*callee.Child(0)),
+                                                 callee.Text().toString());
     for (int i = 1; i < node.Count(); ++i) call->args.push_back(Fold(CompileExpr(*node.Child(i))));
     return call;
   }
-  if (callee.Kind() != SyntaxKind::Ident) Fail(callee, QStringLiteral("Only routines and methods can be called"));
+  if (callee.Kind() != SyntaxKind::Ident)
+    Fail(callee, QStringLiteral("Only routines and methods can be called"));
   const QStringView name = callee.Text();
   // aggregates: SUM(expr[, band[, flags]]) and the like; Min and Max with two values are the
   // library's functions
   static const char16_t* const aggregates[] = {u"SUM", u"AVG", u"MIN", u"MAX", u"COUNT"};
   for (const char16_t* a : aggregates) {
     if (!Is(name, a) || (!FIgnoreCase && name != QStringView(a))) continue;
-    const bool valueMinMax = (Is(name, u"MIN") || Is(name, u"MAX")) && argCount >= 2 && !IsBandName(*node.Child(2));
+    const bool valueMinMax =
+        (Is(name, u"MIN") || Is(name, u"MAX")) && argCount >= 2 && !IsBandName(*node.Child(2));
     if (!valueMinMax) {
       int hops;
       if (!FindRoutine(name, hops)) return CompileAggregate(node, QString::fromUtf16(a));
@@ -892,9 +990,9 @@ ExprPtr Compiler::CompileCall(const SyntaxNode& node) {
     ExprPtr fallback;
     try {
       fallback = CompileDirectCall(node, pos);
-    } catch (const ScriptError&) {
-    }
-    auto call = std::make_unique<WithCallExpr>(Pos(callee), name.toString(), ctx.withSlots, std::move(fallback));
+    } catch (const ScriptError&) {}
+    auto call = std::make_unique<WithCallExpr>(Pos(callee), name.toString(), ctx.withSlots,
+                                               std::move(fallback));
     for (int i = 1; i < node.Count(); ++i) call->args.push_back(Fold(CompileExpr(*node.Child(i))));
     return call;
   }
@@ -911,15 +1009,18 @@ ExprPtr Compiler::CompileDirectCall(const SyntaxNode& node, SourcePos) {
   Routine* routine = FindRoutine(name, hops);
   ExprPtr direct;
   if (routine) {
-    if (static_cast<std::size_t>(argCount) > routine->params.size()) Fail(node, QStringLiteral("Too many actual parameters"));
+    if (static_cast<std::size_t>(argCount) > routine->params.size())
+      Fail(node, QStringLiteral("Too many actual parameters"));
     for (std::size_t i = static_cast<std::size_t>(argCount); i < routine->params.size(); ++i)
-      if (!routine->params[i].defaultValue && routine->body) Fail(node, QStringLiteral("Not enough actual parameters"));
+      if (!routine->params[i].defaultValue && routine->body)
+        Fail(node, QStringLiteral("Not enough actual parameters"));
     auto call = std::make_unique<CallRoutineExpr>(pos, routine, hops < 0 ? -1 : hops);
     CompileArguments(node, call->args, &routine->params, 0);
     direct = std::move(call);
   } else if (const Builtin* b = FindBuiltin(name, FIgnoreCase)) {
     if (argCount < b->minArgs) Fail(node, QStringLiteral("Not enough actual parameters"));
-    if (b->maxArgs >= 0 && argCount > b->maxArgs) Fail(node, QStringLiteral("Too many actual parameters"));
+    if (b->maxArgs >= 0 && argCount > b->maxArgs)
+      Fail(node, QStringLiteral("Too many actual parameters"));
     auto call = std::make_unique<CallBuiltinExpr>(pos, b, name.toString());
     CompileArguments(node, call->args, nullptr, b->varArgs);
     direct = std::move(call);

@@ -27,7 +27,8 @@ class Compiler {
 public:
   // `mapPos` shifts positions of the parsed text into the text the user wrote (expressions are
   // parsed wrapped in a function).
-  Compiler(RuntimeState& state, ScriptLanguage language, std::function<SourcePos(SourcePos)> mapPos);
+  Compiler(RuntimeState& state, ScriptLanguage language,
+           std::function<SourcePos(SourcePos)> mapPos);
   ~Compiler();
 
   // Compiles a whole program (Program node) into `script`. Throws ScriptError.
@@ -75,8 +76,8 @@ private:
   ExprPtr CompileAggregate(const SyntaxNode& node, const QString& function);
   ExprPtr CompileTarget(const SyntaxNode& node);
   LValue* AsLValue(Expr* expr) const;
-  void CompileArguments(const SyntaxNode& call, std::vector<Argument>& args, const std::vector<ParamInfo>* params,
-                        std::uint32_t varMask);
+  void CompileArguments(const SyntaxNode& call, std::vector<Argument>& args,
+                        const std::vector<ParamInfo>* params, std::uint32_t varMask);
   ExprPtr Fold(ExprPtr expr);
   Routine* FindRoutine(QStringView name, int& hops) const;
   bool IsBandName(const SyntaxNode& node) const;

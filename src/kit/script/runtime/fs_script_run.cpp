@@ -9,8 +9,7 @@ namespace zarvel {
 
 script::Runtime& TfsScript::Runtime() {
   const std::optional<script::ScriptLanguage> language = script::FindScriptLanguage(FSyntaxType);
-  if (!language)
-    throw EScriptLanguageNotFound(FSyntaxType);
+  if (!language) throw EScriptLanguageNotFound(FSyntaxType);
   if (!FRuntime || FRuntime->Language() != *language) {
     // another language starts a runtime of its own; the options carry over, added items do not
     auto runtime = std::make_shared<script::Runtime>(*language);
@@ -21,7 +20,9 @@ script::Runtime& TfsScript::Runtime() {
   return *FRuntime;
 }
 
-void TfsScript::AddVariable(const QString& name, const script::Value& value) { Runtime().SetGlobal(name, value); }
+void TfsScript::AddVariable(const QString& name, const script::Value& value) {
+  Runtime().SetGlobal(name, value);
+}
 
 void TfsScript::AddObject(const QString& name, TfrxPersistent* object) {
   script::Runtime& runtime = Runtime();
@@ -52,8 +53,7 @@ bool TfsScript::Compile() {
 }
 
 bool TfsScript::Execute() {
-  if ((!FCompiled || FCompiledLines != FLines) && !Compile())
-    return false;
+  if ((!FCompiled || FCompiledLines != FLines) && !Compile()) return false;
   try {
     Runtime().RunMain();
     return true;
@@ -68,6 +68,8 @@ script::Value TfsScript::CallFunction(const QString& name, std::span<const scrip
   return Runtime().Call(name, args);
 }
 
-script::Value TfsScript::Evaluate(const QString& expression) { return Runtime().Evaluate(expression); }
+script::Value TfsScript::Evaluate(const QString& expression) {
+  return Runtime().Evaluate(expression);
+}
 
 }  // namespace zarvel

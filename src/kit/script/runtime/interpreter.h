@@ -87,7 +87,7 @@ struct Routine {
   // Slots set when the routine starts (typed locals, constants); the rest start Empty.
   std::vector<std::pair<int, Value>> initialSlots;
   Value initialResult;  // a function's result before it is set (its type's zero)
-  StmtPtr body;  // null for a forward declaration never completed
+  StmtPtr body;         // null for a forward declaration never completed
 };
 
 // A library function: receives its evaluated arguments (var arguments are written back after the
@@ -96,7 +96,7 @@ using BuiltinFn = Value (*)(CallContext& context, std::span<Value> args);
 struct Builtin {
   BuiltinFn fn = nullptr;
   int minArgs = 0;
-  int maxArgs = 0;  // -1: any number
+  int maxArgs = 0;            // -1: any number
   std::uint32_t varArgs = 0;  // bit n: argument n is passed by reference
 };
 

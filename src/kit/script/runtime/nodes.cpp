@@ -32,13 +32,15 @@ bool Truth(Frame& f, Expr& expr) {
 
 namespace {
 
-[[noreturn]] void NoMember(RuntimeState& state, const Node& at, const Value& object, const QString& name) {
+[[noreturn]] void NoMember(RuntimeState& state, const Node& at, const Value& object,
+                           const QString& name) {
   if (object.IsNullish())
     state.Fail(at, QStringLiteral("Object reference is nil (reading '%1')").arg(name));
   state.Fail(at, QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
-Object* ObjectOrFail(RuntimeState& state, const Node& at, const Value& object, const QString& name) {
+Object* ObjectOrFail(RuntimeState& state, const Node& at, const Value& object,
+                     const QString& name) {
   if (object.IsObject()) return object.RawObject();
   NoMember(state, at, object, name);
 }
@@ -65,7 +67,8 @@ Value GetMemberOf(RuntimeState& state, const Node& at, const Value& object, cons
   NoMember(state, at, object, name);
 }
 
-void SetMemberOf(RuntimeState& state, const Node& at, const Value& object, const QString& name, const Value& value) {
+void SetMemberOf(RuntimeState& state, const Node& at, const Value& object, const QString& name,
+                 const Value& value) {
   Object* o = ObjectOrFail(state, at, object, name);
   CallContext context{state, at.pos};
   try {
@@ -76,7 +79,8 @@ void SetMemberOf(RuntimeState& state, const Node& at, const Value& object, const
   NoMember(state, at, object, name);
 }
 
-Value CallMethodOf(RuntimeState& state, const Node& at, const Value& object, const QString& name, std::span<Value> args) {
+Value CallMethodOf(RuntimeState& state, const Node& at, const Value& object, const QString& name,
+                   std::span<Value> args) {
   Object* o = ObjectOrFail(state, at, object, name);
   CallContext context{state, at.pos};
   Value out;
@@ -95,7 +99,8 @@ Value CallMethodOf(RuntimeState& state, const Node& at, const Value& object, con
 
 namespace {
 
-std::int64_t ElementIndex(RuntimeState& state, const Node& at, const ArrayData& array, const Value& index) {
+std::int64_t ElementIndex(RuntimeState& state, const Node& at, const ArrayData& array,
+                          const Value& index) {
   std::int64_t i;
   try {
     i = index.ToInt64();
@@ -110,7 +115,8 @@ std::int64_t ElementIndex(RuntimeState& state, const Node& at, const ArrayData& 
 
 }  // namespace
 
-Value IndexOf(RuntimeState& state, const Node& at, const Value& object, std::span<const Value> index) {
+Value IndexOf(RuntimeState& state, const Node& at, const Value& object,
+              std::span<const Value> index) {
   if (object.IsArray()) {
     Value current = object;
     for (const Value& i : index) {
@@ -130,7 +136,8 @@ Value IndexOf(RuntimeState& state, const Node& at, const Value& object, std::spa
     } catch (...) {
       RethrowAt(state, at);
     }
-    const bool oneBased = state.language == ScriptLanguage::Pascal || state.language == ScriptLanguage::Basic;
+    const bool oneBased =
+        state.language == ScriptLanguage::Pascal || state.language == ScriptLanguage::Basic;
     const std::int64_t position = oneBased ? i - 1 : i;
     if (position < 0 || position >= object.RawText().size())
       state.Fail(at, QStringLiteral("Index out of bounds: %1").arg(i));
@@ -144,10 +151,12 @@ Value IndexOf(RuntimeState& state, const Node& at, const Value& object, std::spa
   } catch (...) {
     RethrowAt(state, at);
   }
-  state.Fail(at, QStringLiteral("Object of class %1 has no default indexed property").arg(o->ClassName()));
+  state.Fail(
+      at, QStringLiteral("Object of class %1 has no default indexed property").arg(o->ClassName()));
 }
 
-void SetIndexOf(RuntimeState& state, const Node& at, const Value& object, std::span<const Value> index, const Value& value) {
+void SetIndexOf(RuntimeState& state, const Node& at, const Value& object,
+                std::span<const Value> index, const Value& value) {
   if (object.IsArray()) {
     Value current = object;
     for (std::size_t k = 0; k + 1 < index.size(); ++k) {
@@ -168,8 +177,7 @@ void SetIndexOf(RuntimeState& state, const Node& at, const Value& object, std::s
     data.items[static_cast<std::size_t>(ElementIndex(state, at, data, last))] = value;
     return;
   }
-  if (object.IsText())
-    state.Fail(at, QStringLiteral("Texts cannot be changed by index"));
+  if (object.IsText()) state.Fail(at, QStringLiteral("Texts cannot be changed by index"));
   Object* o = ObjectOrFail(state, at, object, QStringLiteral("[]"));
   CallContext context{state, at.pos};
   try {
@@ -177,7 +185,8 @@ void SetIndexOf(RuntimeState& state, const Node& at, const Value& object, std::s
   } catch (...) {
     RethrowAt(state, at);
   }
-  state.Fail(at, QStringLiteral("Object of class %1 has no default indexed property").arg(o->ClassName()));
+  state.Fail(
+      at, QStringLiteral("Object of class %1 has no default indexed property").arg(o->ClassName()));
 }
 
 Value ContextVariableExpr::Eval(Frame& f) {
@@ -205,7 +214,8 @@ Value FieldExpr::Eval(Frame& f) {
   try {
     if (resolvedFor != context) {
       const std::optional<int> id = context->FindField(dataSet, field);
-      if (!id) state.Fail(*this, QStringLiteral("Unknown data set field: %1.\"%2\"").arg(dataSet, field));
+      if (!id)
+        state.Fail(*this, QStringLiteral("Unknown data set field: %1.\"%2\"").arg(dataSet, field));
       fieldId = *id;
       resolvedFor = context;
     }
@@ -220,7 +230,8 @@ Value FieldExpr::Eval(Frame& f) {
 Value BinaryExpr::Slow(Frame& f, const Value& a, const Value& b) {
   try {
     Value r = ApplyBinary(op, a, b, {f.state->options.ignoreDivByZero});
-    if (r.IsText() && r.RawText().size() > 4096) f.state->CheckLength(*this, r.RawText().size(), true);
+    if (r.IsText() && r.RawText().size() > 4096)
+      f.state->CheckLength(*this, r.RawText().size(), true);
     return r;
   } catch (...) {
     RethrowAt(*f.state, *this);
@@ -230,7 +241,8 @@ Value BinaryExpr::Slow(Frame& f, const Value& a, const Value& b) {
 void LocalUpdateStmt::Slow(Frame& f, Value& target, const Value& operand) {
   try {
     Value r = ApplyBinary(op, target, operand, {f.state->options.ignoreDivByZero});
-    if (r.IsText() && r.RawText().size() > 4096) f.state->CheckLength(*this, r.RawText().size(), true);
+    if (r.IsText() && r.RawText().size() > 4096)
+      f.state->CheckLength(*this, r.RawText().size(), true);
     target = std::move(r);
   } catch (...) {
     RethrowAt(*f.state, *this);
@@ -275,7 +287,8 @@ Value UnaryExpr::Eval(Frame& f) {
   try {
     switch (op) {
       case UnaryOp::Negate:
-        if (v.IsInteger() && v.RawInt() != std::numeric_limits<std::int64_t>::min()) return Value(-v.RawInt());
+        if (v.IsInteger() && v.RawInt() != std::numeric_limits<std::int64_t>::min())
+          return Value(-v.RawInt());
         return Negate(v);
       case UnaryOp::Plus: return v.IsText() ? Negate(Negate(v)) : v;
       case UnaryOp::Not: return LogicalNot(v);
@@ -305,8 +318,9 @@ Value UpdateExpr::Eval(Frame& f) {
   Value updated;
   if (old.IsInteger() && operand.IsInteger() && (op == BinaryOp::Add || op == BinaryOp::Sub)) {
     std::int64_t r;
-    const bool overflow = op == BinaryOp::Add ? __builtin_add_overflow(old.RawInt(), operand.RawInt(), &r)
-                                              : __builtin_sub_overflow(old.RawInt(), operand.RawInt(), &r);
+    const bool overflow = op == BinaryOp::Add
+                              ? __builtin_add_overflow(old.RawInt(), operand.RawInt(), &r)
+                              : __builtin_sub_overflow(old.RawInt(), operand.RawInt(), &r);
     if (!overflow) updated = Value(r);
   }
   if (updated.IsEmpty()) {
@@ -358,7 +372,8 @@ Value CallRoutineExpr::Eval(Frame& caller) {
     if (p.byRef) {
       Value* address = i < args.size() ? args[i].lvalue->Address(caller) : nullptr;
       if (!address) {
-        const int temp = routine->slotCount - static_cast<int>(routine->params.size()) + static_cast<int>(i);
+        const int temp =
+            routine->slotCount - static_cast<int>(routine->params.size()) + static_cast<int>(i);
         locals[temp] = i < args.size() ? args[i].expr->Eval(caller) : Value();
         address = &locals[temp];
         if (i < args.size()) writeBack.emplace_back(args[i].lvalue, temp);
@@ -397,13 +412,15 @@ Value CallBuiltinExpr::Eval(Frame& f) {
   Value result;
   try {
     result = builtin->fn(context, std::span<Value>(values, args.size()));
-    if (result.IsText() && result.RawText().size() > 4096) state.CheckLength(*this, result.RawText().size(), true);
+    if (result.IsText() && result.RawText().size() > 4096)
+      state.CheckLength(*this, result.RawText().size(), true);
   } catch (...) {
     RethrowAt(state, *this);
   }
   if (builtin->varArgs) {
     for (std::size_t i = 0; i < args.size(); ++i)
-      if (args[i].lvalue && (builtin->varArgs >> i) & 1u) args[i].lvalue->Assign(f, std::move(values[i]));
+      if (args[i].lvalue && (builtin->varArgs >> i) & 1u)
+        args[i].lvalue->Assign(f, std::move(values[i]));
   }
   return result;
 }
@@ -458,7 +475,8 @@ Value ArrayExpr::Eval(Frame& f) {
       } catch (...) {
         RethrowAt(*f.state, *this);
       }
-      if (b >= a) f.state->CheckLength(*this, b - a + 1 + static_cast<std::int64_t>(items.size()), false);
+      if (b >= a)
+        f.state->CheckLength(*this, b - a + 1 + static_cast<std::int64_t>(items.size()), false);
       for (std::int64_t k = a; k <= b; ++k) items.emplace_back(k);
     } else {
       items.push_back(elements[i]->Eval(f));
@@ -489,7 +507,8 @@ Value InSetExpr::Eval(Frame& f) {
 Value AggregateExpr::Eval(Frame& f) {
   RuntimeState& state = *f.state;
   if (!state.context)
-    state.Fail(*this, QStringLiteral("%1 is only available while a report runs").arg(site->Function()));
+    state.Fail(*this,
+               QStringLiteral("%1 is only available while a report runs").arg(site->Function()));
   try {
     return state.context->Aggregate(*site);
   } catch (...) {
@@ -501,8 +520,7 @@ Value ClassTestExpr::Eval(Frame& f) {
   Value v = object->Eval(f);
   const bool matches = v.IsObject() && ObjectInheritsFrom(*v.RawObject(), className);
   if (!isCast) return Value(matches);
-  if (!matches && !v.IsNullish())
-    f.state->Fail(*this, QStringLiteral("Invalid class typecast"));
+  if (!matches && !v.IsNullish()) f.state->Fail(*this, QStringLiteral("Invalid class typecast"));
   return v;
 }
 
@@ -531,7 +549,8 @@ Value WithNameExpr::Eval(Frame& f) {
 
 void WithNameExpr::Assign(Frame& f, Value v) {
   Value* object;
-  if (FindWithMember(f, locals, name, object)) return SetMemberOf(*f.state, *this, *object, name, v);
+  if (FindWithMember(f, locals, name, object))
+    return SetMemberOf(*f.state, *this, *object, name, v);
   auto* target = dynamic_cast<LValue*>(fallback.get());
   if (!target) f.state->Fail(*this, QStringLiteral("Left side cannot be assigned to"));
   target->Assign(f, std::move(v));
@@ -578,8 +597,10 @@ Flow ForToStmt::Exec(Frame& f) {
     Value* address = counter->Address(f);
     for (std::int64_t i = first.RawInt(); increment > 0 ? i <= to : i >= to;) {
       state.Step(*this);
-      if (address) *address = Value(i);
-      else counter->Assign(f, Value(i));
+      if (address)
+        *address = Value(i);
+      else
+        counter->Assign(f, Value(i));
       const Flow flow = body->Exec(f);
       if (flow == Flow::Break) break;
       if (flow == Flow::Exit) return flow;
@@ -599,7 +620,8 @@ Flow ForToStmt::Exec(Frame& f) {
     RethrowAt(state, *this);
   }
   if (downto) increment = -increment;
-  if (increment == 0 || std::isnan(increment)) state.Fail(*this, QStringLiteral("The step of a for loop cannot be 0"));
+  if (increment == 0 || std::isnan(increment))
+    state.Fail(*this, QStringLiteral("The step of a for loop cannot be 0"));
   for (double x = from; increment > 0 ? x <= to : x >= to;) {
     state.Step(*this);
     counter->Assign(f, Value(x));
@@ -633,15 +655,18 @@ Flow ForInStmt::Exec(Frame& f) {
   if (c.IsArray()) {
     const auto& source = c.RawArray()->items;
     for (std::size_t i = 0; i < source.size(); ++i)
-      items.push_back(indices ? Value(static_cast<std::int64_t>(i) + c.RawArray()->low) : source[i]);
+      items.push_back(indices ? Value(static_cast<std::int64_t>(i) + c.RawArray()->low)
+                              : source[i]);
   } else if (c.IsText()) {
     for (qsizetype i = 0; i < c.RawText().size(); ++i)
-      items.push_back(indices ? Value(static_cast<std::int64_t>(i)) : Value(QString(c.RawText()[i])));
+      items.push_back(indices ? Value(static_cast<std::int64_t>(i))
+                              : Value(QString(c.RawText()[i])));
   } else if (c.IsObject()) {
     CallContext context{state, pos};
     Value count;
     if (!c.RawObject()->GetMember(context, QStringLiteral("Count"), count))
-      state.Fail(*this, QStringLiteral("Object of class %1 cannot be enumerated").arg(c.RawObject()->ClassName()));
+      state.Fail(*this, QStringLiteral("Object of class %1 cannot be enumerated")
+                            .arg(c.RawObject()->ClassName()));
     const std::int64_t n = count.ToInt64();
     for (std::int64_t i = 0; i < n; ++i) {
       if (indices) {
@@ -652,7 +677,8 @@ Flow ForInStmt::Exec(Frame& f) {
       }
     }
   } else if (!c.IsNullish()) {
-    state.Fail(*this, QStringLiteral("Could not convert variant of type (%1) into type (Array)").arg(ValueTypeName(c.Type())));
+    state.Fail(*this, QStringLiteral("Could not convert variant of type (%1) into type (Array)")
+                          .arg(ValueTypeName(c.Type())));
   }
   for (Value& item : items) {
     state.Step(*this);
@@ -767,7 +793,8 @@ Flow RaiseStmt::Exec(Frame& f) {
     if (!v.IsObject()) v = Value(new ExceptionObject(v.ToText()));
     throw ScriptRaise{std::move(v), pos};
   }
-  if (savedErrorSlot >= 0 && !f.locals[savedErrorSlot].IsEmpty()) throw ScriptRaise{f.locals[savedErrorSlot], pos};
+  if (savedErrorSlot >= 0 && !f.locals[savedErrorSlot].IsEmpty())
+    throw ScriptRaise{f.locals[savedErrorSlot], pos};
   throw ScriptRaise{Value(new ExceptionObject(QStringLiteral("Exception raised"))), pos};
 }
 

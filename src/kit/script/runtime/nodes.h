@@ -24,9 +24,10 @@ bool Truth(Frame& frame, Expr& expr);
 Value GetMemberOf(RuntimeState& state, const Node& at, const Value& object, const QString& name);
 void SetMemberOf(RuntimeState& state, const Node& at, const Value& object, const QString& name,
                  const Value& value);
-Value IndexOf(RuntimeState& state, const Node& at, const Value& object, std::span<const Value> index);
-void SetIndexOf(RuntimeState& state, const Node& at, const Value& object, std::span<const Value> index,
-                const Value& value);
+Value IndexOf(RuntimeState& state, const Node& at, const Value& object,
+              std::span<const Value> index);
+void SetIndexOf(RuntimeState& state, const Node& at, const Value& object,
+                std::span<const Value> index, const Value& value);
 Value CallMethodOf(RuntimeState& state, const Node& at, const Value& object, const QString& name,
                    std::span<Value> args);
 
@@ -103,7 +104,8 @@ struct ContextVariableExpr final : Expr {
 
 // <DataSet."Field">: the field is found once per context and read by number afterwards.
 struct FieldExpr final : Expr {
-  FieldExpr(SourcePos p, QString d, QString fl) : Expr(p), dataSet(std::move(d)), field(std::move(fl)) {}
+  FieldExpr(SourcePos p, QString d, QString fl)
+      : Expr(p), dataSet(std::move(d)), field(std::move(fl)) {}
   Value Eval(Frame& f) override;
   QString dataSet, field;
   ReportContext* resolvedFor = nullptr;
@@ -111,7 +113,8 @@ struct FieldExpr final : Expr {
 };
 
 struct BinaryExpr final : Expr {
-  BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(p), op(o), left(std::move(l)), right(std::move(r)) {}
+  BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r)
+      : Expr(p), op(o), left(std::move(l)), right(std::move(r)) {}
   Value Eval(Frame& f) override {
     Value a = left->Eval(f);
     Value b = right->Eval(f);
@@ -119,9 +122,15 @@ struct BinaryExpr final : Expr {
       const std::int64_t x = a.RawInt(), y = b.RawInt();
       std::int64_t r;
       switch (op) {
-        case BinaryOp::Add: if (!__builtin_add_overflow(x, y, &r)) return Value(r); break;
-        case BinaryOp::Sub: if (!__builtin_sub_overflow(x, y, &r)) return Value(r); break;
-        case BinaryOp::Mul: if (!__builtin_mul_overflow(x, y, &r)) return Value(r); break;
+        case BinaryOp::Add:
+          if (!__builtin_add_overflow(x, y, &r)) return Value(r);
+          break;
+        case BinaryOp::Sub:
+          if (!__builtin_sub_overflow(x, y, &r)) return Value(r);
+          break;
+        case BinaryOp::Mul:
+          if (!__builtin_mul_overflow(x, y, &r)) return Value(r);
+          break;
         case BinaryOp::Lt: return Value(x < y);
         case BinaryOp::Le: return Value(x <= y);
         case BinaryOp::Gt: return Value(x > y);
@@ -182,7 +191,8 @@ struct UpdateExpr final : Expr {
 
 // Plain assignment used as an expression (C++Script, JScript): the assigned value.
 struct AssignExpr final : Expr {
-  AssignExpr(SourcePos p, ExprPtr t, ExprPtr v) : Expr(p), owned(std::move(t)), value(std::move(v)) {
+  AssignExpr(SourcePos p, ExprPtr t, ExprPtr v)
+      : Expr(p), owned(std::move(t)), value(std::move(v)) {
     target = static_cast<LValue*>(owned.get());
   }
   Value Eval(Frame& f) override {
@@ -198,7 +208,9 @@ struct AssignExpr final : Expr {
 struct ConditionalExpr final : Expr {
   ConditionalExpr(SourcePos p, ExprPtr c, ExprPtr a, ExprPtr b)
       : Expr(p), condition(std::move(c)), then(std::move(a)), otherwise(std::move(b)) {}
-  Value Eval(Frame& f) override { return Truth(f, *condition) ? then->Eval(f) : otherwise->Eval(f); }
+  Value Eval(Frame& f) override {
+    return Truth(f, *condition) ? then->Eval(f) : otherwise->Eval(f);
+  }
   ExprPtr condition, then, otherwise;
 };
 
@@ -217,7 +229,8 @@ struct CallRoutineExpr final : Expr {
 };
 
 struct CallBuiltinExpr final : Expr {
-  CallBuiltinExpr(SourcePos p, const Builtin* b, QString n) : Expr(p), builtin(b), name(std::move(n)) {}
+  CallBuiltinExpr(SourcePos p, const Builtin* b, QString n)
+      : Expr(p), builtin(b), name(std::move(n)) {}
   Value Eval(Frame& f) override;
   const Builtin* builtin;
   QString name;
@@ -225,15 +238,19 @@ struct CallBuiltinExpr final : Expr {
 };
 
 struct MemberExpr final : LValue {
-  MemberExpr(SourcePos p, ExprPtr o, QString n) : LValue(p), object(std::move(o)), name(std::move(n)) {}
+  MemberExpr(SourcePos p, ExprPtr o, QString n)
+      : LValue(p), object(std::move(o)), name(std::move(n)) {}
   Value Eval(Frame& f) override { return GetMemberOf(*f.state, *this, object->Eval(f), name); }
-  void Assign(Frame& f, Value v) override { SetMemberOf(*f.state, *this, object->Eval(f), name, v); }
+  void Assign(Frame& f, Value v) override {
+    SetMemberOf(*f.state, *this, object->Eval(f), name, v);
+  }
   ExprPtr object;
   QString name;
 };
 
 struct MethodCallExpr final : Expr {
-  MethodCallExpr(SourcePos p, ExprPtr o, QString n) : Expr(p), object(std::move(o)), name(std::move(n)) {}
+  MethodCallExpr(SourcePos p, ExprPtr o, QString n)
+      : Expr(p), object(std::move(o)), name(std::move(n)) {}
   Value Eval(Frame& f) override;
   ExprPtr object;
   QString name;
@@ -268,13 +285,14 @@ struct AggregateExpr final : Expr {
   AggregateExpr(SourcePos p, std::unique_ptr<AggregateSite> s) : Expr(p), site(std::move(s)) {}
   Value Eval(Frame& f) override;
   std::unique_ptr<AggregateSite> site;
-  ExprPtr argument;  // the aggregated expression, or null
+  ExprPtr argument;       // the aggregated expression, or null
   int argumentSlots = 0;  // the locals of the argument's own frame
 };
 
 // Sender is TfrxMemoView / Sender as TfrxMemoView.
 struct ClassTestExpr final : Expr {
-  ClassTestExpr(SourcePos p, ExprPtr o, QString c, bool cast) : Expr(p), object(std::move(o)), className(std::move(c)), isCast(cast) {}
+  ClassTestExpr(SourcePos p, ExprPtr o, QString c, bool cast)
+      : Expr(p), object(std::move(o)), className(std::move(c)), isCast(cast) {}
   Value Eval(Frame& f) override;
   ExprPtr object;
   QString className;
@@ -290,7 +308,7 @@ struct WithNameExpr final : LValue {
   void Assign(Frame& f, Value v) override;
   QString name;
   std::vector<int> locals;  // innermost last
-  ExprPtr fallback;        // may be null: then the name is undeclared outside
+  ExprPtr fallback;         // may be null: then the name is undeclared outside
 };
 
 // Calls an expression that is a with-member method: Font.Add(...) inside "with".
@@ -316,7 +334,8 @@ struct ExprStmt final : Stmt {
 };
 
 struct AssignStmt final : Stmt {
-  AssignStmt(SourcePos p, ExprPtr t, ExprPtr v) : Stmt(p), owned(std::move(t)), value(std::move(v)) {
+  AssignStmt(SourcePos p, ExprPtr t, ExprPtr v)
+      : Stmt(p), owned(std::move(t)), value(std::move(v)) {
     target = static_cast<LValue*>(owned.get());
   }
   Flow Exec(Frame& f) override {
@@ -342,7 +361,8 @@ struct LocalAssignStmt final : Stmt {
 // local := local <op> value where value has no side effects: the local is updated in place, so
 // counting needs no copies and a text grows by appending instead of being copied each time.
 struct LocalUpdateStmt final : Stmt {
-  LocalUpdateStmt(SourcePos p, int s, BinaryOp o, ExprPtr v) : Stmt(p), slot(s), op(o), value(std::move(v)) {}
+  LocalUpdateStmt(SourcePos p, int s, BinaryOp o, ExprPtr v)
+      : Stmt(p), slot(s), op(o), value(std::move(v)) {}
   Flow Exec(Frame& f) override {
     Value operand = value->Eval(f);
     Value& target = f.locals[slot];
@@ -359,7 +379,8 @@ struct LocalUpdateStmt final : Stmt {
     }
     if (target.IsText() && (op == BinaryOp::Concat || (op == BinaryOp::Add && operand.IsText()))) {
       target.MutableText() += operand.IsText() ? operand.RawText() : operand.ToText();
-      if (target.RawText().size() > 4096) f.state->CheckLength(*this, target.RawText().size(), true);
+      if (target.RawText().size() > 4096)
+        f.state->CheckLength(*this, target.RawText().size(), true);
       return Flow::Normal;
     }
     Slow(f, target, operand);
@@ -384,7 +405,8 @@ struct BlockStmt final : Stmt {
 };
 
 struct IfStmt final : Stmt {
-  IfStmt(SourcePos p, ExprPtr c, StmtPtr t, StmtPtr e) : Stmt(p), condition(std::move(c)), then(std::move(t)), otherwise(std::move(e)) {}
+  IfStmt(SourcePos p, ExprPtr c, StmtPtr t, StmtPtr e)
+      : Stmt(p), condition(std::move(c)), then(std::move(t)), otherwise(std::move(e)) {}
   Flow Exec(Frame& f) override {
     if (Truth(f, *condition)) return then->Exec(f);
     return otherwise ? otherwise->Exec(f) : Flow::Normal;
@@ -396,7 +418,8 @@ struct IfStmt final : Stmt {
 // while/until (tested first), do-while/repeat (tested after), and the endless Loop.
 struct LoopStmt final : Stmt {
   enum class Test : std::uint8_t { WhileFirst, UntilFirst, WhileAfter, UntilAfter, Never };
-  LoopStmt(SourcePos p, Test t, ExprPtr c, StmtPtr b) : Stmt(p), test(t), condition(std::move(c)), body(std::move(b)) {}
+  LoopStmt(SourcePos p, Test t, ExprPtr c, StmtPtr b)
+      : Stmt(p), test(t), condition(std::move(c)), body(std::move(b)) {}
   Flow Exec(Frame& f) override;
   Test test;
   ExprPtr condition;
@@ -406,7 +429,13 @@ struct LoopStmt final : Stmt {
 // for counter := start to/downto end [step s]: the end is evaluated once.
 struct ForToStmt final : Stmt {
   ForToStmt(SourcePos p, ExprPtr c, ExprPtr s, ExprPtr e, ExprPtr st, StmtPtr b, bool down)
-      : Stmt(p), counterOwned(std::move(c)), start(std::move(s)), end(std::move(e)), step(std::move(st)), body(std::move(b)), downto(down) {
+      : Stmt(p),
+        counterOwned(std::move(c)),
+        start(std::move(s)),
+        end(std::move(e)),
+        step(std::move(st)),
+        body(std::move(b)),
+        downto(down) {
     counter = static_cast<LValue*>(counterOwned.get());
   }
   Flow Exec(Frame& f) override;
@@ -419,7 +448,11 @@ struct ForToStmt final : Stmt {
 
 struct ForCStmt final : Stmt {
   ForCStmt(SourcePos p, StmtPtr i, ExprPtr c, StmtPtr s, StmtPtr b)
-      : Stmt(p), init(std::move(i)), condition(std::move(c)), step(std::move(s)), body(std::move(b)) {}
+      : Stmt(p),
+        init(std::move(i)),
+        condition(std::move(c)),
+        step(std::move(s)),
+        body(std::move(b)) {}
   Flow Exec(Frame& f) override;
   StmtPtr init;
   ExprPtr condition;  // may be null: always true
@@ -427,10 +460,15 @@ struct ForCStmt final : Stmt {
   StmtPtr body;
 };
 
-// for (x in collection): arrays give their elements (JScript gives indices), text lists their lines.
+// for (x in collection): arrays give their elements (JScript gives indices), text lists their
+// lines.
 struct ForInStmt final : Stmt {
   ForInStmt(SourcePos p, ExprPtr v, ExprPtr c, StmtPtr b, bool idx)
-      : Stmt(p), variableOwned(std::move(v)), collection(std::move(c)), body(std::move(b)), indices(idx) {
+      : Stmt(p),
+        variableOwned(std::move(v)),
+        collection(std::move(c)),
+        body(std::move(b)),
+        indices(idx) {
     variable = static_cast<LValue*>(variableOwned.get());
   }
   Flow Exec(Frame& f) override;
@@ -442,8 +480,8 @@ struct ForInStmt final : Stmt {
 };
 
 struct CaseLabel {
-  ExprPtr value;   // the label, or the low end of a range
-  ExprPtr high;    // the high end of a range, or null
+  ExprPtr value;                    // the label, or the low end of a range
+  ExprPtr high;                     // the high end of a range, or null
   BinaryOp compare = BinaryOp::Eq;  // BasicScript "Case Is > 5"
 };
 struct CaseBranch {
@@ -463,11 +501,11 @@ struct TryStmt final : Stmt {
   using Stmt::Stmt;
   Flow Exec(Frame& f) override;
   StmtPtr body;
-  StmtPtr handler;         // the except/catch block, or null
+  StmtPtr handler;                // the except/catch block, or null
   LValue* errorTarget = nullptr;  // where the caught error goes (catch (e)), or null
   ExprPtr errorTargetOwned;
-  StmtPtr finally;         // or null
-  int savedErrorSlot = -1; // slot keeping the caught error for re-raising
+  StmtPtr finally;          // or null
+  int savedErrorSlot = -1;  // slot keeping the caught error for re-raising
 };
 
 struct RaiseStmt final : Stmt {

@@ -1,12 +1,12 @@
 #include "kit/script/runtime/objects.h"
 
-#include "fr3/model/class_info.h"
-#include "fr3/model/component.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_info.h"
+#include "fr3/model/component.h"
 
 #include <cmath>
 #include <random>
@@ -20,8 +20,7 @@ bool Is(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive)
 [[noreturn]] void Error(const QString& message) { throw Exception(message); }
 
 void CheckArgs(std::span<Value> args, std::size_t count, QStringView name) {
-  if (args.size() != count)
-    Error(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
+  if (args.size() != count) Error(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
 }
 
 }  // namespace
@@ -46,11 +45,14 @@ bool ObjectInheritsFrom(const Object& object, QStringView className) {
   return Is(className, u"TStrings") && dynamic_cast<const LinesObject*>(&object);
 }
 
-bool ObjectHasMember(CallContext&, const Object& object, QStringView name) { return object.HasMember(name); }
+bool ObjectHasMember(CallContext&, const Object& object, QStringView name) {
+  return object.HasMember(name);
+}
 
 QString RaisedMessage(const Value& value) {
   if (value.IsObject())
-    if (const auto* e = dynamic_cast<const ExceptionObject*>(value.RawObject())) return e->Message();
+    if (const auto* e = dynamic_cast<const ExceptionObject*>(value.RawObject()))
+      return e->Message();
   return value.ToText();
 }
 
@@ -60,7 +62,8 @@ namespace {
 
 class MemoLinesObject final : public LinesObject {
 public:
-  MemoLinesObject(TfrxCustomMemoView* memo, TfrxComponentRef owner) : FMemo(memo), FOwner(std::move(owner)) {}
+  MemoLinesObject(TfrxCustomMemoView* memo, TfrxComponentRef owner)
+      : FMemo(memo), FOwner(std::move(owner)) {}
 
 protected:
   QStringList Read() const override {
@@ -68,7 +71,9 @@ protected:
     if (text.isEmpty()) return {};
     return text.split(QStringLiteral("\r\n"));
   }
-  void Write(const QStringList& lines) override { Memo()->SetText(lines.join(QStringLiteral("\r\n"))); }
+  void Write(const QStringList& lines) override {
+    Memo()->SetText(lines.join(QStringLiteral("\r\n")));
+  }
 
 private:
   TfrxCustomMemoView* Memo() const {
@@ -102,7 +107,8 @@ private:
 // is running (values that are texts are the variables' expressions and are evaluated).
 class VariablesObject final : public Object {
 public:
-  VariablesObject(TfrxReport* report, TfrxComponentRef owner) : FReport(report), FOwner(std::move(owner)) {}
+  VariablesObject(TfrxReport* report, TfrxComponentRef owner)
+      : FReport(report), FOwner(std::move(owner)) {}
   QString ClassName() const override { return QStringLiteral("TfrxVariables"); }
   bool GetIndex(CallContext& context, std::span<const Value> index, Value& out) override {
     if (index.size() != 1) return false;
@@ -115,7 +121,8 @@ public:
     }
     TfrxVariables& variables = Report()->Variables();
     const int i = variables.IndexOf(name);
-    if (i < 0 || variables[i].IsCategory()) Error(QStringLiteral("Variable '%1' not found").arg(name));
+    if (i < 0 || variables[i].IsCategory())
+      Error(QStringLiteral("Variable '%1' not found").arg(name));
     const QVariant& stored = variables[i].Value();
     if (stored.typeId() == QMetaType::QString) {
       try {
@@ -137,11 +144,14 @@ public:
     }
     // an expression that gives the value back
     QVariant stored = value.ToVariant();
-    if (value.IsText()) stored = QString(u'\'' + QString(value.RawText()).replace(u'\'', QStringLiteral("''")) + u'\'');
+    if (value.IsText())
+      stored =
+          QString(u'\'' + QString(value.RawText()).replace(u'\'', QStringLiteral("''")) + u'\'');
     Report()->Variables().AddVariable(QString(), name, stored);
     return true;
   }
-  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) override {
+  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                  Value& out) override {
     if (Is(name, u"Items") || Is(name, u"Variables")) return GetIndex(context, args, out);
     return false;
   }
@@ -158,7 +168,8 @@ private:
 // DataSet.Value['Field'] (and Fields['Field']): field values of the current record.
 class FieldsObject final : public Object {
 public:
-  FieldsObject(TfrxDataSet* dataSet, TfrxComponentRef owner) : FDataSet(dataSet), FOwner(std::move(owner)) {}
+  FieldsObject(TfrxDataSet* dataSet, TfrxComponentRef owner)
+      : FDataSet(dataSet), FOwner(std::move(owner)) {}
   QString ClassName() const override { return QStringLiteral("TfrxFields"); }
   bool GetIndex(CallContext& context, std::span<const Value> index, Value& out) override {
     if (index.size() != 1) return false;
@@ -217,8 +228,9 @@ std::int64_t OrdinalOf(const TfrxPropInfo& prop, const Value& value) {
   if (prop.Kind == TfrxPropKind::Set && value.IsArray()) {
     std::int64_t mask = 0;
     for (const Value& element : value.RawArray()->items) {
-      const std::int64_t bit = element.IsText() && prop.EnumType ? prop.EnumType->Find(element.RawText().toStdString())
-                                                                 : element.ToInt64();
+      const std::int64_t bit = element.IsText() && prop.EnumType
+                                   ? prop.EnumType->Find(element.RawText().toStdString())
+                                   : element.ToInt64();
       if (bit < 0 || bit >= 32) Error(QStringLiteral("Set element out of range"));
       mask |= std::int64_t{1} << bit;
     }
@@ -243,7 +255,8 @@ void WriteProp(const TfrxPropInfo& prop, TfrxPersistent& object, const Value& va
     case TfrxPropKind::Variant: prop.SetVar(object, value.ToVariant()); return;
     case TfrxPropKind::Reference: {
       TfrxPersistent* target = value.IsNullish() ? nullptr : Runtime::PersistentOf(value);
-      if (!value.IsNullish() && !target) throw ValueConversionError(value.Type(), ValueType::Object);
+      if (!value.IsNullish() && !target)
+        throw ValueConversionError(value.Type(), ValueType::Object);
       auto* component = dynamic_cast<TfrxComponent*>(target);
       if (target && !component) Error(QStringLiteral("Invalid class typecast"));
       if (component && prop.PropClass && !component->InheritsFrom(prop.PropClass()))
@@ -255,8 +268,11 @@ void WriteProp(const TfrxPropInfo& prop, TfrxPersistent& object, const Value& va
     case TfrxPropKind::Method: return;
     default: {
       const std::int64_t ordinal = OrdinalOf(prop, value);
-      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType && !prop.EnumType->IsValid(ordinal))
-        Error(QStringLiteral("Value %1 is out of range for property '%2'").arg(ordinal).arg(QString::fromStdString(prop.Name)));
+      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType &&
+          !prop.EnumType->IsValid(ordinal))
+        Error(QStringLiteral("Value %1 is out of range for property '%2'")
+                  .arg(ordinal)
+                  .arg(QString::fromStdString(prop.Name)));
       prop.SetOrd(object, ordinal);
     }
   }
@@ -264,7 +280,8 @@ void WriteProp(const TfrxPropInfo& prop, TfrxPersistent& object, const Value& va
 
 const TfrxPropInfo* FindProp(const TfrxPersistent& object, QStringView name) {
   const QByteArray utf8 = name.toUtf8();
-  return object.ClassInfo().FindProp(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return object.ClassInfo().FindProp(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace
@@ -292,9 +309,11 @@ bool PersistentObject::HasMember(QStringView name) const {
   static const char16_t* const common[] = {u"Name", u"Parent", u"FindObject", u"ClassName"};
   for (const char16_t* m : common)
     if (Is(name, m) && dynamic_cast<TfrxComponent*>(object)) return true;
-  if (dynamic_cast<TfrxCustomMemoView*>(object) && (Is(name, u"Lines") || Is(name, u"Text"))) return true;
+  if (dynamic_cast<TfrxCustomMemoView*>(object) && (Is(name, u"Lines") || Is(name, u"Text")))
+    return true;
   if (dynamic_cast<TfrxDataSet*>(object)) {
-    static const char16_t* const members[] = {u"First", u"Next", u"Prior", u"Eof", u"RecNo", u"Value", u"Fields", u"FieldNames"};
+    static const char16_t* const members[] = {u"First", u"Next",  u"Prior",  u"Eof",
+                                              u"RecNo", u"Value", u"Fields", u"FieldNames"};
     for (const char16_t* m : members)
       if (Is(name, m)) return true;
   }
@@ -331,14 +350,16 @@ bool PersistentObject::GetMember(CallContext& context, QStringView name, Value& 
       return true;
     }
     if (Is(name, u"RecNo")) {
-      out = Value(static_cast<std::int64_t>(report ? report->DataSetRecNo(DataSetName(dataSet)) : dataSet->RecNo()));
+      out = Value(static_cast<std::int64_t>(report ? report->DataSetRecNo(DataSetName(dataSet))
+                                                   : dataSet->RecNo()));
       return true;
     }
     if (Is(name, u"Value") || Is(name, u"Fields")) {
       out = Value(new FieldsObject(dataSet, FOwner));
       return true;
     }
-    if (Is(name, u"First") || Is(name, u"Next") || Is(name, u"Prior")) return CallMethod(context, name, {}, out);
+    if (Is(name, u"First") || Is(name, u"Next") || Is(name, u"Prior"))
+      return CallMethod(context, name, {}, out);
     if (Is(name, u"FieldNames")) {
       std::vector<Value> names;
       for (const QString& n : dataSet->FieldNames()) names.emplace_back(n);
@@ -413,9 +434,11 @@ bool PersistentObject::SetMember(CallContext& context, QStringView name, const V
   return false;
 }
 
-bool PersistentObject::CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) {
+bool PersistentObject::CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                                  Value& out) {
   TfrxPersistent* object = Target();
-  if (auto* component = dynamic_cast<TfrxComponent*>(object); component && Is(name, u"FindObject")) {
+  if (auto* component = dynamic_cast<TfrxComponent*>(object);
+      component && Is(name, u"FindObject")) {
     CheckArgs(args, 1, name);
     TfrxComponent* found = component->FindObject(args[0].ToText());
     out = found ? Wrap(found) : Value::Null();
@@ -468,7 +491,8 @@ bool PersistentObject::GetIndex(CallContext& context, std::span<const Value> ind
   return false;
 }
 
-bool PersistentObject::SetIndex(CallContext& context, std::span<const Value> index, const Value& value) {
+bool PersistentObject::SetIndex(CallContext& context, std::span<const Value> index,
+                                const Value& value) {
   if (auto* strings = dynamic_cast<TfrxStrings*>(Target())) {
     Value self(new StringsObject(strings, FOwner, FHasOwner));
     return self.RawObject()->SetIndex(context, index, value);
@@ -490,7 +514,9 @@ int LineIndex(const QStringList& lines, const Value& index, bool forInsert) {
 }  // namespace
 
 bool LinesObject::HasMember(QStringView name) const {
-  static const char16_t* const members[] = {u"Add", u"Clear", u"Count", u"Delete", u"Insert", u"IndexOf", u"Text", u"Strings", u"CommaText"};
+  static const char16_t* const members[] = {u"Add",    u"Clear",   u"Count",
+                                            u"Delete", u"Insert",  u"IndexOf",
+                                            u"Text",   u"Strings", u"CommaText"};
   for (const char16_t* m : members)
     if (Is(name, m)) return true;
   return false;
@@ -536,7 +562,8 @@ bool LinesObject::SetMember(CallContext& context, QStringView name, const Value&
   return false;
 }
 
-bool LinesObject::CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) {
+bool LinesObject::CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                             Value& out) {
   QStringList lines = Read();
   out = Value();
   if (Is(name, u"Add")) {
@@ -587,7 +614,9 @@ bool LinesObject::SetIndex(CallContext&, std::span<const Value> index, const Val
 
 // --- ExceptionObject
 
-bool ExceptionObject::HasMember(QStringView name) const { return Is(name, u"Message") || Is(name, u"ClassName"); }
+bool ExceptionObject::HasMember(QStringView name) const {
+  return Is(name, u"Message") || Is(name, u"ClassName");
+}
 
 bool ExceptionObject::GetMember(CallContext&, QStringView name, Value& out) {
   if (Is(name, u"Message")) {
@@ -612,7 +641,8 @@ bool ExceptionObject::SetMember(CallContext&, QStringView name, const Value& val
 namespace {
 
 ReportContext& Report(CallContext& context) {
-  if (!context.state.context) Error(QStringLiteral("The engine is only available while a report runs"));
+  if (!context.state.context)
+    Error(QStringLiteral("The engine is only available while a report runs"));
   return *context.state.context;
 }
 
@@ -620,18 +650,25 @@ class EngineObject final : public Object {
 public:
   QString ClassName() const override { return QStringLiteral("TfrxEngine"); }
   bool HasMember(QStringView name) const override {
-    static const char16_t* const members[] = {u"CurY", u"FreeSpace", u"PageNo", u"TotalPages", u"NewPage", u"ShowBand", u"AddAnchor"};
+    static const char16_t* const members[] = {u"CurY",    u"FreeSpace", u"PageNo",   u"TotalPages",
+                                              u"NewPage", u"ShowBand",  u"AddAnchor"};
     for (const char16_t* m : members)
       if (Is(name, m)) return true;
     return false;
   }
   bool GetMember(CallContext& context, QStringView name, Value& out) override {
-    if (Is(name, u"CurY")) out = Value(Report(context).CurY());
-    else if (Is(name, u"FreeSpace")) out = Value(Report(context).FreeSpace());
-    else if (Is(name, u"PageNo")) out = Value(static_cast<std::int64_t>(Report(context).PageNo()));
-    else if (Is(name, u"TotalPages")) out = Value(static_cast<std::int64_t>(Report(context).TotalPages()));
-    else if (Is(name, u"NewPage")) return CallMethod(context, name, {}, out);
-    else return false;
+    if (Is(name, u"CurY"))
+      out = Value(Report(context).CurY());
+    else if (Is(name, u"FreeSpace"))
+      out = Value(Report(context).FreeSpace());
+    else if (Is(name, u"PageNo"))
+      out = Value(static_cast<std::int64_t>(Report(context).PageNo()));
+    else if (Is(name, u"TotalPages"))
+      out = Value(static_cast<std::int64_t>(Report(context).TotalPages()));
+    else if (Is(name, u"NewPage"))
+      return CallMethod(context, name, {}, out);
+    else
+      return false;
     return true;
   }
   bool SetMember(CallContext& context, QStringView name, const Value& value) override {
@@ -639,7 +676,8 @@ public:
     Report(context).SetCurY(value.ToDouble());
     return true;
   }
-  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) override {
+  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                  Value& out) override {
     out = Value();
     if (Is(name, u"NewPage")) {
       CheckArgs(args, 0, name);
@@ -664,12 +702,18 @@ public:
   QString ClassName() const override { return QStringLiteral("Math"); }
   bool HasMember(QStringView) const override { return false; }
   bool GetMember(CallContext&, QStringView name, Value& out) override {
-    if (name == u"PI") out = Value(M_PI);
-    else if (name == u"E") out = Value(M_E);
-    else if (name == u"LN2") out = Value(M_LN2);
-    else if (name == u"LN10") out = Value(M_LN10);
-    else if (name == u"SQRT2") out = Value(M_SQRT2);
-    else return false;
+    if (name == u"PI")
+      out = Value(M_PI);
+    else if (name == u"E")
+      out = Value(M_E);
+    else if (name == u"LN2")
+      out = Value(M_LN2);
+    else if (name == u"LN10")
+      out = Value(M_LN10);
+    else if (name == u"SQRT2")
+      out = Value(M_SQRT2);
+    else
+      return false;
     return true;
   }
   bool CallMethod(CallContext&, QStringView name, std::span<Value> args, Value& out) override {
@@ -681,22 +725,26 @@ public:
     }
     if (name == u"max" || name == u"min") {
       double r = name == u"max" ? -INFINITY : INFINITY;
-      for (const Value& v : args) r = name == u"max" ? std::fmax(r, v.ToDouble()) : std::fmin(r, v.ToDouble());
+      for (const Value& v : args)
+        r = name == u"max" ? std::fmax(r, v.ToDouble()) : std::fmin(r, v.ToDouble());
       out = Value(r);
       return true;
     }
     static const struct {
       const char16_t* name;
       double (*fn)(double);
-    } unary[] = {{u"abs", std::fabs}, {u"sqrt", std::sqrt}, {u"floor", std::floor}, {u"ceil", std::ceil},
-                 {u"sin", std::sin},  {u"cos", std::cos},   {u"tan", std::tan},     {u"asin", std::asin},
-                 {u"acos", std::acos}, {u"atan", std::atan}, {u"exp", std::exp},     {u"log", std::log}};
+    } unary[] = {{u"abs", std::fabs},  {u"sqrt", std::sqrt}, {u"floor", std::floor},
+                 {u"ceil", std::ceil}, {u"sin", std::sin},   {u"cos", std::cos},
+                 {u"tan", std::tan},   {u"asin", std::asin}, {u"acos", std::acos},
+                 {u"atan", std::atan}, {u"exp", std::exp},   {u"log", std::log}};
     for (const auto& u : unary) {
       if (name == QStringView(u.name)) {
         if (args.size() != 1) Error(QStringLiteral("Wrong number of arguments for '%1'").arg(name));
         // integers stay integers where the result is whole (Math.abs(-3) is 3)
         const double r = u.fn(arg(0));
-        out = (args[0].IsInteger() && (name == u"abs" || name == u"floor" || name == u"ceil")) ? Value(static_cast<std::int64_t>(r)) : Value(r);
+        out = (args[0].IsInteger() && (name == u"abs" || name == u"floor" || name == u"ceil"))
+                  ? Value(static_cast<std::int64_t>(r))
+                  : Value(r);
         return true;
       }
     }

@@ -32,7 +32,8 @@ public:
   QString ClassName() const override;
   bool GetMember(CallContext& context, QStringView name, Value& out) override;
   bool SetMember(CallContext& context, QStringView name, const Value& value) override;
-  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) override;
+  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                  Value& out) override;
   bool HasMember(QStringView name) const override;
   bool GetIndex(CallContext& context, std::span<const Value> index, Value& out) override;
   bool SetIndex(CallContext& context, std::span<const Value> index, const Value& value) override;
@@ -53,7 +54,8 @@ public:
   QString ClassName() const override { return QStringLiteral("TStrings"); }
   bool GetMember(CallContext& context, QStringView name, Value& out) override;
   bool SetMember(CallContext& context, QStringView name, const Value& value) override;
-  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out) override;
+  bool CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                  Value& out) override;
   bool HasMember(QStringView name) const override;
   bool GetIndex(CallContext& context, std::span<const Value> index, Value& out) override;
   bool SetIndex(CallContext& context, std::span<const Value> index, const Value& value) override;

@@ -14,7 +14,9 @@ bool AsNumber(const Value& v, Value& out) {
     case ValueType::Integer:
     case ValueType::Double:
     case ValueType::DateTime: out = v; return true;
-    case ValueType::Boolean: out = Value(static_cast<std::int64_t>(v.RawBool() ? 1 : 0)); return true;
+    case ValueType::Boolean:
+      out = Value(static_cast<std::int64_t>(v.RawBool() ? 1 : 0));
+      return true;
     case ValueType::Empty: out = Value(std::int64_t{0}); return true;
     case ValueType::Text: return Value::ParseNumber(v.RawText(), out);
     default: return false;
@@ -23,14 +25,15 @@ bool AsNumber(const Value& v, Value& out) {
 
 Value RequireNumber(const Value& v, ValueType target) {
   Value n;
-  if (!AsNumber(v, n))
-    throw ValueConversionError(v.Type(), target);
+  if (!AsNumber(v, n)) throw ValueConversionError(v.Type(), target);
   return n;
 }
 
 double D(const Value& n) { return n.IsInteger() ? static_cast<double>(n.RawInt()) : n.RawDouble(); }
 
-[[noreturn]] void DivisionByZero() { throw ValueConversionError(QStringLiteral("Division by zero")); }
+[[noreturn]] void DivisionByZero() {
+  throw ValueConversionError(QStringLiteral("Division by zero"));
+}
 
 std::int64_t AsInteger(const Value& v) {
   const Value n = RequireNumber(v, ValueType::Integer);
@@ -103,7 +106,8 @@ Value Integral(BinaryOp op, const Value& x, const Value& y, const OperatorOption
     case BinaryOp::BitAnd: return Value(a & b);
     case BinaryOp::BitOr: return Value(a | b);
     case BinaryOp::BitXor: return Value(a ^ b);
-    case BinaryOp::Shl: return Value(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) << (b & 63)));
+    case BinaryOp::Shl:
+      return Value(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) << (b & 63)));
     case BinaryOp::Shr: return Value(a >> (b & 63));
     case BinaryOp::UShr:
       return Value(static_cast<std::int64_t>(static_cast<std::uint32_t>(a) >> (b & 31)));
@@ -158,8 +162,7 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b, const OperatorOpt
     case BinaryOp::Concat: return Value(a.ToText() + b.ToText());
     default: break;
   }
-  if (a.IsNull() || b.IsNull())
-    return Value::Null();
+  if (a.IsNull() || b.IsNull()) return Value::Null();
   switch (op) {
     case BinaryOp::Add: {
       if (a.IsText() || b.IsText()) {
@@ -169,20 +172,24 @@ Value ApplyBinary(BinaryOp op, const Value& a, const Value& b, const OperatorOpt
           return Arithmetic(op, x, y, options);
         return Value(a.ToText() + b.ToText());
       }
-      return Arithmetic(op, RequireNumber(a, ValueType::Double), RequireNumber(b, ValueType::Double), options);
+      return Arithmetic(op, RequireNumber(a, ValueType::Double),
+                        RequireNumber(b, ValueType::Double), options);
     }
     case BinaryOp::Sub:
     case BinaryOp::Mul:
     case BinaryOp::Divide:
     case BinaryOp::Mod:
     case BinaryOp::Power:
-      return Arithmetic(op, RequireNumber(a, ValueType::Double), RequireNumber(b, ValueType::Double), options);
+      return Arithmetic(op, RequireNumber(a, ValueType::Double),
+                        RequireNumber(b, ValueType::Double), options);
     case BinaryOp::BitAnd:
     case BinaryOp::BitOr:
     case BinaryOp::BitXor:
       if (a.Type() == ValueType::Boolean && b.Type() == ValueType::Boolean) {
         const bool x = a.RawBool(), y = b.RawBool();
-        return Value(op == BinaryOp::BitAnd ? (x && y) : op == BinaryOp::BitOr ? (x || y) : (x != y));
+        return Value(op == BinaryOp::BitAnd  ? (x && y)
+                     : op == BinaryOp::BitOr ? (x || y)
+                                             : (x != y));
       }
       return Integral(op, a, b, options);
     default: return Integral(op, a, b, options);
@@ -230,7 +237,8 @@ Value Negate(const Value& a) {
   if (a.IsNull()) return a;
   const Value n = RequireNumber(a, ValueType::Double);
   if (n.IsInteger()) {
-    if (n.RawInt() == std::numeric_limits<std::int64_t>::min()) return Value(-static_cast<double>(n.RawInt()));
+    if (n.RawInt() == std::numeric_limits<std::int64_t>::min())
+      return Value(-static_cast<double>(n.RawInt()));
     return Value(-n.RawInt());
   }
   return n.Type() == ValueType::DateTime ? Value::DateTime(-n.RawDouble()) : Value(-n.RawDouble());
@@ -253,13 +261,15 @@ std::optional<BinaryOp> BinaryOpOf(QStringView op, bool basic, bool cFamily) {
     const char16_t* spelling;
     BinaryOp op;
   } common[] = {
-      {u"+", BinaryOp::Add},   {u"-", BinaryOp::Sub},    {u"*", BinaryOp::Mul},   {u"/", BinaryOp::Divide},
-      {u"div", BinaryOp::IntDiv}, {u"\\", BinaryOp::IntDiv}, {u"mod", BinaryOp::Mod}, {u"%", BinaryOp::Mod},
-      {u"shl", BinaryOp::Shl}, {u"shr", BinaryOp::Shr},  {u"<<", BinaryOp::Shl},  {u">>", BinaryOp::Shr},
-      {u">>>", BinaryOp::UShr}, {u"xor", BinaryOp::BitXor}, {u"|", BinaryOp::BitOr},
-      {u"=", BinaryOp::Eq},    {u"==", BinaryOp::Eq},    {u"<>", BinaryOp::Ne},   {u"!=", BinaryOp::Ne},
-      {u"<", BinaryOp::Lt},    {u"<=", BinaryOp::Le},    {u">", BinaryOp::Gt},    {u">=", BinaryOp::Ge},
-      {u"===", BinaryOp::StrictEq}, {u"!==", BinaryOp::StrictNe}, {u"in", BinaryOp::In},
+      {u"+", BinaryOp::Add},        {u"-", BinaryOp::Sub},      {u"*", BinaryOp::Mul},
+      {u"/", BinaryOp::Divide},     {u"div", BinaryOp::IntDiv}, {u"\\", BinaryOp::IntDiv},
+      {u"mod", BinaryOp::Mod},      {u"%", BinaryOp::Mod},      {u"shl", BinaryOp::Shl},
+      {u"shr", BinaryOp::Shr},      {u"<<", BinaryOp::Shl},     {u">>", BinaryOp::Shr},
+      {u">>>", BinaryOp::UShr},     {u"xor", BinaryOp::BitXor}, {u"|", BinaryOp::BitOr},
+      {u"=", BinaryOp::Eq},         {u"==", BinaryOp::Eq},      {u"<>", BinaryOp::Ne},
+      {u"!=", BinaryOp::Ne},        {u"<", BinaryOp::Lt},       {u"<=", BinaryOp::Le},
+      {u">", BinaryOp::Gt},         {u">=", BinaryOp::Ge},      {u"===", BinaryOp::StrictEq},
+      {u"!==", BinaryOp::StrictNe}, {u"in", BinaryOp::In},
   };
   if (op == u"&") return basic ? BinaryOp::Concat : BinaryOp::BitAnd;
   if (op == u"^") return basic ? BinaryOp::Power : BinaryOp::BitXor;

@@ -14,19 +14,29 @@
 namespace zarvel::script {
 
 enum class BinaryOp : std::uint8_t {
-  Add,          // numbers add; two texts (or text that does not read as a number) concatenate
-  Concat,       // BasicScript "&": always text
+  Add,     // numbers add; two texts (or text that does not read as a number) concatenate
+  Concat,  // BasicScript "&": always text
   Sub,
   Mul,
-  Divide,       // "/": always a real division
-  IntDiv,       // div, "\": integer division, truncating
-  Mod,          // mod, "%"
-  Power,        // BasicScript "^"
-  BitAnd, BitOr, BitXor,  // on integers; on Booleans the logical operation
-  Shl, Shr, UShr,
-  Eq, Ne, Lt, Le, Gt, Ge,
-  StrictEq, StrictNe,  // JScript === and !==
-  In,           // element of a set/array, bit of a mask
+  Divide,  // "/": always a real division
+  IntDiv,  // div, "\": integer division, truncating
+  Mod,     // mod, "%"
+  Power,   // BasicScript "^"
+  BitAnd,
+  BitOr,
+  BitXor,  // on integers; on Booleans the logical operation
+  Shl,
+  Shr,
+  UShr,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  StrictEq,
+  StrictNe,  // JScript === and !==
+  In,        // element of a set/array, bit of a mask
 };
 
 struct OperatorOptions {

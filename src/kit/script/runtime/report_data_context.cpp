@@ -26,12 +26,15 @@ double Today(bool withTime) {
 
 }  // namespace
 
-ReportDataContext::ReportDataContext(TfrxReport& report, Runtime& runtime) : FReport(report), FRuntime(runtime) {}
+ReportDataContext::ReportDataContext(TfrxReport& report, Runtime& runtime)
+    : FReport(report), FRuntime(runtime) {}
 
 TfrxDataSet* ReportDataContext::Find(QStringView userName) const {
   TfrxDataSet* found = nullptr;
   auto match = [&](TfrxDataSet* d) {
-    if (!found && d && (Same(d->UserName(), userName) || (d->UserName().isEmpty() && Same(d->Name(), userName)))) found = d;
+    if (!found && d &&
+        (Same(d->UserName(), userName) || (d->UserName().isEmpty() && Same(d->Name(), userName))))
+      found = d;
   };
   TfrxReportDataSets& list = FReport.EnabledDataSets();
   for (int i = 0; i < list.Count(); ++i) match(list.Items(i).DataSet());
@@ -67,7 +70,8 @@ bool ReportDataContext::DataSetEof(QStringView dataSet) { return Require(dataSet
 int ReportDataContext::DataSetRecNo(QStringView dataSet) { return Require(dataSet).RecNo(); }
 
 std::optional<Value> ReportDataContext::Variable(QStringView name) {
-  if (Same(name, u"Page") || Same(name, u"Page#") || Same(name, u"TotalPages#") || Same(name, u"Line#"))
+  if (Same(name, u"Page") || Same(name, u"Page#") || Same(name, u"TotalPages#") ||
+      Same(name, u"Line#"))
     return Value(std::int64_t{1});
   if (Same(name, u"CopyName#")) return Value(QString());
   if (Same(name, u"Date")) return Value::DateTime(Today(false));
@@ -78,7 +82,8 @@ std::optional<Value> ReportDataContext::Variable(QStringView name) {
   const QVariant& stored = variables[index].Value();
   if (stored.typeId() != QMetaType::QString) return Value::FromVariant(stored);
   // a variable's value is an expression; one naming itself would never end
-  if (FVariableDepth > 32) throw Exception(QStringLiteral("Variable '%1' refers to itself").arg(name));
+  if (FVariableDepth > 32)
+    throw Exception(QStringLiteral("Variable '%1' refers to itself").arg(name));
   ++FVariableDepth;
   struct Leave {
     int& depth;
@@ -90,7 +95,8 @@ std::optional<Value> ReportDataContext::Variable(QStringView name) {
 
 void ReportDataContext::SetVariable(QStringView name, const Value& value) {
   QVariant stored = value.ToVariant();
-  if (value.IsText()) stored = QString(u'\'' + QString(value.RawText()).replace(u'\'', QStringLiteral("''")) + u'\'');
+  if (value.IsText())
+    stored = QString(u'\'' + QString(value.RawText()).replace(u'\'', QStringLiteral("''")) + u'\'');
   FReport.Variables().AddVariable(QString(), name.toString(), stored);
 }
 
@@ -117,7 +123,9 @@ Value ReportDataContext::Aggregate(const AggregateSite& site) {
     const Value v = site.EvaluateArgument();
     if (site.Function() == u"SUM" || site.Function() == u"AVG") sum += v.ToDouble();
     if (site.Function() == u"MIN" || site.Function() == u"MAX") {
-      const bool better = best.IsEmpty() || (site.Function() == u"MIN" ? v.ToDouble() < best.ToDouble() : v.ToDouble() > best.ToDouble());
+      const bool better =
+          best.IsEmpty() || (site.Function() == u"MIN" ? v.ToDouble() < best.ToDouble()
+                                                       : v.ToDouble() > best.ToDouble());
       if (better) best = v;
     }
   }

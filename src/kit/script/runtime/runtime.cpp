@@ -21,7 +21,9 @@ ScriptError::ScriptError(ScriptLanguage language, int line, int column, const QS
 // --- the state
 
 RuntimeState::RuntimeState(Runtime& o, ScriptLanguage l)
-    : owner(o), language(l), ignoreCase(l == ScriptLanguage::Pascal || l == ScriptLanguage::Basic) {}
+    : owner(o),
+      language(l),
+      ignoreCase(l == ScriptLanguage::Pascal || l == ScriptLanguage::Basic) {}
 
 int RuntimeState::GlobalSlot(QStringView name, bool create) {
   const QString key = NameKey::Of(name, ignoreCase);
@@ -38,17 +40,24 @@ ScriptError RuntimeState::ErrorAt(SourcePos pos, const QString& message) const {
   return ScriptError(language, pos.line, pos.column, message);
 }
 
-void RuntimeState::Fail(SourcePos pos, const QString& message) const { throw ErrorAt(pos, message); }
+void RuntimeState::Fail(SourcePos pos, const QString& message) const {
+  throw ErrorAt(pos, message);
+}
 
 void RuntimeState::Cancelled(const Node& at, bool budget) {
   throw ScriptCancelled(language, at.pos.line, at.pos.column,
-                        budget ? QStringLiteral("The script ran out of its step budget") : QStringLiteral("The script was stopped"));
+                        budget ? QStringLiteral("The script ran out of its step budget")
+                               : QStringLiteral("The script was stopped"));
 }
 
 void RuntimeState::CheckLength(const Node& at, std::int64_t length, bool text) const {
   if (length > (text ? options.maxTextLength : options.maxArrayLength))
-    Fail(at, text ? QStringLiteral("Out of memory: a text of %1 characters is past the limit").arg(length)
-                  : QStringLiteral("Out of memory: an array of %1 elements is past the limit").arg(length));
+    Fail(
+        at,
+        text
+            ? QStringLiteral("Out of memory: a text of %1 characters is past the limit").arg(length)
+            : QStringLiteral("Out of memory: an array of %1 elements is past the limit")
+                  .arg(length));
 }
 
 // --- the stack of locals
@@ -68,12 +77,15 @@ Value* ValueStack::Push(int count) {
   }
   // the next segment (reused when it was made before and is big enough)
   ++FCurrent;
-  if (static_cast<std::size_t>(FCurrent) == FSegments.size() || FSegments[static_cast<std::size_t>(FCurrent)].size < count) {
+  if (static_cast<std::size_t>(FCurrent) == FSegments.size() ||
+      FSegments[static_cast<std::size_t>(FCurrent)].size < count) {
     Segment s;
     s.size = std::max(count, 4096);
     s.values = std::make_unique<Value[]>(static_cast<std::size_t>(s.size));
-    if (static_cast<std::size_t>(FCurrent) == FSegments.size()) FSegments.push_back(std::move(s));
-    else FSegments[static_cast<std::size_t>(FCurrent)] = std::move(s);
+    if (static_cast<std::size_t>(FCurrent) == FSegments.size())
+      FSegments.push_back(std::move(s));
+    else
+      FSegments[static_cast<std::size_t>(FCurrent)] = std::move(s);
   }
   Segment& s = FSegments[static_cast<std::size_t>(FCurrent)];
   s.used = count;
@@ -185,7 +197,8 @@ bool IsSystemVariableWithHash(QStringView text) {
 
 }  // namespace
 
-Runtime::Runtime(ScriptLanguage language) : FLanguage(language), FState(std::make_unique<RuntimeState>(*this, language)) {}
+Runtime::Runtime(ScriptLanguage language)
+    : FLanguage(language), FState(std::make_unique<RuntimeState>(*this, language)) {}
 
 Runtime::~Runtime() = default;
 
@@ -226,14 +239,18 @@ void Runtime::RunMain() {
 }
 
 bool Runtime::HasRoutine(QStringView name) const {
-  return FState->script && FState->script->topRoutines.contains(NameKey::Of(name, FState->ignoreCase));
+  return FState->script &&
+         FState->script->topRoutines.contains(NameKey::Of(name, FState->ignoreCase));
 }
 
 Value Runtime::Call(QStringView name, std::span<const Value> args) {
-  Routine* routine = FState->script ? FState->script->topRoutines.value(NameKey::Of(name, FState->ignoreCase)) : nullptr;
+  Routine* routine = FState->script
+                         ? FState->script->topRoutines.value(NameKey::Of(name, FState->ignoreCase))
+                         : nullptr;
   if (!routine) throw FState->ErrorAt({}, QStringLiteral("Undeclared identifier: '%1'").arg(name));
   if (args.size() > routine->params.size())
-    throw FState->ErrorAt(routine->pos, QStringLiteral("Too many actual parameters for '%1'").arg(name));
+    throw FState->ErrorAt(routine->pos,
+                          QStringLiteral("Too many actual parameters for '%1'").arg(name));
   return Enter(*FState, [&] {
     // the arguments as constants of a call node made for this call
     CallRoutineExpr call(routine->pos, routine, -1);
@@ -254,9 +271,12 @@ Value Runtime::Call(QStringView name, std::span<const Value> args) {
   });
 }
 
-std::shared_ptr<const CompiledExpression> Runtime::Compile(QStringView expression) { return Compile(expression, FLanguage); }
+std::shared_ptr<const CompiledExpression> Runtime::Compile(QStringView expression) {
+  return Compile(expression, FLanguage);
+}
 
-std::shared_ptr<const CompiledExpression> Runtime::Compile(QStringView expression, ScriptLanguage language) {
+std::shared_ptr<const CompiledExpression> Runtime::Compile(QStringView expression,
+                                                           ScriptLanguage language) {
   auto unit = std::make_shared<CompiledUnit>();
   unit->text = expression.toString();
   const QStringView trimmed = expression.trimmed();

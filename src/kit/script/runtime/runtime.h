@@ -125,7 +125,8 @@ public:
   // names of its own language, and sees the same globals). Throws ScriptError for a syntax error;
   // positions are in the expression's own text.
   std::shared_ptr<const CompiledExpression> Compile(QStringView expression);
-  std::shared_ptr<const CompiledExpression> Compile(QStringView expression, ScriptLanguage language);
+  std::shared_ptr<const CompiledExpression> Compile(QStringView expression,
+                                                    ScriptLanguage language);
   // Evaluates a compiled expression. Throws ScriptError.
   Value Evaluate(const CompiledExpression& expression);
   // Compile and evaluate in one step (for one-off use; costs a parse each time).

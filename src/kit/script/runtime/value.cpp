@@ -26,8 +26,7 @@ QDateTime DateTimeOf(double days) {
 
 double DaysOf(const QDate& date, const QTime& time) {
   double days = static_cast<double>(EpochDate().daysTo(date));
-  if (time.isValid())
-    days += time.msecsSinceStartOfDay() / 86400000.0;
+  if (time.isValid()) days += time.msecsSinceStartOfDay() / 86400000.0;
   return days;
 }
 
@@ -36,11 +35,9 @@ QString DateTimeText(double days) {
   const QLocale locale = QLocale::system();
   const bool hasTime = days != std::floor(days);
   const bool hasDate = std::floor(days) != 0;
-  if (!hasTime)
-    return locale.toString(dt.date(), QLocale::ShortFormat);
+  if (!hasTime) return locale.toString(dt.date(), QLocale::ShortFormat);
   const QString time = dt.time().toString(QStringLiteral("hh:mm:ss"));
-  if (!hasDate)
-    return time;
+  if (!hasDate) return time;
   return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
 }
 
@@ -67,8 +64,7 @@ ValueConversionError::ValueConversionError(ValueType from, ValueType to)
 
 Value::Value(Object* object) : FType(object ? ValueType::Object : ValueType::Null) {
   FObject = object;
-  if (object)
-    object->AddRef();
+  if (object) object->AddRef();
 }
 
 Value Value::NewArray(std::size_t count) { return FromArray(std::vector<Value>(count)); }
@@ -88,8 +84,7 @@ void Value::ClearSlow() {
     case ValueType::Text: FText.~QString(); break;
     case ValueType::Object: FObject->Release(); break;
     case ValueType::Array:
-      if (--FArray->refs == 0)
-        delete FArray;
+      if (--FArray->refs == 0) delete FArray;
       break;
     default: break;
   }
@@ -119,12 +114,9 @@ QChar DecimalSeparator() {
 }
 
 QString FormatNumber(double value, QChar decimalSeparator) {
-  if (std::isnan(value))
-    return QStringLiteral("NAN");
-  if (std::isinf(value))
-    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (value == 0)
-    return QStringLiteral("0");
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (value == 0) return QStringLiteral("0");
   QString text = QString::number(value, 'g', 15);
   const qsizetype e = text.indexOf(u'e');
   if (e >= 0) {
@@ -133,12 +125,10 @@ QString FormatNumber(double value, QChar decimalSeparator) {
     QString exponent = text.mid(e + 1);
     const bool negative = exponent.startsWith(u'-');
     exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.front() == u'0')
-      exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.front() == u'0') exponent.remove(0, 1);
     text = mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
   }
-  if (decimalSeparator != u'.')
-    text.replace(u'.', decimalSeparator);
+  if (decimalSeparator != u'.') text.replace(u'.', decimalSeparator);
   return text;
 }
 
@@ -146,8 +136,7 @@ bool Value::ParseNumber(QStringView text, Value& out) {
   qsizetype i = 0, n = text.size();
   while (i < n && text[i].isSpace()) ++i;
   while (n > i && text[n - 1].isSpace()) --n;
-  if (i == n)
-    return false;
+  if (i == n) return false;
   qsizetype start = i;
   bool negative = false;
   if (text[i] == u'+' || text[i] == u'-') {
@@ -159,9 +148,10 @@ bool Value::ParseNumber(QStringView text, Value& out) {
     if (i == n) return false;
     std::uint64_t v = 0;
     for (; i < n; ++i) {
-      const int d = (text[i] >= u'0' && text[i] <= u'9') ? text[i].unicode() - u'0'
+      const int d = (text[i] >= u'0' && text[i] <= u'9')   ? text[i].unicode() - u'0'
                     : (text[i] >= u'a' && text[i] <= u'f') ? text[i].unicode() - u'a' + 10
-                    : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - u'A' + 10 : -1;
+                    : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - u'A' + 10
+                                                           : -1;
       if (d < 0 || v > (std::numeric_limits<std::uint64_t>::max() >> 4)) return false;
       v = v * 16 + static_cast<unsigned>(d);
     }
@@ -178,8 +168,10 @@ bool Value::ParseNumber(QStringView text, Value& out) {
   for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
     digits = true;
     const unsigned d = text[i].unicode() - u'0';
-    if (whole > (std::numeric_limits<std::uint64_t>::max() - d) / 10) wholeOverflow = true;
-    else whole = whole * 10 + d;
+    if (whole > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+      wholeOverflow = true;
+    else
+      whole = whole * 10 + d;
     ascii.append(static_cast<char>(text[i].unicode()));
   }
   if (i < n && (text[i] == u'.' || text[i] == u',')) {
@@ -191,13 +183,13 @@ bool Value::ParseNumber(QStringView text, Value& out) {
       ascii.append(static_cast<char>(text[i].unicode()));
     }
   }
-  if (!digits)
-    return false;
+  if (!digits) return false;
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
     exponent = true;
     ascii.append('e');
     ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ascii.append(static_cast<char>(text[i++].unicode()));
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+      ascii.append(static_cast<char>(text[i++].unicode()));
     bool expDigits = false;
     for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
       expDigits = true;
@@ -205,8 +197,7 @@ bool Value::ParseNumber(QStringView text, Value& out) {
     }
     if (!expDigits) return false;
   }
-  if (i != n)
-    return false;
+  if (i != n) return false;
   if (!fraction && !exponent && !wholeOverflow &&
       whole <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     const auto v = static_cast<std::int64_t>(whole);
@@ -248,8 +239,7 @@ double Value::ToDouble() const {
     case ValueType::DateTime: return FDouble;
     case ValueType::Text: {
       Value number;
-      if (ParseNumber(FText, number))
-        return number.ToDouble();
+      if (ParseNumber(FText, number)) return number.ToDouble();
       throw ValueConversionError(FType, ValueType::Double);
     }
     default: throw ValueConversionError(FType, ValueType::Double);
@@ -270,8 +260,7 @@ std::int64_t Value::ToInt64() const {
     }
     case ValueType::Text: {
       Value number;
-      if (ParseNumber(FText, number))
-        return number.ToInt64();
+      if (ParseNumber(FText, number)) return number.ToInt64();
       throw ValueConversionError(FType, ValueType::Integer);
     }
     default: throw ValueConversionError(FType, ValueType::Integer);
@@ -289,8 +278,7 @@ bool Value::ToBool() const {
       if (FText.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
       if (FText.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
       Value number;
-      if (ParseNumber(FText, number))
-        return number.ToBool();
+      if (ParseNumber(FText, number)) return number.ToBool();
       throw ValueConversionError(FType, ValueType::Boolean);
     }
     case ValueType::Object: return true;
@@ -305,10 +293,8 @@ Object* Value::ToObject() const {
 }
 
 Value Value::FromVariant(const QVariant& v) {
-  if (!v.isValid())
-    return {};
-  if (v.isNull() && v.typeId() != QMetaType::QString)
-    return Null();
+  if (!v.isValid()) return {};
+  if (v.isNull() && v.typeId() != QMetaType::QString) return Null();
   switch (v.typeId()) {
     case QMetaType::Bool: return Value(v.toBool());
     case QMetaType::Int:
@@ -343,8 +329,7 @@ Value Value::FromVariant(const QVariant& v) {
       return FromArray(std::move(items));
     }
     default:
-      if (v.canConvert<QString>())
-        return Value(v.toString());
+      if (v.canConvert<QString>()) return Value(v.toString());
       return {};
   }
 }

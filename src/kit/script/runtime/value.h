@@ -22,7 +22,17 @@ struct CallContext;
 
 // The kinds a script value can hold. DateTime is a double counting days from 30.12.1899 (the
 // fraction is the time of day), the way templates store dates.
-enum class ValueType : std::uint8_t { Empty, Null, Boolean, Integer, Double, Text, DateTime, Object, Array };
+enum class ValueType : std::uint8_t {
+  Empty,
+  Null,
+  Boolean,
+  Integer,
+  Double,
+  Text,
+  DateTime,
+  Object,
+  Array
+};
 
 // The name of a kind as conversion errors show it ("Integer", "String", "Null", ...).
 QString ValueTypeName(ValueType type);
@@ -35,8 +45,7 @@ public:
   virtual ~Object() = default;
   void AddRef() const { ++FRefs; }
   void Release() const {
-    if (--FRefs == 0)
-      delete this;
+    if (--FRefs == 0) delete this;
   }
   // The class name scripts see ("TfrxMemoView", "TStringList").
   virtual QString ClassName() const = 0;
@@ -46,7 +55,8 @@ public:
   // Names come as written; objects match them without regard to case.
   virtual bool GetMember(CallContext& context, QStringView name, Value& out);
   virtual bool SetMember(CallContext& context, QStringView name, const Value& value);
-  virtual bool CallMethod(CallContext& context, QStringView name, std::span<Value> args, Value& out);
+  virtual bool CallMethod(CallContext& context, QStringView name, std::span<Value> args,
+                          Value& out);
   // Whether GetMember or CallMethod knows the name (for names inside "with").
   virtual bool HasMember(QStringView name) const;
   // The default indexed property (Lines[0], Variables['x']).
@@ -64,37 +74,54 @@ private:
 class Value {
 public:
   Value() noexcept : FType(ValueType::Empty) { FInt = 0; }
-  Value(bool b) noexcept : FType(ValueType::Boolean) { FInt = b; }  // NOLINT
-  Value(int i) noexcept : FType(ValueType::Integer) { FInt = i; }  // NOLINT
-  Value(std::int64_t i) noexcept : FType(ValueType::Integer) { FInt = i; }  // NOLINT
-  Value(double d) noexcept : FType(ValueType::Double) { FDouble = d; }  // NOLINT
+  Value(bool b) noexcept : FType(ValueType::Boolean) { FInt = b; }               // NOLINT
+  Value(int i) noexcept : FType(ValueType::Integer) { FInt = i; }                // NOLINT
+  Value(std::int64_t i) noexcept : FType(ValueType::Integer) { FInt = i; }       // NOLINT
+  Value(double d) noexcept : FType(ValueType::Double) { FDouble = d; }           // NOLINT
   Value(const QString& s) : FType(ValueType::Text) { new (&FText) QString(s); }  // NOLINT
-  Value(QString&& s) noexcept : FType(ValueType::Text) { new (&FText) QString(std::move(s)); }  // NOLINT
+  Value(QString&& s) noexcept : FType(ValueType::Text) {
+    new (&FText) QString(std::move(s));
+  }                                                           // NOLINT
   Value(const char16_t* s) : Value(QString::fromUtf16(s)) {}  // NOLINT
   // Takes a reference to `object` (null makes a Null value, as a nil object reads).
   Value(Object* object);  // NOLINT
-  static Value Null() { Value v; v.FType = ValueType::Null; return v; }
-  static Value DateTime(double days) { Value v(days); v.FType = ValueType::DateTime; return v; }
+  static Value Null() {
+    Value v;
+    v.FType = ValueType::Null;
+    return v;
+  }
+  static Value DateTime(double days) {
+    Value v(days);
+    v.FType = ValueType::DateTime;
+    return v;
+  }
   // A new array of `count` Empty elements.
   static Value NewArray(std::size_t count);
   static Value FromArray(std::vector<Value> items);
 
   Value(const Value& other) : FType(other.FType) {
-    if (IsShared(FType)) CopyShared(other);
-    else FInt = other.FInt;
+    if (IsShared(FType))
+      CopyShared(other);
+    else
+      FInt = other.FInt;
   }
   Value(Value&& other) noexcept { MoveFrom(other); }
   Value& operator=(const Value& other) {
     if (this != &other) {
       Clear();
       FType = other.FType;
-      if (IsShared(FType)) CopyShared(other);
-      else FInt = other.FInt;
+      if (IsShared(FType))
+        CopyShared(other);
+      else
+        FInt = other.FInt;
     }
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
-    if (this != &other) { Clear(); MoveFrom(other); }
+    if (this != &other) {
+      Clear();
+      MoveFrom(other);
+    }
     return *this;
   }
   ~Value() { Clear(); }
@@ -104,7 +131,10 @@ public:
   bool IsNull() const { return FType == ValueType::Null; }
   // Empty or Null.
   bool IsNullish() const { return FType <= ValueType::Null; }
-  bool IsNumber() const { return FType == ValueType::Integer || FType == ValueType::Double || FType == ValueType::DateTime; }
+  bool IsNumber() const {
+    return FType == ValueType::Integer || FType == ValueType::Double ||
+           FType == ValueType::DateTime;
+  }
   bool IsInteger() const { return FType == ValueType::Integer; }
   bool IsText() const { return FType == ValueType::Text; }
   bool IsObject() const { return FType == ValueType::Object; }
@@ -123,10 +153,11 @@ public:
   // Conversions as report writers expect them:
   // - text: integers in decimal, doubles and dates-as-numbers with up to 15 significant digits and
   //   the locale's decimal separator, Booleans "True"/"False", Empty and Null "", an object its
-  //   class name, an array its elements joined by ",". Dates read as a date-time text of the locale.
+  //   class name, an array its elements joined by ",". Dates read as a date-time text of the
+  //   locale.
   // - numbers: text that reads as a number (either decimal separator, leading and trailing blanks,
-  //   leading zeros: "00000000000000000000" is 0) counts as that number, Booleans as 1 (True) and 0,
-  //   Empty as 0. Other text, Null, objects and arrays throw.
+  //   leading zeros: "00000000000000000000" is 0) counts as that number, Booleans as 1 (True) and
+  //   0, Empty as 0. Other text, Null, objects and arrays throw.
   // - Boolean: numbers are True unless 0, text "True"/"False" (any case) or a number, Empty False.
   QString ToText() const;
   double ToDouble() const;
@@ -151,10 +182,11 @@ public:
 
 private:
   // Kinds that hold a text, an object or an array rather than plain bits.
-  static bool IsShared(ValueType type) { return type >= ValueType::Text && type != ValueType::DateTime; }
+  static bool IsShared(ValueType type) {
+    return type >= ValueType::Text && type != ValueType::DateTime;
+  }
   void Clear() {
-    if (IsShared(FType))
-      ClearSlow();
+    if (IsShared(FType)) ClearSlow();
     FType = ValueType::Empty;
   }
   void ClearSlow();

@@ -65,7 +65,8 @@ TEST(DateFunctionsTest, IncMonthClampsToTheLastDayAndKeepsTheTime) {
     const double from = EncodeDate(c.from.year(), c.from.month(), c.from.day()) + 0.75;
     const double to = IncMonth(from, c.months);
     const DateParts parts = DecodeDate(to);
-    EXPECT_EQ(QDate(parts.Year, parts.Month, parts.Day), c.expected) << c.from.toString().toStdString();
+    EXPECT_EQ(QDate(parts.Year, parts.Month, parts.Day), c.expected)
+        << c.from.toString().toStdString();
     EXPECT_EQ(DecodeTime(to).Hour, 18);
   }
   EXPECT_THROW(IncMonth(EncodeDate(9999, 12, 1), 1), LibraryError);
@@ -99,8 +100,7 @@ TEST(DateFunctionsTest, StrToDateReadsDottedIsoAndTheLocalesOrder) {
       {" 14.12.2026 ", Russian(), day},
       {"14.12", Russian(), EncodeDate(thisYear, 12, 14)},
   };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(StrToDate(c.text, c.settings), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(StrToDate(c.text, c.settings), c.expected) << c.text;
   for (const char* bad : {"", "abc", "32.01.2026", "29.02.2023", "1.2.3.4", "14.12.2026x"}) {
     EXPECT_FALSE(ValidDate(bad, Russian())) << bad;
     try {
@@ -115,7 +115,8 @@ TEST(DateFunctionsTest, StrToDateReadsDottedIsoAndTheLocalesOrder) {
 TEST(DateFunctionsTest, StrToDateTimeAndStrToTimeReadTimesWithAndWithoutDates) {
   const double day = EncodeDate(2026, 12, 14);
   EXPECT_DOUBLE_EQ(StrToDateTime("14.12.2026 18:30", Russian()), day + EncodeTime(18, 30, 0, 0));
-  EXPECT_DOUBLE_EQ(StrToDateTime("2026-12-14T18:30:15", Russian()), day + EncodeTime(18, 30, 15, 0));
+  EXPECT_DOUBLE_EQ(StrToDateTime("2026-12-14T18:30:15", Russian()),
+                   day + EncodeTime(18, 30, 15, 0));
   EXPECT_DOUBLE_EQ(StrToDateTime("12/14/2026 6:30 PM", English()), day + EncodeTime(18, 30, 0, 0));
   EXPECT_DOUBLE_EQ(StrToTime("12:00:01.5", Russian()), EncodeTime(12, 0, 1, 500));
   EXPECT_DOUBLE_EQ(StrToTime("12:15 AM", English()), EncodeTime(0, 15, 0, 0));

@@ -31,13 +31,15 @@ TEST(DisplayFormatTest, NumbersByFormatOrPicturePatternWithTheFormatsOwnSeparato
       {1234.5, Numeric("%g"), English(), "1234.5"},
       {2.5, Numeric("%d"), English(), "2"},  // integer items round halves to even
       {QString("1234,5"), Numeric("%2.2f"), English(), "1234.50"},
-      {QString("00000000000000000000"), Numeric("#,##0.00"), English(), "0.00"},  // placeholder data
+      {QString("00000000000000000000"), Numeric("#,##0.00"), English(),
+       "0.00"},  // placeholder data
       {qint64(7), Numeric("000"), English(), "007"},
       {1.5, Numeric(""), Russian(), "1,5"},
       {QString("n/a"), Numeric("%2.2f"), English(), "n/a"},  // not a number: shown as it is
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatDisplayValue(c.value, c.format, c.settings), c.expected) << c.format.FormatStr.toStdString();
+    EXPECT_EQ(FormatDisplayValue(c.value, c.format, c.settings), c.expected)
+        << c.format.FormatStr.toStdString();
   EXPECT_THROW(FormatDisplayValue(1.0, Numeric("%q"), English()), LibraryError);
 }
 
@@ -52,7 +54,8 @@ TEST(DisplayFormatTest, DatesBooleansTextAndNull) {
   EXPECT_EQ(FormatDisplayValue(QDateTime(QDate(2026, 12, 14), QTime(8, 0)), anyDate, Russian()),
             "14.12.2026 08:00:00");
   EXPECT_EQ(FormatDisplayValue(QString("2026-12-14"), date, Russian()), "14 декабря 2026");
-  EXPECT_EQ(FormatDisplayValue(QString("00000000000000000000"), date, Russian()), "30 декабря 1899");
+  EXPECT_EQ(FormatDisplayValue(QString("00000000000000000000"), date, Russian()),
+            "30 декабря 1899");
   EXPECT_EQ(FormatDisplayValue(QString("soon"), date, Russian()), "soon");
   EXPECT_EQ(FormatDisplayValue(1e12, date, Russian()), "1000000000000");
   EXPECT_EQ(FormatDisplayValue(true, yesNo, Russian()), "Да");

@@ -1,5 +1,5 @@
-#include "kit/script/library/date_functions.h"
 #include "kit/script/library/format_date_time.h"
+#include "kit/script/library/date_functions.h"
 #include "kit/script/library/library_error.h"
 
 #include "library_test_util.h"
@@ -28,15 +28,15 @@ TEST(FormatDateTimeTest, NumbersOfDateAndTime) {
       {"h:n:s", Morning, "9:0:0"},
       {"hh:nn:ss.zzz", Moment, "18:05:07.009"},
       {"z", Moment, "9"},
-      {"hh:mm", Moment, "18:05"},           // m right after an hour is minutes
+      {"hh:mm", Moment, "18:05"},              // m right after an hour is minutes
       {"hh:mm dd/mm", Moment, "18:05 14.12"},  // and a month again after that
       {"h:nn am/pm", Moment, "6:05 pm"},
       {"h:nn AM/PM", Morning, "9:00 AM"},
       {"hh a/p", Moment, "06 p"},
       {"h AM/PM", 46370.0, "12 AM"},
-      {"DD.MM.YYYY", Moment, "14.12.2026"},     // letters ignore case
+      {"DD.MM.YYYY", Moment, "14.12.2026"},  // letters ignore case
       {"'Дата:' dd \"mm\"", Moment, "Дата: 14 mm"},
-      {"dd/mm/yyyy", Moment, "14.12.2026"},     // "/" is the locale's date separator
+      {"dd/mm/yyyy", Moment, "14.12.2026"},  // "/" is the locale's date separator
       {"c", Moment, "14.12.2026 18:05:07"},
       {"c", 46370.0, "14.12.2026"},
       {"", Moment, "14.12.2026 18:05:07"},

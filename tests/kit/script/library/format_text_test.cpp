@@ -61,16 +61,16 @@ TEST(FormatTextTest, MissingOrWrongArgumentsRaiseAClearError) {
     QVariantList args;
   };
   const Case cases[] = {
-      {"%d", {}},                   // an empty argument list
-      {"%s %s", {QString("a")}},    // one short
-      {"%d", {2.5}},                // a fraction for an integer
-      {"%d", {QString("abc")}},     // a text that is no number
+      {"%d", {}},                 // an empty argument list
+      {"%s %s", {QString("a")}},  // one short
+      {"%d", {2.5}},              // a fraction for an integer
+      {"%d", {QString("abc")}},   // a text that is no number
       {"%f", {QString("abc")}},
       {"%f", {true}},
-      {"%q", {1}},                  // no such type
-      {"%", {1}},                   // nothing after the percent sign
+      {"%q", {1}},  // no such type
+      {"%", {1}},   // nothing after the percent sign
       {"%5", {1}},
-      {"%2:d", {1}},                // index past the arguments
+      {"%2:d", {1}},                  // index past the arguments
       {"%*d", {qint64(1) << 40, 1}},  // a width no report needs
       {"%*d", {-3, 1}},
   };
@@ -79,7 +79,8 @@ TEST(FormatTextTest, MissingOrWrongArgumentsRaiseAClearError) {
       Format(c.pattern, c.args, English());
       ADD_FAILURE() << c.pattern << " gave no error";
     } catch (const LibraryError& error) {
-      EXPECT_EQ(error.Message(), QStringLiteral("Format '%1' invalid or incompatible with argument").arg(c.pattern));
+      EXPECT_EQ(error.Message(),
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(c.pattern));
     }
   }
 }

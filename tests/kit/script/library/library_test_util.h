@@ -14,7 +14,8 @@ namespace zarvel::script::lib::testing {
 // The two locales the reports are read in: Russian (decimal comma, no-break space between
 // thousands, day first) and American English (decimal point, comma between thousands, month first).
 inline const FormatSettings& Russian() {
-  static const FormatSettings settings = FormatSettings::FromLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  static const FormatSettings settings =
+      FormatSettings::FromLocale(QLocale(QLocale::Russian, QLocale::Russia));
   return settings;
 }
 

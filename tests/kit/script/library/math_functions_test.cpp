@@ -1,5 +1,5 @@
-#include "kit/script/library/library_error.h"
 #include "kit/script/library/math_functions.h"
+#include "kit/script/library/library_error.h"
 
 #include "library_test_util.h"
 
@@ -16,8 +16,9 @@ TEST(MathFunctionsTest, RoundTakesHalvesToEvenAndTruncCutsTowardsZero) {
     qint64 trunc;
   };
   const Case cases[] = {
-      {2.5, 2, 2}, {3.5, 4, 3}, {-2.5, -2, -2}, {-3.5, -4, -3}, {0.5, 0, 0},
-      {1.4999999, 1, 1}, {2.6, 3, 2}, {-2.7, -3, -2}, {1e15 + 0.5, 1000000000000000, 1000000000000000},
+      {2.5, 2, 2},    {3.5, 4, 3},    {-2.5, -2, -2},
+      {-3.5, -4, -3}, {0.5, 0, 0},    {1.4999999, 1, 1},
+      {2.6, 3, 2},    {-2.7, -3, -2}, {1e15 + 0.5, 1000000000000000, 1000000000000000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Round(c.value), c.round) << c.value;
@@ -41,7 +42,8 @@ TEST(MathFunctionsTest, ResultsThatAreNoNumberRaiseInsteadOfShowingNan) {
   EXPECT_DOUBLE_EQ(Power(0, 0), 1);
   EXPECT_DOUBLE_EQ(Power(-2, 3), -8);
   EXPECT_DOUBLE_EQ(Ln(std::exp(2.0)), 2);
-  for (const auto& call : {+[] { Sqrt(-1); }, +[] { Power(-8, 1.0 / 3); }, +[] { Ln(0); }, +[] { Ln(-1); }}) {
+  for (const auto& call :
+       {+[] { Sqrt(-1); }, +[] { Power(-8, 1.0 / 3); }, +[] { Ln(0); }, +[] { Ln(-1); }}) {
     try {
       call();
       ADD_FAILURE() << "no error";

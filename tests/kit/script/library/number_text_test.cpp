@@ -1,5 +1,5 @@
-#include "kit/script/library/library_error.h"
 #include "kit/script/library/number_text.h"
+#include "kit/script/library/library_error.h"
 
 #include "library_test_util.h"
 
@@ -35,8 +35,7 @@ TEST(NumberTextTest, FloatToStrShowsFifteenSignificantDigitsWithTheLocaleSeparat
       {-1.5e-7, "-1.5E-7"},
       {100, "100"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(FloatToStr(c.value, English()), c.expected) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value, English()), c.expected) << c.value;
   EXPECT_EQ(FloatToStr(1.5, Russian()), "1,5");
   EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN(), English()), "NAN");
   EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity(), English()), "-INF");
@@ -91,7 +90,8 @@ TEST(NumberTextTest, VarToStrShowsEachTypeAsTextObjectsDo) {
   EXPECT_EQ(VarToStr(QVariant(qint64(12)), Russian()), "12");
   EXPECT_EQ(VarToStr(QVariant(2.5), Russian()), "2,5");
   EXPECT_EQ(VarToStr(QVariant("x"), Russian()), "x");
-  EXPECT_EQ(VarToStr(QVariant(QDateTime(QDate(2026, 12, 14), QTime(9, 5))), Russian()), "14.12.2026 09:05:00");
+  EXPECT_EQ(VarToStr(QVariant(QDateTime(QDate(2026, 12, 14), QTime(9, 5))), Russian()),
+            "14.12.2026 09:05:00");
   EXPECT_EQ(CStr(QVariant(1.25), English()), "1.25");
 }
 

@@ -1,5 +1,5 @@
-#include "kit/script/library/library_error.h"
 #include "kit/script/library/text_functions.h"
+#include "kit/script/library/library_error.h"
 
 #include "library_test_util.h"
 
@@ -29,8 +29,7 @@ TEST(TextFunctionsTest, CopyDeleteInsertTakePositionsFromOneAndClampRanges) {
       {"Insert below 1", Insert("XY", "Hello", -5), "XYHello"},
       {"Insert past the end", Insert("XY", "Hello", 99), "HelloXY"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.result, c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
 TEST(TextFunctionsTest, PosAndLength) {

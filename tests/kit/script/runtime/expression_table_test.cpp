@@ -28,8 +28,8 @@ const Row kRows[] = {
     {"0.1 + 0.2", "0.1 + 0.2", "0.1 + 0.2", "0.1 + 0.2", "0.3"},
     {"1 / 3", "1 / 3", "1 / 3", "1 / 3", "0.333333333333333"},
     {"1e20 * 10", "1e20 * 10", "1e20 * 10", "1e20 * 10", "1E21"},
-    {"9223372036854775807 + 1", "9223372036854775807 + 1", "9223372036854775807 + 1", "9223372036854775807 + 1",
-     "9.22337203685478E18"},
+    {"9223372036854775807 + 1", "9223372036854775807 + 1", "9223372036854775807 + 1",
+     "9223372036854775807 + 1", "9.22337203685478E18"},
     {"10 / 0", "10 / 0", "10 / 0", "10 / 0", "error: 1:4: Division by zero"},
     {"5 mod 0", "5 % 0", "5 Mod 0", "5 % 0", "error: 1:3: Division by zero"},
     // texts and conversions
@@ -46,12 +46,15 @@ const Row kRows[] = {
     {"1 = 1.0", "1 == 1.0", "1 = 1.0", "1 == 1.0", "True"},
     {"True", "true", "True", "true", "True"},
     // logical operators
-    {"not (1 > 2) and (3 >= 3)", "!(1 > 2) && (3 >= 3)", "Not (1 > 2) And (3 >= 3)", "!(1 > 2) && (3 >= 3)", "True"},
-    {"(1 > 2) or (2 <> 2)", "(1 > 2) || (2 != 2)", "(1 > 2) Or (2 <> 2)", "(1 > 2) || (2 != 2)", "False"},
+    {"not (1 > 2) and (3 >= 3)", "!(1 > 2) && (3 >= 3)", "Not (1 > 2) And (3 >= 3)",
+     "!(1 > 2) && (3 >= 3)", "True"},
+    {"(1 > 2) or (2 <> 2)", "(1 > 2) || (2 != 2)", "(1 > 2) Or (2 <> 2)", "(1 > 2) || (2 != 2)",
+     "False"},
     {"12 and 10", "12 & 10", "12 And 10", "12 & 10", "8"},
     {"12 xor 10", "12 ^ 10", "12 Xor 10", "12 ^ 10", "6"},
     {nullptr, nullptr, nullptr, "0 || 'x'", "x"},
-    {"(1 > 2) and (1 div 0 = 0)", "(1 > 2) && (1 / 0 == 0)", nullptr, "(1 > 2) && (1 / 0 == 0)", "False"},
+    {"(1 > 2) and (1 div 0 = 0)", "(1 > 2) && (1 / 0 == 0)", nullptr, "(1 > 2) && (1 / 0 == 0)",
+     "False"},
     {nullptr, nullptr, "(1 > 2) And (1 / 0 = 0)", nullptr, "error: 1:16: Division by zero"},
     {nullptr, "1 > 0 ? \"y\" : \"n\"", nullptr, "1 > 0 ? 'y' : 'n'", "y"},
     // sets, indexing, members
@@ -65,18 +68,25 @@ const Row kRows[] = {
     {"Round(3.5)", "Round(3.5)", "CInt(3.5)", "Round(3.5)", "4"},
     {"Round(-2.5)", "Round(-2.5)", "Round(-2.5)", "Round(-2.5)", "-2"},
     {"Trunc(-2.7)", "Trunc(-2.7)", "Trunc(-2.7)", "Trunc(-2.7)", "-2"},
-    {"Copy('abcdef', 5, 10)", "Copy(\"abcdef\", 5, 10)", "Mid(\"abcdef\", 5, 10)", "Copy('abcdef', 5, 10)", "ef"},
+    {"Copy('abcdef', 5, 10)", "Copy(\"abcdef\", 5, 10)", "Mid(\"abcdef\", 5, 10)",
+     "Copy('abcdef', 5, 10)", "ef"},
     {"Copy('abc', 7, 2)", "Copy(\"abc\", 7, 2)", "Mid(\"abc\", 7, 2)", "Copy('abc', 7, 2)", ""},
     {"Length('abc')", "Length(\"abc\")", "Len(\"abc\")", "Length('abc')", "3"},
     {"Pos('c', 'abcd')", "Pos(\"c\", \"abcd\")", "InStr(\"abcd\", \"c\")", "Pos('c', 'abcd')", "3"},
     {"UpperCase('äb')", "UpperCase(\"äb\")", "UCase(\"äb\")", "UpperCase('äb')", "ÄB"},
     {"IntToStr(42) + 'x'", "IntToStr(42) + \"x\"", "CStr(42) & \"x\"", "IntToStr(42) + 'x'", "42x"},
-    {"StrToInt('x1')", "StrToInt(\"x1\")", "StrToInt(\"x1\")", "StrToInt('x1')", "error: 1:1: 'x1' is not a valid integer value"},
-    {"StrToIntDef('x1', 7)", "StrToIntDef(\"x1\", 7)", "StrToIntDef(\"x1\", 7)", "StrToIntDef('x1', 7)", "7"},
-    {"IIF(1 > 0, 'y', 'n')", "IIF(1 > 0, \"y\", \"n\")", "IIF(1 > 0, \"y\", \"n\")", "IIF(1 > 0, 'y', 'n')", "y"},
-    {"Max(3, 7) - Min(3, 7)", "Max(3, 7) - Min(3, 7)", "Max(3, 7) - Min(3, 7)", "Max(3, 7) - Min(3, 7)", "4"},
-    {"Chr(65) + IntToStr(Ord('a'))", "Chr(65) + IntToStr(Ord(\"a\"))", "Chr(65) & Ord(\"a\")", "Chr(65) + IntToStr(Ord('a'))", "A97"},
-    {"QuotedStr('it''s')", "QuotedStr(\"it's\")", "QuotedStr(\"it's\")", "QuotedStr(\"it's\")", "'it''s'"},
+    {"StrToInt('x1')", "StrToInt(\"x1\")", "StrToInt(\"x1\")", "StrToInt('x1')",
+     "error: 1:1: 'x1' is not a valid integer value"},
+    {"StrToIntDef('x1', 7)", "StrToIntDef(\"x1\", 7)", "StrToIntDef(\"x1\", 7)",
+     "StrToIntDef('x1', 7)", "7"},
+    {"IIF(1 > 0, 'y', 'n')", "IIF(1 > 0, \"y\", \"n\")", "IIF(1 > 0, \"y\", \"n\")",
+     "IIF(1 > 0, 'y', 'n')", "y"},
+    {"Max(3, 7) - Min(3, 7)", "Max(3, 7) - Min(3, 7)", "Max(3, 7) - Min(3, 7)",
+     "Max(3, 7) - Min(3, 7)", "4"},
+    {"Chr(65) + IntToStr(Ord('a'))", "Chr(65) + IntToStr(Ord(\"a\"))", "Chr(65) & Ord(\"a\")",
+     "Chr(65) + IntToStr(Ord('a'))", "A97"},
+    {"QuotedStr('it''s')", "QuotedStr(\"it's\")", "QuotedStr(\"it's\")", "QuotedStr(\"it's\")",
+     "'it''s'"},
     {nullptr, nullptr, nullptr, "parseInt('42abc') + parseFloat('1.5x')", "43.5"},
     {nullptr, nullptr, nullptr, "Math.max(2, Math.abs(-3))", "3"},
     {nullptr, nullptr, "Left(\"abcdef\", 2) & Right(\"abcdef\", 2)", nullptr, "abef"},
@@ -92,16 +102,18 @@ const Row kRows[] = {
      "FormatDateTime(\"yyyy-mm-dd\", IncMonth(EncodeDate(2024, 1, 31), 1))",
      "FormatDateTime(\"yyyy-mm-dd\", IncMonth(EncodeDate(2024, 1, 31), 1))",
      "FormatDateTime('yyyy-mm-dd', IncMonth(EncodeDate(2024, 1, 31), 1))", "2024-02-29"},
-    {"DayOfWeek(EncodeDate(2026, 12, 13))", "DayOfWeek(EncodeDate(2026, 12, 13))", "DayOfWeek(EncodeDate(2026, 12, 13))",
-     "DayOfWeek(EncodeDate(2026, 12, 13))", "1"},
-    {"StringReplace('a-b-c', '-', '+', [rfReplaceAll])", "StringReplace(\"a-b-c\", \"-\", \"+\", [rfReplaceAll])", nullptr,
+    {"DayOfWeek(EncodeDate(2026, 12, 13))", "DayOfWeek(EncodeDate(2026, 12, 13))",
+     "DayOfWeek(EncodeDate(2026, 12, 13))", "DayOfWeek(EncodeDate(2026, 12, 13))", "1"},
+    {"StringReplace('a-b-c', '-', '+', [rfReplaceAll])",
+     "StringReplace(\"a-b-c\", \"-\", \"+\", [rfReplaceAll])", nullptr,
      "StringReplace('a-b-c', '-', '+', [rfReplaceAll])", "a+b+c"},
-    {"EncodeDate(2023, 2, 29)", "EncodeDate(2023, 2, 29)", "EncodeDate(2023, 2, 29)", "EncodeDate(2023, 2, 29)",
-     "error: 1:1: Invalid argument to date encode"},
+    {"EncodeDate(2023, 2, 29)", "EncodeDate(2023, 2, 29)", "EncodeDate(2023, 2, 29)",
+     "EncodeDate(2023, 2, 29)", "error: 1:1: Invalid argument to date encode"},
     // names
     {"clRed", "clRed", "clRed", "clRed", "255"},
     {"haCenter", "haCenter", "haCenter", "haCenter", "2"},
-    {"undeclaredName", "undeclaredName", "undeclaredName", "undeclaredName", "error: 1:1: Undeclared identifier: 'undeclaredName'"},
+    {"undeclaredName", "undeclaredName", "undeclaredName", "undeclaredName",
+     "error: 1:1: Undeclared identifier: 'undeclaredName'"},
     {"1 +", "1 +", "1 +", "1 +", "error: 1:"},
 };
 
@@ -116,8 +128,8 @@ TEST(ScriptExpressionTableTest, EveryLanguageGivesTheSameResults) {
                                    ? QString::fromUtf8(row.expected)
                                    : Localized(row.expected);
       if (expected.startsWith(QStringLiteral("error: ")))
-        EXPECT_TRUE(result.startsWith(expected)) << AllLanguages[i] << ": " << spellings[i] << " gave "
-                                                 << result.toStdString();
+        EXPECT_TRUE(result.startsWith(expected))
+            << AllLanguages[i] << ": " << spellings[i] << " gave " << result.toStdString();
       else
         EXPECT_EQ(result, expected) << AllLanguages[i] << ": " << spellings[i];
     }
@@ -129,10 +141,14 @@ TEST(ScriptExpressionTableTest, IdentifierCaseFollowsTheLanguage) {
   for (ScriptLanguage language : AllLanguages) {
     Runtime runtime(language);
     runtime.SetGlobal(u"Total", Value(std::int64_t{5}));
-    const bool ignoresCase = language == ScriptLanguage::Pascal || language == ScriptLanguage::Basic;
+    const bool ignoresCase =
+        language == ScriptLanguage::Pascal || language == ScriptLanguage::Basic;
     const QString result = EvalText(runtime, QStringLiteral("total + 1"));
-    if (ignoresCase) EXPECT_EQ(result, QStringLiteral("6")) << language;
-    else EXPECT_TRUE(result.startsWith(QStringLiteral("error: 1:1: Undeclared identifier: 'total'"))) << language;
+    if (ignoresCase)
+      EXPECT_EQ(result, QStringLiteral("6")) << language;
+    else
+      EXPECT_TRUE(result.startsWith(QStringLiteral("error: 1:1: Undeclared identifier: 'total'")))
+          << language;
   }
 }
 

@@ -7,12 +7,12 @@
 #include "kit/script/runtime/report_context.h"
 
 #include "fr3/classes/bands.h"
-#include "fr3/model/class_registry.h"
 #include "fr3/classes/data_sets.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/views.h"
+#include "fr3/model/class_registry.h"
 
 #include <map>
 
@@ -31,7 +31,8 @@ struct SmallReport {
     page = report.Add(std::make_unique<TfrxReportPage>());
     page->SetName(QStringLiteral("Page1"));
     auto created = TfrxClassRegistry::Instance().Find("TfrxMasterData")->Create();
-    band = page->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(created.release())));
+    band =
+        page->Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(created.release())));
     band->SetName(QStringLiteral("MasterData1"));
     memo = band->Add(std::make_unique<TfrxMemoView>());
     memo->SetName(QStringLiteral("Memo1"));
@@ -45,11 +46,15 @@ struct SmallReport {
 // Answers fields of two data rows, a few variables, aggregates over the rows, and the engine.
 class RowsContext : public ReportContext {
 public:
-  std::vector<std::map<QString, Value>> rows{{{"Price", Value(2.5)}, {"Count", Value(std::int64_t{4})}, {"Note", Value::Null()}},
-                                             {{"Price", Value(1.5)}, {"Count", Value(std::int64_t{2})}, {"Note", Value(QStringLiteral("x"))}}};
+  std::vector<std::map<QString, Value>> rows{
+      {{"Price", Value(2.5)}, {"Count", Value(std::int64_t{4})}, {"Note", Value::Null()}},
+      {{"Price", Value(1.5)},
+       {"Count", Value(std::int64_t{2})},
+       {"Note", Value(QStringLiteral("x"))}}};
   std::vector<QString> fieldNames{"Price", "Count", "Note"};
   int row = 0;
-  std::map<QString, Value> variables{{"Title", Value(QStringLiteral("Sales"))}, {"Page#", Value(std::int64_t{3})}};
+  std::map<QString, Value> variables{{"Title", Value(QStringLiteral("Sales"))},
+                                     {"Page#", Value(std::int64_t{3})}};
   std::vector<QString> log;
   double curY = 10;
 
@@ -59,7 +64,9 @@ public:
       if (field.compare(fieldNames[i], Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return std::nullopt;
   }
-  Value FieldValue(int field) override { return rows[static_cast<std::size_t>(row)][fieldNames[static_cast<std::size_t>(field)]]; }
+  Value FieldValue(int field) override {
+    return rows[static_cast<std::size_t>(row)][fieldNames[static_cast<std::size_t>(field)]];
+  }
   void DataSetFirst(QStringView) override { row = 0; }
   void DataSetNext(QStringView) override { ++row; }
   bool DataSetEof(QStringView) override { return row >= static_cast<int>(rows.size()); }
@@ -69,11 +76,15 @@ public:
     if (it == variables.end()) return std::nullopt;
     return it->second;
   }
-  void SetVariable(QStringView name, const Value& value) override { variables[name.toString()] = value; }
+  void SetVariable(QStringView name, const Value& value) override {
+    variables[name.toString()] = value;
+  }
   Value Aggregate(const AggregateSite& site) override {
-    log.push_back(QStringLiteral("%1(%2,%3)").arg(site.Function(), site.BandName()).arg(site.Flags()));
+    log.push_back(
+        QStringLiteral("%1(%2,%3)").arg(site.Function(), site.BandName()).arg(site.Flags()));
     double total = 0;
-    for (row = 0; row < static_cast<int>(rows.size()); ++row) total += site.EvaluateArgument().ToDouble();
+    for (row = 0; row < static_cast<int>(rows.size()); ++row)
+      total += site.EvaluateArgument().ToDouble();
     row = 0;
     return Value(total);
   }
@@ -96,18 +107,25 @@ TEST(ScriptReportObjectsTest, PropertiesThroughThePropertyTables) {
   } cases[] = {
       {ScriptLanguage::Pascal,
        "begin\n  Memo1.Font.Color := clRed;\n  Memo1.Font.Style := [fsBold, fsItalic];\n"
-       "  MasterData1.Visible := False;\n  Memo1.HAlign := haCenter;\n  Memo1.Left := Page1.PaperWidth / 10;\n"
+       "  MasterData1.Visible := False;\n  Memo1.HAlign := haCenter;\n  Memo1.Left := "
+       "Page1.PaperWidth / 10;\n"
        "  with Memo1.Lines do begin Add('third'); Delete(0); end;\nend."},
       {ScriptLanguage::Cpp,
-       "{\n  Memo1.Font.Color = clRed;\n  Memo1.Font.Style = [fsBold, fsItalic];\n  MasterData1.Visible = false;\n"
-       "  Memo1.HAlign = haCenter;\n  Memo1.Left = Page1.PaperWidth / 10;\n  Memo1.Lines.Add(\"third\");\n"
+       "{\n  Memo1.Font.Color = clRed;\n  Memo1.Font.Style = [fsBold, fsItalic];\n  "
+       "MasterData1.Visible = false;\n"
+       "  Memo1.HAlign = haCenter;\n  Memo1.Left = Page1.PaperWidth / 10;\n  "
+       "Memo1.Lines.Add(\"third\");\n"
        "  Memo1.Lines.Delete(0);\n}"},
       {ScriptLanguage::Basic,
-       "Memo1.Font.Color = clRed\nMemo1.Font.Style = 2 ^ fsBold + 2 ^ fsItalic\nMasterData1.Visible = False\n"
-       "Memo1.HAlign = haCenter\nMemo1.Left = Page1.PaperWidth / 10\nMemo1.Lines.Add(\"third\")\nMemo1.Lines.Delete(0)"},
+       "Memo1.Font.Color = clRed\nMemo1.Font.Style = 2 ^ fsBold + 2 ^ "
+       "fsItalic\nMasterData1.Visible = False\n"
+       "Memo1.HAlign = haCenter\nMemo1.Left = Page1.PaperWidth / "
+       "10\nMemo1.Lines.Add(\"third\")\nMemo1.Lines.Delete(0)"},
       {ScriptLanguage::JScript,
-       "Memo1.Font.Color = clRed;\nMemo1.Font.Style = [fsBold, fsItalic];\nMasterData1.Visible = false;\n"
-       "Memo1.HAlign = haCenter;\nMemo1.Left = Page1.PaperWidth / 10;\nMemo1.Lines.Add('third');\nMemo1.Lines.Delete(0);"},
+       "Memo1.Font.Color = clRed;\nMemo1.Font.Style = [fsBold, fsItalic];\nMasterData1.Visible = "
+       "false;\n"
+       "Memo1.HAlign = haCenter;\nMemo1.Left = Page1.PaperWidth / "
+       "10;\nMemo1.Lines.Add('third');\nMemo1.Lines.Delete(0);"},
   };
   for (const Case& c : cases) {
     SmallReport r;
@@ -121,7 +139,8 @@ TEST(ScriptReportObjectsTest, PropertiesThroughThePropertyTables) {
       continue;
     }
     EXPECT_EQ(r.memo->Font().Color(), clRed) << c.language;
-    EXPECT_EQ(r.memo->Font().Style(), (TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic})) << c.language;
+    EXPECT_EQ(r.memo->Font().Style(), (TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}))
+        << c.language;
     EXPECT_FALSE(r.band->Visible()) << c.language;
     EXPECT_EQ(r.memo->HAlign(), TfrxHAlign::haCenter) << c.language;
     EXPECT_DOUBLE_EQ(r.memo->Left(), 21) << c.language;
@@ -137,12 +156,16 @@ TEST(ScriptReportObjectsTest, ReadsAndErrors) {
   runtime.BindReport(&r.report);
   EXPECT_EQ(EvalText(runtime, "Memo1.Lines.Count"), QStringLiteral("2"));
   EXPECT_EQ(EvalText(runtime, "Memo1.Lines[1]"), QStringLiteral("second"));
-  EXPECT_EQ(EvalText(runtime, "(fsBold in Memo1.Font.Style) and not (fsItalic in Memo1.Font.Style)"), QStringLiteral("True"));
+  EXPECT_EQ(
+      EvalText(runtime, "(fsBold in Memo1.Font.Style) and not (fsItalic in Memo1.Font.Style)"),
+      QStringLiteral("True"));
   EXPECT_EQ(EvalText(runtime, "Memo1.Parent.Name + ' ' + Report.FindObject('memo1').ClassName"),
             QStringLiteral("MasterData1 TfrxMemoView"));
   EXPECT_EQ(EvalText(runtime, "MasterData1.Visible"), QStringLiteral("True"));
-  EXPECT_EQ(EvalText(runtime, "Memo1.Lines[5]"), QStringLiteral("error: 1:12: List index out of bounds (5)"));
-  EXPECT_EQ(EvalText(runtime, "Memo1.NoSuchThing"), QStringLiteral("error: 1:6: Undeclared identifier: 'NoSuchThing'"));
+  EXPECT_EQ(EvalText(runtime, "Memo1.Lines[5]"),
+            QStringLiteral("error: 1:12: List index out of bounds (5)"));
+  EXPECT_EQ(EvalText(runtime, "Memo1.NoSuchThing"),
+            QStringLiteral("error: 1:6: Undeclared identifier: 'NoSuchThing'"));
   try {
     runtime.Load(QStringLiteral("begin\n  Memo1.HAlign := 99;\nend."));
     runtime.RunMain();
@@ -152,9 +175,11 @@ TEST(ScriptReportObjectsTest, ReadsAndErrors) {
     EXPECT_EQ(e.Line(), 2);
   }
   // an event handler gets its sender as an object
-  runtime.Load(QStringLiteral("procedure Memo1OnBeforePrint(Sender: TfrxComponent);\n"
-                              "begin if Sender is TfrxMemoView then TfrxMemoView(Sender).Text := 'printed ' + Sender.Name; end;\n"
-                              "begin end."));
+  runtime.Load(
+      QStringLiteral("procedure Memo1OnBeforePrint(Sender: TfrxComponent);\n"
+                     "begin if Sender is TfrxMemoView then TfrxMemoView(Sender).Text := 'printed ' "
+                     "+ Sender.Name; end;\n"
+                     "begin end."));
   const Value sender[] = {runtime.ObjectValue(r.memo)};
   runtime.Call(u"Memo1OnBeforePrint", sender);
   EXPECT_EQ(r.memo->Text(), QStringLiteral("printed Memo1"));
@@ -174,8 +199,10 @@ TEST(ScriptReportObjectsTest, ContextFieldsVariablesAggregatesEngine) {
   context.row = 1;
   EXPECT_EQ(runtime.Evaluate(*total).ToText(), QStringLiteral("4"));
   context.row = 0;
-  EXPECT_EQ(EvalText(runtime, "<Items.\"Missing\">"), QStringLiteral("error: 1:1: Unknown data set field: Items.\"Missing\""));
-  EXPECT_EQ(EvalText(runtime, "Items.Value['Count'] + Get('Items.\"Count\"')"), QStringLiteral("8"));
+  EXPECT_EQ(EvalText(runtime, "<Items.\"Missing\">"),
+            QStringLiteral("error: 1:1: Unknown data set field: Items.\"Missing\""));
+  EXPECT_EQ(EvalText(runtime, "Items.Value['Count'] + Get('Items.\"Count\"')"),
+            QStringLiteral("8"));
   // ConvertNulls: a null field reads as an empty value (0 or "")
   EXPECT_EQ(EvalText(runtime, "<Items.\"Note\"> + 1"), QStringLiteral("1"));
   runtime.SetConvertNulls(false);
@@ -184,7 +211,8 @@ TEST(ScriptReportObjectsTest, ContextFieldsVariablesAggregatesEngine) {
   // variables
   EXPECT_EQ(EvalText(runtime, "Page#"), QStringLiteral("3"));
   EXPECT_EQ(EvalText(runtime, "Report.Variables['Title'] + Title"), QStringLiteral("SalesSales"));
-  EXPECT_EQ(EvalText(runtime, "NoVariable"), QStringLiteral("error: 1:1: Undeclared identifier: 'NoVariable'"));
+  EXPECT_EQ(EvalText(runtime, "NoVariable"),
+            QStringLiteral("error: 1:1: Undeclared identifier: 'NoVariable'"));
   runtime.Evaluate(u"Set('Title', 'New')");
   EXPECT_EQ(context.variables["Title"].ToText(), QStringLiteral("New"));
   // aggregates: the engine gets the function, band and flags and evaluates the argument per row
@@ -192,13 +220,16 @@ TEST(ScriptReportObjectsTest, ContextFieldsVariablesAggregatesEngine) {
   EXPECT_EQ(context.log.back(), QStringLiteral("SUM(MasterData1,3)"));
   EXPECT_EQ(EvalText(runtime, "Max(2, 5)"), QStringLiteral("5"));
   // data set navigation from a script
-  runtime.Load(QStringLiteral("var n: Integer;\nbegin\n  Items.First;\n  while not Items.Eof do\n  begin\n"
-                              "    n := n + <Items.\"Count\">;\n    Items.Next;\n  end;\nend."));
+  runtime.Load(
+      QStringLiteral("var n: Integer;\nbegin\n  Items.First;\n  while not Items.Eof do\n  begin\n"
+                     "    n := n + <Items.\"Count\">;\n    Items.Next;\n  end;\nend."));
   runtime.RunMain();
   EXPECT_EQ(runtime.Global(u"n").ToInt64(), 6);
   // the engine object
-  runtime.Load(QStringLiteral("begin\n  Engine.CurY := Engine.CurY + 5;\n  if Engine.FreeSpace < 1000 then Engine.NewPage;\n"
-                              "  Engine.ShowBand(MasterData1);\n  Engine.AddAnchor('here');\nend."));
+  runtime.Load(
+      QStringLiteral("begin\n  Engine.CurY := Engine.CurY + 5;\n  if Engine.FreeSpace < 1000 then "
+                     "Engine.NewPage;\n"
+                     "  Engine.ShowBand(MasterData1);\n  Engine.AddAnchor('here');\nend."));
   runtime.RunMain();
   EXPECT_DOUBLE_EQ(context.curY, 15);
   const std::vector<QString> expected{"NewPage", "ShowBand MasterData1", "Anchor here"};

@@ -9,7 +9,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace zarvel::script {
 inline std::ostream& operator<<(std::ostream& os, ScriptLanguage language) {
@@ -19,8 +21,8 @@ inline std::ostream& operator<<(std::ostream& os, ScriptLanguage language) {
 
 namespace zarvel::script::testing {
 
-inline const ScriptLanguage AllLanguages[] = {ScriptLanguage::Pascal, ScriptLanguage::Cpp, ScriptLanguage::Basic,
-                                              ScriptLanguage::JScript};
+inline const ScriptLanguage AllLanguages[] = {ScriptLanguage::Pascal, ScriptLanguage::Cpp,
+                                              ScriptLanguage::Basic, ScriptLanguage::JScript};
 
 // A number text with "." as written in test tables, in the decimal separator values are shown with.
 inline QString Localized(const char* text) {

@@ -240,7 +240,8 @@ TEST(ScriptRunTest, TheSameProgramInEveryLanguage) {
     try {
       runtime.Load(QString::fromUtf8(programs[i]));
       runtime.RunMain();
-      EXPECT_EQ(runtime.Call(u"Run").ToText(), QStringLiteral("3628800|21|16|fewsomemany|33|fin:boom"))
+      EXPECT_EQ(runtime.Call(u"Run").ToText(),
+                QStringLiteral("3628800|21|16|fewsomemany|33|fin:boom"))
           << AllLanguages[i];
     } catch (const ScriptError& e) {
       ADD_FAILURE() << AllLanguages[i] << ": " << e.what();
@@ -251,10 +252,11 @@ TEST(ScriptRunTest, TheSameProgramInEveryLanguage) {
 // Event handlers are called by name with arguments; the main block's globals stay in scope.
 TEST(ScriptRunTest, CallsRoutinesByNameWithArguments) {
   Runtime runtime(ScriptLanguage::Pascal);
-  runtime.Load(QStringLiteral("var Calls: Integer;\n"
-                              "procedure Handler(Sender: TfrxComponent; n: Integer);\n"
-                              "begin Calls := Calls + n; end;\n"
-                              "begin Calls := 100; end."));
+  runtime.Load(
+      QStringLiteral("var Calls: Integer;\n"
+                     "procedure Handler(Sender: TfrxComponent; n: Integer);\n"
+                     "begin Calls := Calls + n; end;\n"
+                     "begin Calls := 100; end."));
   runtime.RunMain();
   EXPECT_TRUE(runtime.HasRoutine(u"handler"));
   const Value args[] = {Value::Null(), Value(std::int64_t{5})};
@@ -276,12 +278,15 @@ struct ErrorCase {
 // Errors carry the language, line and column of where they happen.
 TEST(ScriptRunTest, ErrorsSayWhere) {
   const ErrorCase cases[] = {
-      {ScriptLanguage::Pascal, "var x: Integer;\nbegin\n  x := 0;\n  x := 10 div x;\nend.", 4, 11, "Division by zero"},
+      {ScriptLanguage::Pascal, "var x: Integer;\nbegin\n  x := 0;\n  x := 10 div x;\nend.", 4, 11,
+       "Division by zero"},
       {ScriptLanguage::Pascal, "begin\n  Foo(1);\nend.", 2, 3, "Undeclared identifier: 'Foo'"},
       {ScriptLanguage::Pascal, "begin\n  x := ;\nend.", 2, 8, ""},
       {ScriptLanguage::Cpp, "{\n  int a[3];\n  a[5] = 1;\n}", 3, 4, "Index out of bounds: 5"},
-      {ScriptLanguage::Basic, "Dim s\ns = \"a\"\ns = s * 2", 3, 7, "Could not convert variant of type (String) into type (Double)"},
-      {ScriptLanguage::JScript, "var o = null;\nvar y = o.Name;", 2, 10, "Object reference is nil (reading 'Name')"},
+      {ScriptLanguage::Basic, "Dim s\ns = \"a\"\ns = s * 2", 3, 7,
+       "Could not convert variant of type (String) into type (Double)"},
+      {ScriptLanguage::JScript, "var o = null;\nvar y = o.Name;", 2, 10,
+       "Object reference is nil (reading 'Name')"},
       {ScriptLanguage::JScript, "throw 'stop here';", 1, 1, "stop here"},
   };
   for (const ErrorCase& c : cases) {
@@ -309,7 +314,8 @@ TEST(ScriptRunTest, EndlessLoopsStop) {
     Runtime runtime(language);
     std::atomic<bool> cancel{false};
     runtime.SetCancelFlag(&cancel);
-    const QString endless = language == ScriptLanguage::Pascal ? QStringLiteral("begin while True do ; end.")
+    const QString endless = language == ScriptLanguage::Pascal
+                                ? QStringLiteral("begin while True do ; end.")
                             : language == ScriptLanguage::Basic ? QStringLiteral("Do\nLoop")
                             : language == ScriptLanguage::Cpp   ? QStringLiteral("{ for (;;) {} }")
                                                                 : QStringLiteral("for (;;) {}");
@@ -334,10 +340,15 @@ TEST(ScriptRunTest, EndlessLoopsStop) {
 TEST(ScriptRunTest, RunawayRecursionAndMemoryEndWithAnError) {
   for (ScriptLanguage language : AllLanguages) {
     Runtime runtime(language);
-    const QString script = language == ScriptLanguage::Pascal ? QStringLiteral("function F(n: Integer): Integer; begin Result := F(n + 1) + 1; end;\nbegin end.")
-                           : language == ScriptLanguage::Basic ? QStringLiteral("Function F(n)\n  F = F(n + 1) + 1\nEnd Function")
-                           : language == ScriptLanguage::Cpp   ? QStringLiteral("int F(int n) { return F(n + 1) + 1; }\n{}")
-                                                               : QStringLiteral("function F(n) { return F(n + 1) + 1; }");
+    const QString script =
+        language == ScriptLanguage::Pascal
+            ? QStringLiteral(
+                  "function F(n: Integer): Integer; begin Result := F(n + 1) + 1; end;\nbegin end.")
+        : language == ScriptLanguage::Basic
+            ? QStringLiteral("Function F(n)\n  F = F(n + 1) + 1\nEnd Function")
+        : language == ScriptLanguage::Cpp
+            ? QStringLiteral("int F(int n) { return F(n + 1) + 1; }\n{}")
+            : QStringLiteral("function F(n) { return F(n + 1) + 1; }");
     runtime.Load(script);
     runtime.RunMain();
     try {
@@ -349,7 +360,8 @@ TEST(ScriptRunTest, RunawayRecursionAndMemoryEndWithAnError) {
     EXPECT_EQ(runtime.Evaluate(u"1 + 1").ToInt64(), 2);
   }
   Runtime runtime(ScriptLanguage::Pascal);
-  runtime.Load(QStringLiteral("var s: String;\nbegin\n  s := 'x';\n  while True do s := s + s;\nend."));
+  runtime.Load(
+      QStringLiteral("var s: String;\nbegin\n  s := 'x';\n  while True do s := s + s;\nend."));
   try {
     runtime.RunMain();
     ADD_FAILURE() << "no error";

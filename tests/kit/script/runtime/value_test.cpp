@@ -15,7 +15,8 @@ TEST(ScriptValueTest, TextOfValues) {
   EXPECT_EQ(Value(123456789012345678.0).ToText(), Localized("1.23456789012346E17"));
   EXPECT_EQ(Value(0.00001).ToText(), Localized("1E-5"));
   EXPECT_EQ(Value::Null().ToText(), QString());
-  EXPECT_EQ(Value::FromArray({Value(std::int64_t{1}), Value(QStringLiteral("a"))}).ToText(), QStringLiteral("1,a"));
+  EXPECT_EQ(Value::FromArray({Value(std::int64_t{1}), Value(QStringLiteral("a"))}).ToText(),
+            QStringLiteral("1,a"));
 }
 
 TEST(ScriptValueTest, NumbersFromText) {
@@ -23,9 +24,16 @@ TEST(ScriptValueTest, NumbersFromText) {
     const char* text;
     bool reads;
     double value;
-  } cases[] = {{"00000000000000000000", true, 0}, {" 12 ", true, 12}, {"2,5", true, 2.5}, {"2.5", true, 2.5},
-               {"-1e3", true, -1000},          {"$FF", true, 255},  {"", false, 0},     {"1.2.3", false, 0},
-               {"abc", false, 0},              {"1e", false, 0}};
+  } cases[] = {{"00000000000000000000", true, 0},
+               {" 12 ", true, 12},
+               {"2,5", true, 2.5},
+               {"2.5", true, 2.5},
+               {"-1e3", true, -1000},
+               {"$FF", true, 255},
+               {"", false, 0},
+               {"1.2.3", false, 0},
+               {"abc", false, 0},
+               {"1e", false, 0}};
   for (const Case& c : cases) {
     Value v;
     EXPECT_EQ(Value::ParseNumber(QString::fromUtf8(c.text), v), c.reads) << c.text;
@@ -39,7 +47,8 @@ TEST(ScriptValueTest, NumbersFromText) {
     Value(QStringLiteral("abc")).ToDouble();
     ADD_FAILURE() << "no error";
   } catch (const ValueConversionError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Could not convert variant of type (String) into type (Double)"));
   }
   EXPECT_THROW(Value::Null().ToInt64(), ValueConversionError);
   EXPECT_THROW(Value(1e300).ToInt64(), ValueConversionError);

@@ -269,41 +269,62 @@ void ReportEngine::ShowFixed(BandInfo* band) {
   }
 }
 
-bool ReportEngine::ShowBand(BandInfo* band) {
+bool ReportEngine::ShowBand(BandInfo* band, bool withChild) {
   if (!band || FStopped) return false;
   BandInfo& info = *band;
   CallEvent(*info.Band, info.OnBeforePrint);
   if (!info.Band->Visible()) {
-    if (info.PrintChildIfInvisible) ShowBand(info.Child);
+    if (info.PrintChildIfInvisible && withChild) ShowBand(info.Child);
     return false;
   }
-  if (info.StartNewPage && FCurY > FColumnTop + kEpsilon) NewColumnOrPage();
+  // Bands of a sub-report printed on its parent band stay with that band: no page breaks.
+  const bool mayBreak = FOnParent == 0;
+  if (mayBreak && info.StartNewPage && FCurY > FColumnTop + kEpsilon) NewColumnOrPage();
   if (!Step()) return false;
 
   std::vector<SavedView> saved;
   double height = PrepareBand(info, saved);
-  if (height > FreeSpace() + kEpsilon && FCurY > FColumnTop + kEpsilon) {
-    // Values such as the page number belong to the page the band lands on: fill it again there.
+  // A band with sub-reports is never split: its place holds where they start.
+  const bool maySplit = mayBreak && info.AllowSplit && info.SubReports.empty();
+  if (mayBreak && height > FreeSpace() + kEpsilon && FCurY > FColumnTop + kEpsilon) {
+    // Bands kept with this one move first. A band that may split begins where it is, unless
+    // those moved; else it goes to the next page. Values such as the page number belong to the
+    // page the band lands on: it is filled again there.
     RestoreBand(info, saved);
-    if (!MoveKeptToNewPage()) NewColumnOrPage();
+    if (!MoveKeptToNewPage() && !maySplit) NewColumnOrPage();
     if (FStopped) return false;
     height = PrepareBand(info, saved);
   }
   TfrxBand& object = *info.Band;
-  const double oldLeft = object.Left(), oldTop = object.Top(), oldHeight = object.Height();
-  object.SetLeft(ColumnLeft() + oldLeft);
-  object.SetTop(FCurY);
-  object.SetHeight(height);
-  const bool outline = AddOutline(info, FCurY);
-  FPages.AddObject(&object);
-  object.SetLeft(oldLeft);
-  object.SetTop(oldTop);
-  object.SetHeight(oldHeight);
-  RestoreBand(info, saved);
-  FCurY += height;
+  bool outline = false;
+  if (maySplit && height > FreeSpace() + kEpsilon) {
+    outline = ShowSplit(info, saved, height);
+    RestoreBand(info, saved);
+  } else {
+    const double oldLeft = object.Left(), oldTop = object.Top(), oldHeight = object.Height();
+    const double top = FCurY;
+    // A band whose sub-reports print on it moves with them when they do not fit.
+    const bool keepWithSubReports = info.SubReportOnParent && mayBreak;
+    if (keepWithSubReports) PushKeep();
+    object.SetLeft(ColumnLeft() + oldLeft);
+    object.SetTop(FCurY);
+    object.SetHeight(height);
+    outline = AddOutline(info, FCurY);
+    FPages.AddObject(&object);
+    object.SetLeft(oldLeft);
+    object.SetTop(oldTop);
+    object.SetHeight(oldHeight);
+    RestoreBand(info, saved);
+    FCurY += height;
+    if (!info.SubReports.empty()) RunSubReports(info, top);
+    if (keepWithSubReports) {
+      if (FCurY > PageBottom() + kEpsilon) MoveKeptToNewPage();
+      PopKeep();
+    }
+  }
   CallEvent(object, info.OnAfterPrint);
 
-  if (info.Child) {
+  if (info.Child && withChild) {
     if (info.KeepChild) PushKeep();
     ShowBand(info.Child);
     if (info.KeepChild) PopKeep();
@@ -319,55 +340,13 @@ bool ReportEngine::AddOutline(BandInfo& band, double top) {
 }
 
 void ReportEngine::ReprintHeaders() {
-  for (BandInfo* header : FReprinted) {
-    if (FStopped) return;
-    FCurY += ShowBandAt(header, FCurY, ColumnLeft());
+  const double offset = FLeftOffset;
+  for (const Reprinted& header : FReprinted) {
+    if (FStopped) break;
+    FLeftOffset = header.Offset;
+    FCurY += ShowBandAt(header.Band, FCurY, ColumnLeft() + header.Band->Band->Left());
   }
-}
-
-void ReportEngine::PushKeep() {
-  FKeeps.push_back({FPages.GetCurPosition(), FCurY, FPageCount, FColumn});
-}
-
-void ReportEngine::PopKeep() {
-  if (!FKeeps.empty()) FKeeps.pop_back();
-}
-
-bool ReportEngine::MoveKeptToNewPage() {
-  // The outermost mark of this page and column that has something above it.
-  KeepMark* mark = nullptr;
-  for (KeepMark& m : FKeeps)
-    if (m.Page == FPageCount && m.Column == FColumn && m.Y > FColumnTop + kEpsilon &&
-        FPages.GetCurPosition() > m.Position) {
-      mark = &m;
-      break;
-    }
-  if (!mark) return false;
-  const int position = mark->Position;
-  const double markY = mark->Y;
-  const int oldPage = FPageCount;
-  const int oldColumn = FColumn;
-  const double oldLeft = ColumnLeft();
-  const double movedHeight = FCurY - markY;
-  FPages.CutObjects(position);
-  double firstLeft = oldLeft;
-  if (TfrxXMLItem* cut = FPages.FindSection(QStringLiteral("cutted")); cut && cut->Count() > 0) {
-    const QString left = cut->GetItems(0)->GetProp(QStringLiteral("l"));
-    if (!left.isEmpty()) firstLeft = StrToFloatAnySeparator(left);
-  }
-  NewColumnOrPage();
-  const int newPosition = FPages.GetCurPosition();
-  const double newTop = FCurY;
-  FPages.PasteObjects(firstLeft - oldLeft + ColumnLeft(), newTop);
-  for (KeepMark& m : FKeeps) {
-    if (m.Page != oldPage || m.Column != oldColumn || m.Position < position) continue;
-    m.Position = newPosition + (m.Position - position);
-    m.Y = newTop + (m.Y - markY);
-    m.Page = FPageCount;
-    m.Column = FColumn;
-  }
-  FCurY = newTop + movedHeight;
-  return true;
+  FLeftOffset = offset;
 }
 
 }  // namespace zarvel

@@ -3,6 +3,7 @@
 #include "fp3/property_access.h"
 #include "fr3/classes/bands.h"
 #include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ std::unique_ptr<BandInfo> ReadBand(TfrxBand& band) {
   info->HideIfSingleDataRecord = OrdProp(band, "HideIfSingleDataRecord") != 0;
   info->DrillDown = OrdProp(band, "DrillDown") != 0;
   info->ExpandDrillDown = OrdProp(band, "ExpandDrillDown") != 0;
+  info->ShowFooterIfDrillDown = OrdProp(band, "ShowFooterIfDrillDown") != 0;
+  info->ShowChildIfDrillDown = OrdProp(band, "ShowChildIfDrillDown") != 0;
   info->Columns = static_cast<int>(OrdProp(band, "Columns"));
   info->ColumnWidth = FloatProp(band, "ColumnWidth");
   info->ColumnGap = FloatProp(band, "ColumnGap");
@@ -74,6 +77,11 @@ std::unique_ptr<BandInfo> ReadBand(TfrxBand& band) {
   info->DataSetName = StrProp(band, "DataSetName");
   info->OnBeforePrint = StrProp(band, "OnBeforePrint");
   info->OnAfterPrint = StrProp(band, "OnAfterPrint");
+  for (TfrxComponent* object : band.Objects())
+    if (object->InheritsFrom(TfrxSubreport::StaticClass()) && object->Visible()) {
+      info->SubReports.push_back(static_cast<TfrxSubreport*>(object));
+      if (OrdProp(*object, "PrintOnParent") != 0) info->SubReportOnParent = true;
+    }
   return info;
 }
 

@@ -10,6 +10,7 @@ namespace zarvel {
 class TfrxBand;
 class TfrxComponent;
 class TfrxReportPage;
+class TfrxSubreport;
 class TfrxView;
 
 enum class BandKind {
@@ -52,6 +53,8 @@ struct BandInfo {
   bool HideIfSingleDataRecord = false;
   bool DrillDown = false;
   bool ExpandDrillDown = false;
+  bool ShowFooterIfDrillDown = false;
+  bool ShowChildIfDrillDown = false;
   int Columns = 0;
   double ColumnWidth = 0;
   double ColumnGap = 0;
@@ -62,6 +65,10 @@ struct BandInfo {
   QString DataSetName;
   QString OnBeforePrint;
   QString OnAfterPrint;
+  // The visible sub-report objects on the band, in object order, and whether one of them prints
+  // on the band (PrintOnParent).
+  std::vector<TfrxSubreport*> SubReports;
+  bool SubReportOnParent = false;
 };
 
 struct DataNode;
@@ -96,6 +103,8 @@ struct PageBands {
   std::vector<DataNode*> Masters;  // data bands of the first level present, top to bottom
   std::vector<std::unique_ptr<BandInfo>> Bands;
   std::vector<std::unique_ptr<DataNode>> Nodes;
+  // Printed through a sub-report on another page, not on pages of its own.
+  bool SubReportPage = false;
 
   BandInfo* Find(const TfrxComponent* band) const;
 };

@@ -109,6 +109,36 @@ void ReportEngine::NextRecord(Cursor& cursor) {
   SkipFiltered(cursor);
 }
 
+bool ReportEngine::PageDataEmpty(PageBands& page) {
+  bool bound = false;
+  for (DataNode* master : page.Masters) {
+    Cursor cursor;
+    const bool opened = OpenCursor(*master, cursor);
+    if (opened && !cursor.DataSet) continue;  // rows without a data set
+    bound = true;
+    if (opened && !cursor.Eof()) return false;
+  }
+  return bound;
+}
+
+QString ReportEngine::DrillName(const DataNode& node, std::size_t group,
+                                const std::vector<QVariant>& values) {
+  const BandInfo& header = *node.Groups[group].Header;
+  QString name = header.DrillName.isEmpty() ? header.Band->Name() : header.DrillName;
+  name += u'.';
+  name += FDrillScope;
+  for (std::size_t g = 0; g <= group; ++g) {
+    if (g > 0) name += u'/';
+    name += values[g].toString();
+  }
+  return name;
+}
+
+bool ReportEngine::DrillExpanded(const BandInfo& header, const QString& drillName) const {
+  const bool toggled = FOptions.DrillState && FOptions.DrillState->contains(drillName);
+  return header.ExpandDrillDown != toggled;
+}
+
 bool ReportEngine::DetailHasRecords(DataNode& node) {
   for (DataNode* detail : node.Details) {
     Cursor cursor;
@@ -123,10 +153,12 @@ void ReportEngine::ShowGroupFooters(DataNode& node, std::vector<GroupState>& gro
     GroupState& state = groups[g];
     if (!state.Open) continue;
     const GroupNode& group = node.Groups[g];
-    if (group.Footer && !(group.Footer->HideIfSingleDataRecord && state.Records == 1))
-      ShowBand(group.Footer);
+    const bool footerShown =
+        !state.Hidden && (!state.Collapsed || group.Header->ShowFooterIfDrillDown) &&
+        !(group.Footer && group.Footer->HideIfSingleDataRecord && state.Records == 1);
+    if (group.Footer && footerShown) ShowBand(group.Footer);
     if (group.Footer) ResetAggregates(*group.Footer);
-    if (group.Header->ReprintOnNewPage) std::erase(FReprinted, group.Header);
+    std::erase_if(FReprinted, [&](const Reprinted& r) { return r.Band == group.Header; });
     if (state.Outline) FPages.Outline().LevelUp();
     if (state.Keep) PopKeep();
     if (group.Header->ResetPageNumbers) FPages.ResetLogicalPageNumber();
@@ -145,7 +177,7 @@ void ReportEngine::RunDataNode(DataNode& node) {
     keepHeader = band.KeepHeader;
     if (keepHeader) PushKeep();
     ShowBand(node.Header);
-    if (node.Header->ReprintOnNewPage) FReprinted.push_back(node.Header);
+    if (node.Header->ReprintOnNewPage) FReprinted.push_back({node.Header, FLeftOffset});
   }
   std::vector<GroupState> groups(node.Groups.size());
   int line = 0;
@@ -179,15 +211,38 @@ void ReportEngine::RunDataNode(DataNode& node) {
         GroupState& state = groups[g];
         state.Open = true;
         state.Value = values[g];
+        // Groups inside a collapsed drill-down group print nothing.
+        state.Hidden = g > 0 && (groups[g - 1].Collapsed || groups[g - 1].Hidden);
+        if (state.Hidden) continue;
         state.Keep = header->KeepTogether;
         if (state.Keep) PushKeep();
-        state.Outline = ShowBand(header);
-        if (header->ReprintOnNewPage) FReprinted.push_back(header);
+        if (header->DrillDown) {
+          // Each printed header carries the name a click on it toggles.
+          const QString name = DrillName(node, g, values);
+          state.Collapsed = !DrillExpanded(*header, name);
+          const QString templateName = header->DrillName;
+          SetStrProp(*header->Band, "DrillName", name);
+          state.Outline = ShowBand(header, !state.Collapsed || header->ShowChildIfDrillDown);
+          SetStrProp(*header->Band, "DrillName", templateName);
+        } else {
+          state.Outline = ShowBand(header);
+        }
+        if (header->ReprintOnNewPage) FReprinted.push_back({header, FLeftOffset});
       }
     }
 
-    if (band.PrintIfDetailEmpty || DetailHasRecords(node)) {
+    const bool hidden = !groups.empty() && (groups.back().Collapsed || groups.back().Hidden);
+    if (hidden && (band.PrintIfDetailEmpty || DetailHasRecords(node))) {
+      // A record of a collapsed group counts in the totals without being printed.
+      AccumulateAggregates(band);
+      for (GroupState& state : groups) ++state.Records;
+      if (cursor.DataSet) ++FDataRecords;
+    } else if (band.PrintIfDetailEmpty || DetailHasRecords(node)) {
       FLine = ++line;
+      if (cursor.DataSet) ++FDataRecords;
+      // Drill names of groups below this record name it.
+      const QString scope = FDrillScope;
+      FDrillScope += QString::number(cursor.RecNo()) + u'/';
       if (band.KeepFooter && node.Footer) {
         if (keepFooter) PopKeep();
         PushKeep();
@@ -228,6 +283,7 @@ void ReportEngine::RunDataNode(DataNode& node) {
         PopKeep();
         keepHeader = false;
       }
+      FDrillScope = scope;
     }
     NextRecord(cursor);
   }
@@ -237,7 +293,7 @@ void ReportEngine::RunDataNode(DataNode& node) {
     cursor.GoTo(cursor.Previous);
     ShowGroupFooters(node, groups, 0);
   }
-  if (node.Header && node.Header->ReprintOnNewPage) std::erase(FReprinted, node.Header);
+  std::erase_if(FReprinted, [&](const Reprinted& r) { return r.Band == node.Header; });
   if (node.Footer && !band.FooterAfterEach) {
     ShowBand(node.Footer);
     ResetAggregates(*node.Footer);

@@ -33,7 +33,9 @@ class TfrxDataSet;
 class TfrxFont;
 class TfrxPreviewPages;
 class TfrxReport;
+class TfrxSubreport;
 class TfrxView;
+class TfrxXMLItem;
 
 // The run of one PrepareReport: walks the report pages and their bands, reads the data sets and
 // hands finished bands to the prepared pages store.
@@ -190,6 +192,10 @@ private:
     double Y = 0;
     int Page = 0;
     int Column = 0;
+    // The outline's current item and its last child, and the last anchor, before the kept ones.
+    TfrxXMLItem* OutlineParent = nullptr;
+    TfrxXMLItem* OutlineLast = nullptr;
+    int Anchor = -1;
   };
 
   // Steps and stopping.
@@ -207,10 +213,16 @@ private:
   double ColumnLeft() const;
 
   // Bands.
-  // Shows a band (and its child) at the current position; breaks the page first when it does not
-  // fit.
+  // Shows a band (and its child, unless `withChild` is false) at the current position; breaks the
+  // page first when it does not fit, or splits it over pages when it may (AllowSplit).
   // Returns whether it opened an outline item for the band (the caller closes it).
-  bool ShowBand(BandInfo* band);
+  bool ShowBand(BandInfo* band, bool withChild = true);
+  // Shows a filled band of `height` that does not fit in parts, each part filling what is left of
+  // a page or column; returns whether it opened an outline item.
+  bool ShowSplit(BandInfo& band, std::vector<SavedView>& saved, double height);
+  // Runs the sub-reports of a band just shown at `bandTop`.
+  void RunSubReports(BandInfo& band, double bandTop);
+  PageBands* SubReportPage(const TfrxSubreport& subReport);
   // Shows a band with its child bands at the current position without breaking the page.
   void ShowFixed(BandInfo* band);
   // Shows one band at a given place (no child, no page break); returns its height, 0 when it was
@@ -233,7 +245,13 @@ private:
     int Records = 0;
     bool Keep = false;
     bool Outline = false;
+    bool Collapsed = false;  // a drill-down group not expanded: its records are not printed
+    bool Hidden = false;     // inside a collapsed group: nothing of it is printed
   };
+  // The drill name of the header of group `group` for the current record, and whether that
+  // group is expanded.
+  QString DrillName(const DataNode& node, std::size_t group, const std::vector<QVariant>& values);
+  bool DrillExpanded(const BandInfo& header, const QString& drillName) const;
   void RunDataNode(DataNode& node);
   void ShowGroupFooters(DataNode& node, std::vector<GroupState>& groups, std::size_t from);
   bool DetailHasRecords(DataNode& node);
@@ -274,6 +292,12 @@ private:
   // Moves what was shown since the innermost keep mark to a new page; false when there is
   // nothing to move (the mark is at the top of its page).
   bool MoveKeptToNewPage();
+  // Outline items and anchors made since `mark` follow the kept bands, moved by `delta` pixels
+  // and, when they went to the next page, to that page.
+  void ShiftKeptOutline(const KeepMark& mark, double delta, bool nextPage);
+  void ShiftKeptAnchors(const KeepMark& mark, double delta, bool nextPage);
+  // Whether a report page has data bands with data sets and none of them has a record.
+  bool PageDataEmpty(PageBands& page);
 
   TfrxReport& FReport;
   TfrxPreviewPages& FPages;
@@ -304,8 +328,23 @@ private:
   int FRecordsInGroup = 0;
   bool FInPageFooter = false;
 
-  // Headers reprinted on every new page while their data runs (ReprintOnNewPage).
-  std::vector<BandInfo*> FReprinted;
+  // Headers reprinted on every new page while their data runs (ReprintOnNewPage), with the left
+  // offset of the sub-report they belong to.
+  struct Reprinted {
+    BandInfo* Band = nullptr;
+    double Offset = 0;
+  };
+  std::vector<Reprinted> FReprinted;
+  // Sub-reports: the left edge of the running one on the page, how many running ones print on
+  // their parent band (no page breaks inside), and the report pages being run, outermost first.
+  double FLeftOffset = 0;
+  int FOnParent = 0;
+  std::vector<PageBands*> FRunningPages;
+  // Drill-down: the master records around the data band being run, as part of drill names.
+  QString FDrillScope;
+  // Records of data sets printed in the run, and whether any data band has a data set.
+  std::int64_t FDataRecords = 0;
+  bool FHasDataBands = false;
   std::vector<KeepMark> FKeeps;
   double FKeptShift = 0;
 

@@ -7,6 +7,7 @@
 #include "fr3/classes/bands.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
+#include "fr3/classes/views.h"
 #include "kit/script/runtime/runtime.h"
 
 #include <QStringList>
@@ -74,9 +75,23 @@ PrepareResult ReportEngine::Run() {
   try {
     if (FOptions.ClearLastReport) FPages.Clear();
     FPages.Initialize();
+    // Visible report pages print in order; a page that a sub-report on another page prints is
+    // run from there only (it may be invisible).
     for (TfrxComponent* object : FReport.Objects())
-      if (object->InheritsFrom(TfrxReportPage::StaticClass()) && object->Visible())
+      if (object->InheritsFrom(TfrxReportPage::StaticClass()))
         FPageBands.push_back(ReadPageBands(static_cast<TfrxReportPage&>(*object)));
+    for (const auto& page : FPageBands)
+      for (const auto& band : page->Bands)
+        for (TfrxSubreport* subReport : band->SubReports)
+          for (const auto& printed : FPageBands)
+            if (printed->Page == subReport->Page() && printed != page)
+              printed->SubReportPage = true;
+    std::erase_if(FPageBands, [](const std::unique_ptr<PageBands>& page) {
+      return !page->Page->Visible() && !page->SubReportPage;
+    });
+    for (const auto& page : FPageBands)
+      for (const auto& band : page->Bands)
+        if (band->Kind == BandKind::Data && !band->DataSetName.isEmpty()) FHasDataBands = true;
     for (const auto& page : FPageBands) FPages.AddSourcePage(page->Page);
     StartScript();
     for (const auto& page : FPageBands) CollectAggregates(*page);
@@ -95,6 +110,12 @@ PrepareResult ReportEngine::Run() {
     }
     CallEvent(FReport, StrProp(FReport, "OnStopReport"));
     FResult.Prepared = !FStopped;
+    // A report without data that is not to print when empty gives no pages.
+    if (FResult.Prepared && !FReport.EngineOptions().PrintIfEmpty && FHasDataBands &&
+        FDataRecords == 0) {
+      FPages.Clear();
+      FResult.Prepared = false;
+    }
   } catch (const RunAborted&) {
     FResult.Prepared = false;
   } catch (const std::exception& error) {
@@ -111,8 +132,14 @@ PrepareResult ReportEngine::Run() {
 void ReportEngine::RunPass() {
   FPageCount = 0;
   for (auto& [memo, text] : FLastTexts) text.clear();
+  FDataRecords = 0;
   for (std::size_t i = 0; i < FPageBands.size() && !FStopped; ++i) {
-    RunPage(*FPageBands[i]);
+    PageBands& page = *FPageBands[i];
+    if (page.SubReportPage) continue;
+    if (OrdProp(*page.Page, "PrintIfEmpty", 1) == 0 && PageDataEmpty(page)) continue;
+    RunPage(page);
+    // The pages of a report page that numbers its own pages learn their total; the next start at 1.
+    if (OrdProp(*page.Page, "ResetPageNumbers") != 0) FPages.ResetLogicalPageNumber();
   }
   // The pages since the last restart of numbering learn their total.
   FPages.ResetLogicalPageNumber();
@@ -140,6 +167,10 @@ void ReportEngine::RunPage(PageBands& page) {
   FReprinted.clear();
   FKeeps.clear();
   FFirstPageOfPage = true;
+  FLeftOffset = 0;
+  FOnParent = 0;
+  FRunningPages = {&page};
+  FDrillScope.clear();
 
   StartPage();
   if (page.ReportTitle && page.ReportTitle->StartNewPage && !FStopped) BreakPage();
@@ -162,9 +193,9 @@ double ReportEngine::PageBottom() const {
 }
 
 double ReportEngine::ColumnLeft() const {
-  return FColumn < static_cast<int>(FColumnPositions.size())
-             ? FColumnPositions[static_cast<std::size_t>(FColumn)]
-             : 0;
+  return FLeftOffset + (FColumn < static_cast<int>(FColumnPositions.size())
+                            ? FColumnPositions[static_cast<std::size_t>(FColumn)]
+                            : 0);
 }
 
 void ReportEngine::StartPage() {
@@ -239,6 +270,16 @@ PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages,
                             const PrepareOptions& options) {
   ReportEngine engine(report, pages, options);
   return engine.Run();
+}
+
+PrepareResult ToggleDrillDown(TfrxReport& report, TfrxPreviewPages& pages, QStringList& drillState,
+                              const QString& drillName, PrepareOptions options) {
+  if (drillState.contains(drillName))
+    drillState.removeAll(drillName);
+  else
+    drillState.append(drillName);
+  options.DrillState = &drillState;
+  return PrepareReport(report, pages, options);
 }
 
 }  // namespace zarvel

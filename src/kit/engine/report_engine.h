@@ -32,6 +32,13 @@ struct PrepareOptions {
   std::function<void(int page)> Progress;
   // Shows an error while the report's engine is in message-box mode; none shows nothing.
   std::function<void(const QString& text)> ShowError;
+  // Drill-down: the DrillName of every group header printed in a state other than the one its
+  // ExpandDrillDown gives (collapsed where it says expanded, and the other way round). Each
+  // printed drill-down header carries a DrillName of its own: the template's DrillName (else the
+  // band's name), a dot and the values of its group and of the groups and master records around
+  // it, so a name stays the same when the report is prepared again. Not owned; none: no header
+  // toggled.
+  const QStringList* DrillState = nullptr;
 };
 
 // What a run produced besides its pages.
@@ -49,5 +56,10 @@ struct PrepareResult {
 // re-throw mode the first error ends the run. Never raises for a malformed template.
 PrepareResult PrepareReport(TfrxReport& report, TfrxPreviewPages& pages,
                             const PrepareOptions& options = {});
+
+// What a click on a drill-down group header does: toggles `drillName` in `drillState` (adds it
+// when absent, removes it when present) and prepares the report again with that state.
+PrepareResult ToggleDrillDown(TfrxReport& report, TfrxPreviewPages& pages, QStringList& drillState,
+                              const QString& drillName, PrepareOptions options = {});
 
 }  // namespace zarvel

@@ -33,8 +33,7 @@ void ReportEngine::RunSubReports(BandInfo& band, double bandTop) {
     if (FStopped) break;
     PageBands* page = SubReportPage(*subReport);
     if (!page || !subReport->Visible()) continue;
-    if (std::find(FRunningPages.begin(), FRunningPages.end(), page) !=
-        FRunningPages.end()) {
+    if (std::find(FRunningPages.begin(), FRunningPages.end(), page) != FRunningPages.end()) {
       AddError(subReport, QStringLiteral("the sub-report prints a page that contains it"));
       continue;
     }

@@ -45,6 +45,33 @@ double MeasureTextHeight(const TfrxCustomMemoView& memo) {
          2 * gapY;
 }
 
+int MeasureFittingLength(const TfrxCustomMemoView& memo, double height) {
+  if (FontsAvailable()) return MemoFittingLength(memo, height);
+  const double lineHeight =
+      std::abs(memo.Font().Height()) * 1.15 + FloatProp(memo, "LineSpacing", 2);
+  int lines = static_cast<int>((height - 2 * FloatProp(memo, "GapY", 1)) / lineHeight);
+  const double inner = memo.Width() - 2 * memo.GapX();
+  const bool wrap = OrdProp(memo, "WordWrap", 1) != 0;
+  const int perLine =
+      wrap && inner > 0 ? std::max(1, static_cast<int>(inner / CharWidth(memo))) : 1 << 30;
+  const QString& text = memo.Text();
+  int length = 0;
+  for (const QString& paragraph : Paragraphs(text)) {
+    const int needed =
+        std::max<int>(1, (static_cast<int>(paragraph.size()) + perLine - 1) / perLine);
+    if (needed > lines)
+      return length + std::min<int>(static_cast<int>(paragraph.size()), lines * perLine);
+    lines -= needed;
+    length += static_cast<int>(paragraph.size());
+    // The line break after the paragraph, as the text writes it.
+    if (text.mid(length, 2) == QLatin1String("\r\n"))
+      length += 2;
+    else if (length < text.size())
+      length += 1;
+  }
+  return static_cast<int>(text.size());
+}
+
 double MeasureTextWidth(const TfrxCustomMemoView& memo) {
   if (FontsAvailable()) return MemoTextWidth(memo);
   double widest = 0;

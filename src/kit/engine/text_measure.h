@@ -12,4 +12,8 @@ double MeasureTextHeight(const TfrxCustomMemoView& memo);
 // The width in pixels of the text's widest paragraph plus the gaps: an auto-width object's width.
 double MeasureTextWidth(const TfrxCustomMemoView& memo);
 
+// How many leading characters of the text fit, in whole lines, in `height` pixels at the
+// object's width: where a text split over two pages is cut.
+int MeasureFittingLength(const TfrxCustomMemoView& memo, double height);
+
 }  // namespace zarvel

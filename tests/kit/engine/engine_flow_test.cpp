@@ -92,8 +92,8 @@ QString GroupedOrders(const QString& groupFlags, const QString& footerMemo) {
 
 TEST(EngineFlow, DrillDownGroupsFollowTheDrillState) {
   const QString total = QStringLiteral("Total [SUM(<Orders.\"Amount\">,MasterData1)]");
-  Prepared collapsed(Template(GroupedOrders(
-      QStringLiteral("DrillDown=\"True\" ShowFooterIfDrillDown=\"True\""), total)));
+  Prepared collapsed(Template(
+      GroupedOrders(QStringLiteral("DrillDown=\"True\" ShowFooterIfDrillDown=\"True\""), total)));
   PrepareResult result = PrepareReport(collapsed.Report, collapsed.Pages, collapsed.Options);
   ASSERT_TRUE(result.Prepared) << result.Errors.join(u'\n').toStdString();
   // Collapsed: the headers and (asked for) the footers with the totals of the hidden records.
@@ -133,16 +133,17 @@ TEST(EngineFlow, DrillDownGroupsFollowTheDrillState) {
 // A kept group that moves to the next page takes its outline item and its anchor along: both
 // name the page it lands on and its place there.
 TEST(EngineFlow, KeptGroupsMoveTheirOutlineAndAnchors) {
-  const QString script =
-      QStringLiteral(
-          "procedure GroupHeader1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;"
-          "  Engine.AddAnchor(&lt;Orders.&#34;Category&#34;&gt;);&#13;&#10;end;&#13;&#10;"
-          "&#13;&#10;begin&#13;&#10;end.");
-  QString bands = GroupedOrders(QStringLiteral("KeepTogether=\"True\" OutlineText=\"Orders.&#34;Category&#34;\" "
-                                               "OnBeforePrint=\"GroupHeader1OnBeforePrint\""),
-                                QStringLiteral("Total"));
-  Prepared prepared(Template(bands, QStringLiteral("ScriptText.Text=\"%1\"").arg(script),
-                             QStringLiteral("PaperWidth=\"210\" PaperHeight=\"60\" PaperSize=\"256\"")));
+  const QString script = QStringLiteral(
+      "procedure GroupHeader1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;"
+      "  Engine.AddAnchor(&lt;Orders.&#34;Category&#34;&gt;);&#13;&#10;end;&#13;&#10;"
+      "&#13;&#10;begin&#13;&#10;end.");
+  QString bands = GroupedOrders(
+      QStringLiteral("KeepTogether=\"True\" OutlineText=\"Orders.&#34;Category&#34;\" "
+                     "OnBeforePrint=\"GroupHeader1OnBeforePrint\""),
+      QStringLiteral("Total"));
+  Prepared prepared(
+      Template(bands, QStringLiteral("ScriptText.Text=\"%1\"").arg(script),
+               QStringLiteral("PaperWidth=\"210\" PaperHeight=\"60\" PaperSize=\"256\"")));
   const PrepareResult result = PrepareReport(prepared.Report, prepared.Pages, prepared.Options);
   ASSERT_TRUE(result.Prepared) << result.Errors.join(u'\n').toStdString();
   // 151 pixels a page: Fruit takes 80; Veg's header and a row would fit below it, the whole

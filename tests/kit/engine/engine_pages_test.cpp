@@ -11,7 +11,8 @@ namespace zarvel::test {
 namespace {
 
 // 50 mm paper with 10 mm margins: 113 pixels a page.
-const QString kSmallPage = QStringLiteral("PaperWidth=\"210\" PaperHeight=\"50\" PaperSize=\"256\"");
+const QString kSmallPage =
+    QStringLiteral("PaperWidth=\"210\" PaperHeight=\"50\" PaperSize=\"256\"");
 
 // A template with more report pages after the first (each "<TfrxReportPage ...>...</...>").
 QByteArray WithPages(QByteArray fr3, const QString& pages) {
@@ -56,7 +57,8 @@ TEST(EnginePages, SplitBandsGoOnOnTheNextPage) {
              Memo(QStringLiteral("Title"), QStringLiteral("Title"))) +
             Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 60, 20,
                  QStringLiteral("RowCount=\"1\" Stretched=\"True\" %1").arg(QLatin1String(split)),
-                 Memo(QStringLiteral("Long"), text, QStringLiteral("StretchMode=\"smActualHeight\"")) +
+                 Memo(QStringLiteral("Long"), text,
+                      QStringLiteral("StretchMode=\"smActualHeight\"")) +
                      QStringLiteral("<TfrxMemoView Name=\"Below\" Left=\"0\" Top=\"20\" "
                                     "Width=\"100\" Height=\"18\" Text=\"end\"/>")),
         {}, kSmallPage);
@@ -70,8 +72,7 @@ TEST(EnginePages, SplitBandsGoOnOnTheNextPage) {
   ASSERT_GE(longByPage.size(), 2) << run.out;
   EXPECT_FALSE(longByPage[0].isEmpty()) << run.out;
   EXPECT_FALSE(longByPage[1].isEmpty()) << run.out;
-  EXPECT_EQ(longByPage.join(QStringLiteral("\\n")), QString(text).replace(u'\n', "\\n"))
-      << run.out;
+  EXPECT_EQ(longByPage.join(QStringLiteral("\\n")), QString(text).replace(u'\n', "\\n")) << run.out;
   QStringList below = TextsByPage(run.out, QStringLiteral("Below"));
   EXPECT_EQ(below.filter(QStringLiteral("end")).size(), 1) << run.out;
   EXPECT_EQ(below.back(), QStringLiteral("end")) << run.out;
@@ -93,15 +94,15 @@ TEST(EnginePages, SubReportsSeveralPagesAndEmptyPages) {
   const auto master = [](const QString& name, const QString& attributes, const QString& children) {
     return Band(QStringLiteral("TfrxMasterData"), name, 40, 20, attributes, children);
   };
-  const QString subReport =
-      QStringLiteral("<TfrxSubreport Name=\"Sub1\" Left=\"300\" Top=\"10\" Width=\"200\" "
-                     "Height=\"10\" Page=\"SubPage\" %1/>");
-  const QString subPage = ReportPage(QStringLiteral("SubPage"), {},
-                                     master(QStringLiteral("MasterData2"),
-                                            QStringLiteral("RowCount=\"2\""), subMemo));
-  const QString emptyMaster =
-      master(QStringLiteral("MasterData3"), QStringLiteral("DataSetName=\"Nothing\" RowCount=\"0\""),
-             Memo(QStringLiteral("Name"), QStringLiteral("[Nothing.\"Name\"]")));
+  const QString subReport = QStringLiteral(
+      "<TfrxSubreport Name=\"Sub1\" Left=\"300\" Top=\"10\" Width=\"200\" "
+      "Height=\"10\" Page=\"SubPage\" %1/>");
+  const QString subPage =
+      ReportPage(QStringLiteral("SubPage"), {},
+                 master(QStringLiteral("MasterData2"), QStringLiteral("RowCount=\"2\""), subMemo));
+  const QString emptyMaster = master(
+      QStringLiteral("MasterData3"), QStringLiteral("DataSetName=\"Nothing\" RowCount=\"0\""),
+      Memo(QStringLiteral("Name"), QStringLiteral("[Nothing.\"Name\"]")));
   const QString lastPage =
       ReportPage(QStringLiteral("Last"), {},
                  Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle9"), 0, 20, {},
@@ -118,9 +119,10 @@ TEST(EnginePages, SubReportsSeveralPagesAndEmptyPages) {
        "=== page 1 ===\nRowMemo: Row 1\nSubMemo: Sub 1\nSubMemo: Sub 2\nRowMemo: Row 2\n"
        "SubMemo: Sub 1\nSubMemo: Sub 2\n"},
       {"a sub-report printed on its parent",
-       WithPages(Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
-                                 rowMemo + subReport.arg(QStringLiteral("PrintOnParent=\"True\"")))),
-                 subPage),
+       WithPages(
+           Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
+                           rowMemo + subReport.arg(QStringLiteral("PrintOnParent=\"True\"")))),
+           subPage),
        "=== page 1 ===\nRowMemo: Row 1\nSubMemo: Sub 1\nSubMemo: Sub 2\n"},
       {"each report page starts a page; an empty page that does not print when empty is left out",
        WithPages(Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
@@ -130,12 +132,13 @@ TEST(EnginePages, SubReportsSeveralPagesAndEmptyPages) {
                      lastPage),
        "=== page 1 ===\nRowMemo: Row 1\n=== page 2 ===\nLastTitle: last page\n"},
       {"an empty page printed anyway",
-       WithPages(Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
-                                 rowMemo)),
-                 ReportPage(QStringLiteral("Empty"), {},
-                            Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle2"),
-                                 0, 20, {}, Memo(QStringLiteral("EmptyTitle"), QStringLiteral("t"))) +
-                                emptyMaster)),
+       WithPages(
+           Template(
+               master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""), rowMemo)),
+           ReportPage(QStringLiteral("Empty"), {},
+                      Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle2"), 0, 20,
+                           {}, Memo(QStringLiteral("EmptyTitle"), QStringLiteral("t"))) +
+                          emptyMaster)),
        "=== page 1 ===\nRowMemo: Row 1\n=== page 2 ===\nEmptyTitle: t\n"},
   };
   for (const auto& c : cases) {
@@ -151,14 +154,15 @@ TEST(EnginePages, SubReportsSeveralPagesAndEmptyPages) {
   // A report whose data is all empty and that does not print when empty gives no pages.
   Files files;
   const QString csv = files.Write(QStringLiteral("nothing.csv"), emptyCsv.toUtf8());
-  const CliRun empty = Text(files, Template(emptyMaster, QStringLiteral("EngineOptions.PrintIfEmpty=\"False\"")),
-                            {QStringLiteral("--data"), QStringLiteral("Nothing=") + csv});
+  const CliRun empty =
+      Text(files, Template(emptyMaster, QStringLiteral("EngineOptions.PrintIfEmpty=\"False\"")),
+           {QStringLiteral("--data"), QStringLiteral("Nothing=") + csv});
   EXPECT_EQ(empty.exitCode, 2);
   EXPECT_NE(empty.err.find("could not be prepared"), std::string::npos) << empty.err;
   // A sub-report that prints its own page is an error, not an endless run.
-  const CliRun loop = Text(
-      files, Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
-                             rowMemo + subReport.arg(QString()).replace("SubPage", "Page1"))));
+  const CliRun loop =
+      Text(files, Template(master(QStringLiteral("MasterData1"), QStringLiteral("RowCount=\"1\""),
+                                  rowMemo + subReport.arg(QString()).replace("SubPage", "Page1"))));
   EXPECT_EQ(loop.exitCode, 0) << loop.err;
   EXPECT_NE(loop.err.find("Sub1: the sub-report prints a page that contains it"), std::string::npos)
       << loop.err;
@@ -168,15 +172,16 @@ TEST(EnginePages, SubReportsSeveralPagesAndEmptyPages) {
 // 1 again.
 TEST(EnginePages, ReportPagesWithTheirOwnPageNumbers) {
   const auto header = [](const char* name) {
-    return Band(QStringLiteral("TfrxPageHeader"), QLatin1String(name), 0, 20, {},
-                Memo(QLatin1String(name) + QStringLiteral("No"),
-                     QStringLiteral("[Page#]/[TotalPages#]")));
+    return Band(
+        QStringLiteral("TfrxPageHeader"), QLatin1String(name), 0, 20, {},
+        Memo(QLatin1String(name) + QStringLiteral("No"), QStringLiteral("[Page#]/[TotalPages#]")));
   };
-  const QString rows = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40,
-                            20, QStringLiteral("RowCount=\"6\""),
+  const QString rows = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+                            QStringLiteral("RowCount=\"6\""),
                             Memo(QStringLiteral("RowMemo"), QStringLiteral("Row [Line#]")));
   QString second = ReportPage(QStringLiteral("Page2"), {}, header("PageHeader2"));
-  second.replace(QStringLiteral("PaperHeight=\"297\" PaperSize=\"9\""), QStringLiteral("PaperHeight=\"50\" PaperSize=\"256\""));
+  second.replace(QStringLiteral("PaperHeight=\"297\" PaperSize=\"9\""),
+                 QStringLiteral("PaperHeight=\"50\" PaperSize=\"256\""));
   Files files;
   const CliRun run =
       Text(files, WithPages(Template(header("PageHeader1") + rows,

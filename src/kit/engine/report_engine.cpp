@@ -114,8 +114,8 @@ void ReportEngine::RunPass() {
   for (std::size_t i = 0; i < FPageBands.size() && !FStopped; ++i) {
     RunPage(*FPageBands[i]);
   }
-  // The pages since the last restart of numbering learn their total.
-  FPages.ResetLogicalPageNumber();
+  // The pages since the last restart of numbering learn their total from the store itself, when
+  // the first pass is cleared or the report finished.
 }
 
 void ReportEngine::RunPage(PageBands& page) {

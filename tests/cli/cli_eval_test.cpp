@@ -1,13 +1,18 @@
 // zarvel-cli eval through the real executable: values as text objects show them, scripts and
 // templates in scope, errors as LINE:COLUMN: message with exit code 2, and the time-out.
 
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
+
+using zarvel::test::BinPath;
+using zarvel::test::ProcessRun;
+using zarvel::test::RunProcess;
 
 struct CliRun {
   int ExitCode = -1;
@@ -16,20 +21,9 @@ struct CliRun {
 };
 
 CliRun Eval(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"),
-                QStringList{QStringLiteral("eval")} + arguments);
-  CliRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end";
-    return run;
-  }
-  run.ExitCode = process.exitCode();
-  run.Out = QString::fromUtf8(process.readAllStandardOutput());
-  run.Err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  const ProcessRun run =
+      RunProcess(BinPath("zarvel-cli"), QStringList{QStringLiteral("eval")} + arguments);
+  return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 class CliEval : public testing::Test {

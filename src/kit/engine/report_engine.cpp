@@ -141,8 +141,8 @@ void ReportEngine::RunPass() {
     // The pages of a report page that numbers its own pages learn their total; the next start at 1.
     if (OrdProp(*page.Page, "ResetPageNumbers") != 0) FPages.ResetLogicalPageNumber();
   }
-  // The pages since the last restart of numbering learn their total.
-  FPages.ResetLogicalPageNumber();
+  // The pages since the last restart of numbering learn their total from the store itself, when
+  // the first pass is cleared or the report finished.
 }
 
 void ReportEngine::RunPage(PageBands& page) {

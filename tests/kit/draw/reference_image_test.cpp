@@ -4,11 +4,11 @@
 #include "draw_test_util.h"
 
 #include "fp3/preview_pages.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zarvel::test {
@@ -54,22 +54,12 @@ struct CliRun {
 };
 
 CliRun RunRender(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = SessionEnvironment();
   environment.remove(QStringLiteral("FONTCONFIG_FILE"));  // the program finds the project's own
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"),
-                QStringList{QStringLiteral("render")} + arguments);
-  CliRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli render did not end";
-    return run;
-  }
-  run.ExitCode = process.exitCode();
-  run.Err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  const ProcessRun run =
+      RunProcess(BinPath("zarvel-cli"), QStringList{QStringLiteral("render")} + arguments,
+                 QString(), environment);
+  return {run.ExitCode, QString::fromUtf8(run.Err)};
 }
 
 // The command line draws the same page the preview draws, with its own font configuration.

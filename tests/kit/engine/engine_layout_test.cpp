@@ -46,7 +46,7 @@ TfrxComponent* Child(TfrxComponent* parent, const char* name) {
 // A long text grows its object and its stretched band; the object below moves down by as much,
 // and the next band starts below the grown one.
 TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
-  const QString longText = QStringLiteral("word ").repeated(200);
+  const QString longText = QStringLiteral("word ").repeated(80);
   Loaded loaded(Template(Band(
       QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 40,
       QStringLiteral("RowCount=\"2\" Stretched=\"True\""),
@@ -65,7 +65,7 @@ TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
   TfrxComponent* grown = Child(first, "Long");
   TfrxComponent* below = Child(first, "Below");
   ASSERT_TRUE(grown && below);
-  // 200 words of 5 characters in 196 pixels take many lines.
+  // 80 words of 5 characters in 196 pixels take many lines; both records still fit one page.
   EXPECT_GT(grown->Height(), 150);
   EXPECT_NEAR(below->Top(), 20 + grown->Height() - 18, 0.01);
   EXPECT_NEAR(first->Height(), below->Top() + below->Height(), 0.01);

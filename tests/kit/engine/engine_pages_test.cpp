@@ -53,7 +53,7 @@ TEST(EnginePages, SplitBandsGoOnOnTheNextPage) {
   const QString text = lines.join(u'\n');
   const auto fr3 = [&](const char* split) {
     return Template(
-        Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 0, 40, {},
+        Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), 0, 40, {},
              Memo(QStringLiteral("Title"), QStringLiteral("Title"))) +
             Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 60, 20,
                  QStringLiteral("RowCount=\"1\" Stretched=\"True\" %1").arg(QLatin1String(split)),
@@ -64,7 +64,7 @@ TEST(EnginePages, SplitBandsGoOnOnTheNextPage) {
         {}, kSmallPage);
   };
   Files files;
-  // Split: the first lines stay below the title, the rest and the object below follow on the
+  // Split: the first lines stay below the header, the rest and the object below follow on the
   // pages after; every line is shown once, in order.
   CliRun run = Text(files, fr3("AllowSplit=\"True\""));
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -9,8 +9,10 @@ CMAKE_FLAGS := -G Ninja $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX
 FUZZ_SECONDS ?= 600
 FUZZ_MAX_LEN ?= 1048576
 ARGS        ?=
-# Paths relative to the checkout in ccache's keys, so a fresh clone elsewhere reuses the cache.
+# Paths relative to the checkout in ccache's keys, and the build folder's own path left out of
+# them, so a fresh clone elsewhere (CI, a second worktree) reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup build run test test-asan bench fuzz format clean
 

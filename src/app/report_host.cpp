@@ -4,8 +4,12 @@
 #include "app/export_types.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
+#include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "kit/engine/report_engine.h"
 #include "kit/export/export_formats.h"
+#include "scan/template_scan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,7 @@ TFRImportDataModule::TFRImportDataModule() {
   for (int index = 0; index < kExportFilterSlots; ++index)
     frxExports[static_cast<std::size_t>(index)] = CreateExportFilter(index);
   FReport = std::make_unique<TfrxReport>();
+  FReportFile = std::make_unique<TfrxReportFile>(*FReport);
   FPreviewPages = std::make_unique<TfrxPreviewPages>(*FReport);
   QString tempDir = QDir::tempPath();
   if (!tempDir.endsWith(u'/')) tempDir += u'/';
@@ -29,6 +34,7 @@ TFRImportDataModule::TFRImportDataModule() {
 TFRImportDataModule::~TFRImportDataModule() {
   for (auto& filter : frxExports) filter.reset();
   FPreviewPages.reset();
+  FReportFile.reset();
   FReport.reset();
 }
 
@@ -58,8 +64,25 @@ bool TFRImportDataModule::DoAction(const QString& FileName, const QString& Outpu
 bool TFRImportDataModule::LoadBatchInput(const QString& FileName) {
   const QString extension = UpperCaseExtension(FileName);
   if (extension == u".FP3") return FPreviewPages->LoadFromFile(FileName, false);
-  // Templates need the report engine (data set scan, load, preparation), which this build lacks.
-  return false;
+  if (extension != u".FR3") return false;
+  // The fake data sets live with the process, as the report that uses them does.
+  if (!CreateFakeDataSets(*FReport, FileName, nullptr)) return false;
+  if (!FReportFile->LoadFromFile(FileName, false) || FReportFile->LoadFailed()) return false;
+  WireFakeDataSets();
+  PrepareOptions options;
+  options.ClearLastReport = true;
+  return PrepareReport(*FReport, *FPreviewPages, options).Prepared;
+}
+
+void TFRImportDataModule::WireFakeDataSets() {
+  // Every entry is a fake data set of the scan: the scan emptied the list and a load adds none.
+  TfrxReportDataSets& dataSets = FReport->EnabledDataSets();
+  for (int i = 0; i < dataSets.Count(); ++i) {
+    TfrxDataSet* dataSet = dataSets.Items(i).DataSet();
+    if (dataSet && dataSet->InheritsFrom(TfrxUserDataSet::StaticClass()))
+      static_cast<TfrxUserDataSet*>(dataSet)->OnGetValue =
+          [this](const QString& VarName, QVariant& Value) { GetFakeValue(VarName, Value); };
+  }
 }
 
 bool TFRImportDataModule::RunExportFilter(int exportType, const QString& outputFileName) {

@@ -65,24 +65,29 @@ bool TFRImportDataModule::LoadBatchInput(const QString& FileName) {
   const QString extension = UpperCaseExtension(FileName);
   if (extension == u".FP3") return FPreviewPages->LoadFromFile(FileName, false);
   if (extension != u".FR3") return false;
-  // The fake data sets live with the process, as the report that uses them does.
+  // The fake data sets live with the process, as the report that uses them does. The load empties
+  // the report's list of data sets (the template's bands find them by name), so they are taken
+  // from the list before it.
   if (!CreateFakeDataSets(*FReport, FileName, nullptr)) return false;
+  std::vector<TfrxUserDataSet*> fakeDataSets;
+  TfrxReportDataSets& dataSets = FReport->EnabledDataSets();
+  for (int i = 0; i < dataSets.Count(); ++i) {
+    TfrxDataSet* dataSet = dataSets.Items(i).DataSet();
+    if (dataSet && dataSet->InheritsFrom(TfrxUserDataSet::StaticClass()))
+      fakeDataSets.push_back(static_cast<TfrxUserDataSet*>(dataSet));
+  }
   if (!FReportFile->LoadFromFile(FileName, false) || FReportFile->LoadFailed()) return false;
-  WireFakeDataSets();
+  WireFakeDataSets(fakeDataSets);
   PrepareOptions options;
   options.ClearLastReport = true;
   return PrepareReport(*FReport, *FPreviewPages, options).Prepared;
 }
 
-void TFRImportDataModule::WireFakeDataSets() {
-  // Every entry is a fake data set of the scan: the scan emptied the list and a load adds none.
-  TfrxReportDataSets& dataSets = FReport->EnabledDataSets();
-  for (int i = 0; i < dataSets.Count(); ++i) {
-    TfrxDataSet* dataSet = dataSets.Items(i).DataSet();
-    if (dataSet && dataSet->InheritsFrom(TfrxUserDataSet::StaticClass()))
-      static_cast<TfrxUserDataSet*>(dataSet)->OnGetValue =
-          [this](const QString& VarName, QVariant& Value) { GetFakeValue(VarName, Value); };
-  }
+void TFRImportDataModule::WireFakeDataSets(const std::vector<TfrxUserDataSet*>& dataSets) {
+  for (TfrxUserDataSet* dataSet : dataSets)
+    dataSet->OnGetValue = [this](const QString& VarName, QVariant& Value) {
+      GetFakeValue(VarName, Value);
+    };
 }
 
 bool TFRImportDataModule::RunExportFilter(int exportType, const QString& outputFileName) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,7 @@ namespace zarvel {
 class TfrxPreviewPages;
 class TfrxReport;
 class TfrxReportFile;
+class TfrxUserDataSet;
 
 // The report settings every launch mode shares. They stand where the report object will carry
 // them (engine options, preview options, settings store); a loaded template may change them.
@@ -70,8 +72,8 @@ private:
   // prepared report (.FP3), chosen by the upper-cased extension; false for any other extension,
   // an input that cannot be loaded or a template that cannot be prepared.
   bool LoadBatchInput(const QString& FileName);
-  // Gives every fake data set of the report GetFakeValue as its value event.
-  void WireFakeDataSets();
+  // Gives every fake data set of the scan GetFakeValue as its value event.
+  void WireFakeDataSets(const std::vector<TfrxUserDataSet*>& dataSets);
   // Batch export's output: runs the export filter of `exportType` into the output file.
   bool RunExportFilter(int exportType, const QString& outputFileName);
 

@@ -3,6 +3,7 @@
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
 #include "fr3/io/graphic_data.h"
 #include "kit/export/export_output.h"
 #include "kit/export/grid/object_cells.h"

@@ -125,7 +125,8 @@ TEST(LibreOfficeConversion, XlsPicturesAnchoredToCells) {
     for (const QJsonValue& a : anchors) {
       const QJsonArray cells = a.toArray();
       EXPECT_GT(cells[2].toInt(), cells[0].toInt()) << out.toStdString();
-      EXPECT_GT(cells[3].toInt(), cells[1].toInt()) << out.toStdString();
+      // A picture as tall as its row may end in that row (LibreOffice writes the end as an offset).
+      EXPECT_GE(cells[3].toInt(), cells[1].toInt()) << out.toStdString();
     }
     EXPECT_GT(anchors[1].toArray()[1].toInt(), anchors[0].toArray()[1].toInt())
         << "the second page's picture lies lower";

@@ -2,6 +2,9 @@
 // three framed texts per page) written to PDF through the export walk, side by side with a bare
 // QPainter -> QPdfWriter program drawing the same text runs, rectangles and pictures (the floor).
 // Goals: time within 1.5x of the floor (stretch 1.2x), file size within 1.2x.
+// The same report to XLSX against a bare libxlsxwriter loop writing the same cells (goal 1.5x,
+// stretch 1.2x), and to XLS against that loop as well (a reference: BIFF8 has no bare writer here).
+// CSV of 20,000 pages against loading those pages from their file (goal 2x).
 // Memory: peak memory of PDF and TIFF exports of 2,000 and 20,000 pages, each in a fresh process,
 // minus what the loaded report itself takes; it must stay flat.
 
@@ -18,6 +21,7 @@
 #include "kit/export/export_formats.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,9 +161,43 @@ void FloorPdf(int pageCount, const QString& fileName) {
   }
 }
 
+// The XLSX floor: the cells the grid of one page gives (the title, then 25 rows of three framed
+// texts), written straight with libxlsxwriter, pages one under another on one sheet.
+bool FloorXlsx(int pageCount, const QString& fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  lxw_workbook* book = workbook_new(path.constData());
+  if (!book) return false;
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  lxw_format* titleFormat = workbook_add_format(book);
+  format_set_font_name(titleFormat, "Arial");
+  format_set_font_size(titleFormat, 15);
+  lxw_format* cellFormat = workbook_add_format(book);
+  format_set_font_name(cellFormat, "Arial");
+  format_set_font_size(cellFormat, 9.75);
+  format_set_border(cellFormat, LXW_BORDER_THIN);
+  format_set_text_wrap(cellFormat);
+  for (int c = 0; c < 3; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 32, nullptr);
+  lxw_row_t row = 0;
+  for (int p = 0; p < pageCount; ++p) {
+    const QByteArray title = QStringLiteral("Отчёт, страница %1").arg(p + 1).toUtf8();
+    worksheet_set_row(sheet, row, 22.5, nullptr);
+    worksheet_write_string(sheet, row, 0, title.constData(), titleFormat);
+    row += 2;
+    for (int r = 0; r < kRows; ++r, ++row) {
+      worksheet_set_row(sheet, row, 18, nullptr);
+      for (int c = 0; c < 3; ++c)
+        worksheet_write_string(sheet, row, lxw_col_t(c), RowText(p, r, c).toUtf8().constData(),
+                               cellFormat);
+    }
+  }
+  return workbook_close(book) == LXW_NO_ERROR;
+}
+
 struct Results {
   double ExportSeconds = 0, FloorSeconds = 0;
   qint64 ExportBytes = 0, FloorBytes = 0;
+  double XlsxSeconds = 0, XlsSeconds = 0, XlsxFloorSeconds = 0;
+  double CsvSeconds = 0, LoadSeconds = 0;
 } results;
 
 QTemporaryDir& Work() {
@@ -198,11 +236,63 @@ void PdfFloor1000(benchmark::State& state) {
   state.counters["file_MB"] = results.FloorBytes / 1048576.0;
 }
 
+// One export of the 1,000-page report by the filter of `index`, timed into `seconds`.
+void TimedExport(benchmark::State& state, int index, const char* name, double& seconds) {
+  Report& report = Thousand();
+  const QString file = Work().filePath(QString::fromLatin1(name));
+  for (auto _ : state) {
+    QFile::remove(file);
+    QElapsedTimer timer;
+    timer.start();
+    if (!ExportReport(report.Pages, index, file)) state.SkipWithError("export failed");
+    seconds = timer.nsecsElapsed() / 1e9;
+  }
+  state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
+}
+
+void XlsxFloor1000(benchmark::State& state) {
+  const QString file = Work().filePath(QStringLiteral("floor.xlsx"));
+  for (auto _ : state) {
+    QFile::remove(file);
+    QElapsedTimer timer;
+    timer.start();
+    if (!FloorXlsx(1000, file)) state.SkipWithError("libxlsxwriter failed");
+    results.XlsxFloorSeconds = timer.nsecsElapsed() / 1e9;
+  }
+  state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
+}
+
+// The saved report of `pageCount` pages, written once.
+QString SavedReport(int pageCount) {
+  const QString source = Work().filePath(QStringLiteral("pages%1.fp3").arg(pageCount));
+  if (!QFileInfo::exists(source)) Report(pageCount).Pages.SaveToFile(source);
+  return source;
+}
+
+// CSV of 20,000 pages, and the anchor: loading the same pages from their file.
+void CsvExport20000(benchmark::State& state) {
+  const QString source = SavedReport(20000);
+  const QString file = Work().filePath(QStringLiteral("walk.csv"));
+  for (auto _ : state) {
+    TfrxReport report;
+    TfrxPreviewPages pages(report);
+    QElapsedTimer timer;
+    timer.start();
+    pages.LoadFromFile(source, true);
+    results.LoadSeconds = timer.nsecsElapsed() / 1e9;
+    QFile::remove(file);
+    timer.restart();
+    if (!ExportReport(pages, 7, file)) state.SkipWithError("export failed");
+    results.CsvSeconds = timer.nsecsElapsed() / 1e9;
+  }
+  state.counters["load_s"] = results.LoadSeconds;
+  state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
+}
+
 // Peak memory of one export in a fresh process: the process loads a saved report of N pages,
 // notes its memory, exports, and prints the peak and the memory after loading.
 void ExportMemory(benchmark::State& state, int index, int pageCount) {
-  const QString source = Work().filePath(QStringLiteral("pages%1.fp3").arg(pageCount));
-  if (!QFileInfo::exists(source)) Report(pageCount).Pages.SaveToFile(source);
+  const QString source = SavedReport(pageCount);
   double peak = 0, loaded = 0;
   for (auto _ : state) {
     QProcess child;
@@ -230,6 +320,22 @@ void Register() {
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("PdfFloor1000", PdfFloor1000)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(
+      "XlsxExport1000",
+      [](benchmark::State& state) { TimedExport(state, 15, "walk.xlsx", results.XlsxSeconds); })
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("XlsxFloor1000", XlsxFloor1000)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(
+      "XlsExport1000",
+      [](benchmark::State& state) { TimedExport(state, 0, "walk.xls", results.XlsSeconds); })
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("CsvExport20000", CsvExport20000)
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
   const struct {
@@ -276,5 +382,19 @@ int main(int argc, char** argv) {
               << results.ExportSeconds / results.FloorSeconds << " (goal 1.5, stretch 1.2); size "
               << results.ExportBytes << " vs " << results.FloorBytes << " bytes, size ratio "
               << double(results.ExportBytes) / double(results.FloorBytes) << " (goal 1.2)\n";
+  if (results.XlsxFloorSeconds > 0) {
+    if (results.XlsxSeconds > 0)
+      std::cout << "XLSX, 1,000 pages: export " << results.XlsxSeconds << " s, libxlsxwriter "
+                << results.XlsxFloorSeconds << " s, ratio "
+                << results.XlsxSeconds / results.XlsxFloorSeconds << " (goal 1.5, stretch 1.2)\n";
+    if (results.XlsSeconds > 0)
+      std::cout << "XLS, 1,000 pages: export " << results.XlsSeconds
+                << " s, ratio to the libxlsxwriter loop "
+                << results.XlsSeconds / results.XlsxFloorSeconds << "\n";
+  }
+  if (results.CsvSeconds > 0 && results.LoadSeconds > 0)
+    std::cout << "CSV, 20,000 pages: export " << results.CsvSeconds << " s, loading "
+              << results.LoadSeconds << " s, ratio " << results.CsvSeconds / results.LoadSeconds
+              << " (goal 2)\n";
   return 0;
 }

@@ -4,8 +4,12 @@
 #include "app/export_types.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
+#include "fr3/classes/data_sets.h"
 #include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
+#include "kit/engine/report_engine.h"
 #include "kit/export/export_formats.h"
+#include "scan/template_scan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,7 @@ TFRImportDataModule::TFRImportDataModule() {
   for (int index = 0; index < kExportFilterSlots; ++index)
     frxExports[static_cast<std::size_t>(index)] = CreateExportFilter(index);
   FReport = std::make_unique<TfrxReport>();
+  FReportFile = std::make_unique<TfrxReportFile>(*FReport);
   FPreviewPages = std::make_unique<TfrxPreviewPages>(*FReport);
   QString tempDir = QDir::tempPath();
   if (!tempDir.endsWith(u'/')) tempDir += u'/';
@@ -29,6 +34,7 @@ TFRImportDataModule::TFRImportDataModule() {
 TFRImportDataModule::~TFRImportDataModule() {
   for (auto& filter : frxExports) filter.reset();
   FPreviewPages.reset();
+  FReportFile.reset();
   FReport.reset();
 }
 
@@ -58,8 +64,30 @@ bool TFRImportDataModule::DoAction(const QString& FileName, const QString& Outpu
 bool TFRImportDataModule::LoadBatchInput(const QString& FileName) {
   const QString extension = UpperCaseExtension(FileName);
   if (extension == u".FP3") return FPreviewPages->LoadFromFile(FileName, false);
-  // Templates need the report engine (data set scan, load, preparation), which this build lacks.
-  return false;
+  if (extension != u".FR3") return false;
+  // The fake data sets live with the process, as the report that uses them does. The load empties
+  // the report's list of data sets (the template's bands find them by name), so they are taken
+  // from the list before it.
+  if (!CreateFakeDataSets(*FReport, FileName, nullptr)) return false;
+  std::vector<TfrxUserDataSet*> fakeDataSets;
+  TfrxReportDataSets& dataSets = FReport->EnabledDataSets();
+  for (int i = 0; i < dataSets.Count(); ++i) {
+    TfrxDataSet* dataSet = dataSets.Items(i).DataSet();
+    if (dataSet && dataSet->InheritsFrom(TfrxUserDataSet::StaticClass()))
+      fakeDataSets.push_back(static_cast<TfrxUserDataSet*>(dataSet));
+  }
+  if (!FReportFile->LoadFromFile(FileName, false) || FReportFile->LoadFailed()) return false;
+  WireFakeDataSets(fakeDataSets);
+  PrepareOptions options;
+  options.ClearLastReport = true;
+  return PrepareReport(*FReport, *FPreviewPages, options).Prepared;
+}
+
+void TFRImportDataModule::WireFakeDataSets(const std::vector<TfrxUserDataSet*>& dataSets) {
+  for (TfrxUserDataSet* dataSet : dataSets)
+    dataSet->OnGetValue = [this](const QString& VarName, QVariant& Value) {
+      GetFakeValue(VarName, Value);
+    };
 }
 
 bool TFRImportDataModule::RunExportFilter(int exportType, const QString& outputFileName) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,8 @@ namespace zarvel {
 
 class TfrxPreviewPages;
 class TfrxReport;
+class TfrxReportFile;
+class TfrxUserDataSet;
 
 // The report settings every launch mode shares. They stand where the report object will carry
 // them (engine options, preview options, settings store); a loaded template may change them.
@@ -45,7 +48,8 @@ public:
   // Batch export of FileName into OutputDir with the filter ExportType (0..15). Returns false,
   // showing nothing, for a type that is no integer in 0..15, an output folder that neither exists
   // nor can be created (it is created with its parents even when the export fails later), an
-  // extension other than .fr3/.fp3 in any letter case, or an input that cannot be loaded.
+  // extension other than .fr3/.fp3 in any letter case, an input that cannot be loaded, a template
+  // that cannot be prepared, or an export that fails. A template's data sets read GetFakeValue.
   bool DoAction(const QString& FileName, const QString& OutputDir,
                 const QString& ExportType) override;
 
@@ -64,9 +68,12 @@ public:
   TfrxCustomExportFilter* ExportFilter(int index) const;
 
 private:
-  // Batch export's load: a template (.FR3) or a prepared report (.FP3), chosen by the upper-cased
-  // extension; false for any other extension or an input that cannot be loaded.
+  // Batch export's load: a template (.FR3: data set scan, load, fake values, preparation) or a
+  // prepared report (.FP3), chosen by the upper-cased extension; false for any other extension,
+  // an input that cannot be loaded or a template that cannot be prepared.
   bool LoadBatchInput(const QString& FileName);
+  // Gives every fake data set of the scan GetFakeValue as its value event.
+  void WireFakeDataSets(const std::vector<TfrxUserDataSet*>& dataSets);
   // Batch export's output: runs the export filter of `exportType` into the output file.
   bool RunExportFilter(int exportType, const QString& outputFileName);
 
@@ -74,6 +81,7 @@ private:
   // Created first, in index order, so the process-wide filter list keeps the menus' order.
   std::array<std::unique_ptr<TfrxCustomExportFilter>, 17> frxExports;
   std::unique_ptr<TfrxReport> FReport;
+  std::unique_ptr<TfrxReportFile> FReportFile;
   std::unique_ptr<TfrxPreviewPages> FPreviewPages;
 };
 

@@ -56,41 +56,49 @@ QString SaveTemporaryName(const QString& fileName) {
   return ResolveTarget(fileName) + QStringLiteral(".tmp");
 }
 
-void SaveFileAtomically(const QString& fileName,
-                        const std::function<void(QIODevice& file)>& write) {
-  const QString target = ResolveTarget(fileName);
-  const QByteArray targetBytes = QFile::encodeName(target);
+AtomicFileSave::AtomicFileSave(const QString& fileName)
+    : FFileName(fileName), FTarget(ResolveTarget(fileName)) {
+  const QByteArray targetBytes = QFile::encodeName(FTarget);
   struct stat previous {};
   const bool replacing = ::stat(targetBytes.constData(), &previous) == 0;
   if (replacing && !S_ISREG(previous.st_mode))
     Fail("Cannot create file", fileName, QStringLiteral("It is not a regular file."));
 
-  const QString tempName = target + QStringLiteral(".tmp");
-  const QByteArray tempBytes = QFile::encodeName(tempName);
-  const int handle = CreateTemporary(tempBytes);
+  const QString tempName = FTarget + QStringLiteral(".tmp");
+  FTempBytes = QFile::encodeName(tempName);
+  const int handle = CreateTemporary(FTempBytes);
   if (handle < 0) Fail("Cannot create file", tempName, SystemError(errno));
-  QFile temp;
-  try {
-    if (!temp.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                   QFileDevice::AutoCloseHandle)) {
-      ::close(handle);
-      Fail("Cannot create file", tempName, temp.errorString());
-    }
-    if (replacing) ::fchmod(handle, previous.st_mode & 07777);
-    write(temp);
-    if (!temp.flush() || temp.error() != QFileDevice::NoError)
-      Fail("Cannot write file", fileName, temp.errorString());
-    if (::fsync(handle) != 0 && errno != EINVAL)
-      Fail("Cannot write file", fileName, SystemError(errno));
-    temp.close();
-    if (::rename(tempBytes.constData(), targetBytes.constData()) != 0)
-      Fail("Cannot create file", fileName, SystemError(errno));
-  } catch (...) {
-    temp.close();
-    ::unlink(tempBytes.constData());
-    throw;
+  if (!FTemp.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(handle);
+    ::unlink(FTempBytes.constData());
+    Fail("Cannot create file", tempName, FTemp.errorString());
   }
-  SyncFolder(target);
+  if (replacing) ::fchmod(handle, previous.st_mode & 07777);
+}
+
+AtomicFileSave::~AtomicFileSave() {
+  if (FCommitted) return;
+  FTemp.close();
+  ::unlink(FTempBytes.constData());
+}
+
+void AtomicFileSave::Commit() {
+  if (!FTemp.flush() || FTemp.error() != QFileDevice::NoError)
+    Fail("Cannot write file", FFileName, FTemp.errorString());
+  if (::fsync(FTemp.handle()) != 0 && errno != EINVAL)
+    Fail("Cannot write file", FFileName, SystemError(errno));
+  FTemp.close();
+  if (::rename(FTempBytes.constData(), QFile::encodeName(FTarget).constData()) != 0)
+    Fail("Cannot create file", FFileName, SystemError(errno));
+  FCommitted = true;
+  SyncFolder(FTarget);
+}
+
+void SaveFileAtomically(const QString& fileName,
+                        const std::function<void(QIODevice& file)>& write) {
+  AtomicFileSave save(fileName);
+  write(save.Device());
+  save.Commit();
 }
 
 }  // namespace zarvel

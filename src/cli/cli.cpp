@@ -45,7 +45,8 @@ constexpr std::array kCommands{
             2, &RunResave, "--password", "the template's password, when it has one"},
     Command{"export",
             "IN OUT --format LIST",
-            "write a prepared report as PDF, pictures and the other export formats ('export "
+            "write a prepared report or a template as PDF, pictures and the other export formats "
+            "('export "
             "--help' lists them with their options)",
             0,
             1 << 20,

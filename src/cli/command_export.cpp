@@ -1,5 +1,5 @@
-// zarvel-cli export IN OUT --format LIST [...]: a prepared report written by one or more export
-// filters, with the filters' options set by name.
+// zarvel-cli export IN OUT --format LIST [...]: a prepared report, or a template prepared first,
+// written by one or more export filters, with the filters' options set by name.
 
 #include "cli/cli.h"
 
@@ -7,6 +7,7 @@
 #include "base/file_naming.h"
 #include "cli/command_prepared.h"
 #include "cli/input_file.h"
+#include "cli/template_preparation.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -55,16 +58,15 @@ QString FormatList() {
 void PrintExportHelp(std::ostream& out) {
   out << "Usage: zarvel-cli export IN OUT --format LIST [--pages RANGE] [--data NAME=FILE.csv]...\n"
          "                         [--password P] [--timeout SECONDS] [--option KEY=VALUE]...\n"
-         "Writes the prepared report IN (.fp3) with the export filters of LIST: numbers 0-15 or "
-         "names,\n"
-         "separated by commas. With one format OUT is the output file; with several OUT is a "
-         "folder\n"
-         "and every output is named after IN with the filter's extension, never overwriting a "
-         "file.\n"
+         "Writes the prepared report IN (.fp3), or the template IN prepared first, with the\n"
+         "export filters of LIST: numbers 0-15 or names, separated by commas. A template's data\n"
+         "sets read placeholder values unless --data gives sample data. With one format OUT is\n"
+         "the output file; with several OUT is a folder and every output is named after IN with\n"
+         "the filter's extension, never overwriting a file.\n"
          "  --pages RANGE       pages to export, e.g. 1,3,5-12 or 3- (default: all)\n"
          "  --data NAME=FILE    data of a template's data set (templates only)\n"
          "  --password P        the template's password (templates only)\n"
-         "  --timeout SECONDS   stop and fail when an export takes longer\n"
+         "  --timeout SECONDS   stop and fail when preparing and exporting take longer\n"
          "  --option KEY=VALUE  a filter setting; applied to every chosen filter that has it\n\n"
          "Formats and their options:\n";
   for (const ExportFormat* format : OfferedFormats()) {
@@ -205,17 +207,37 @@ int RunExport(const Invocation& invocation, Streams& streams) {
     }
   }
 
+  // One time limit for the whole command: preparing a template and every export.
+  const QDeadlineTimer deadline = request.TimeoutSeconds > 0
+                                      ? QDeadlineTimer(request.TimeoutSeconds * 1000LL)
+                                      : QDeadlineTimer(QDeadlineTimer::Forever);
   InputFile inputFile;
   if (!inputFile.Open(request.Input, false, streams)) return kExitBadInput;
-  if (!IsPreparedReport(inputFile)) {
-    streams.Err << "zarvel-cli: export: '" << request.Input.toStdString()
-                << "' is a template; this build exports prepared reports (.fp3) only\n";
-    return kExitBadInput;
+  // A prepared report is loaded into a store of its own; a template is prepared once for all the
+  // formats.
+  std::unique_ptr<TfrxReport> loadedReport;
+  std::unique_ptr<TfrxPreviewPages> loadedPages;
+  std::unique_ptr<PreparedTemplate> prepared;
+  TfrxPreviewPages* pagesToExport = nullptr;
+  if (IsPreparedReport(inputFile)) {
+    loadedReport = std::make_unique<TfrxReport>();
+    loadedReport->EngineOptions().SetSilentMode(true);
+    loadedPages = std::make_unique<TfrxPreviewPages>(*loadedReport);
+    loadedPages->LoadFromFile(request.Input, true);
+    pagesToExport = loadedPages.get();
+  } else {
+    TemplateInputs inputs;
+    inputs.Data = request.Data;
+    inputs.Password = request.Password;
+    if (!deadline.isForever())
+      inputs.Timeout = std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
+    prepared = std::make_unique<PreparedTemplate>();
+    if (const int code = PrepareTemplate(request.Input, inputs, *prepared, streams);
+        code != kExitSuccess)
+      return code;
+    pagesToExport = &prepared->Pages;
   }
-  TfrxReport report;
-  report.EngineOptions().SetSilentMode(true);
-  TfrxPreviewPages pages(report);
-  pages.LoadFromFile(request.Input, true);
+  TfrxPreviewPages& pages = *pagesToExport;
 
   const bool toFolder = filters.size() > 1;
   if (toFolder && !QDir().mkpath(request.Output)) {
@@ -232,9 +254,6 @@ int RunExport(const Invocation& invocation, Streams& streams) {
     filter->SetPageNumbers(request.Pages);
     TfrxExportWalk walk(pages);
     bool timedOut = false;
-    QDeadlineTimer deadline = request.TimeoutSeconds > 0
-                                  ? QDeadlineTimer(request.TimeoutSeconds * 1000LL)
-                                  : QDeadlineTimer(QDeadlineTimer::Forever);
     walk.ProcessEvents = [&] {
       if (deadline.hasExpired()) {
         timedOut = true;

@@ -4,24 +4,18 @@
 #include "cli/cli.h"
 #include "cli/command_prepared.h"
 #include "cli/input_file.h"
+#include "cli/template_preparation.h"
 
 #include "app/info/info_report.h"
 #include "base/exception.h"
-#include "fp3/preview_pages.h"
-#include "fr3/classes/data_sets.h"
 #include "fr3/classes/pages.h"
-#include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
-#include "fr3/io/report_file.h"
-#include "kit/engine/report_engine.h"
-#include "kit/engine/template_loading.h"
-#include "scan/fake_data_sets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace zarvel::cli {
 
@@ -29,26 +23,13 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-// A template prepared into its own store. The members are declared so that each outlives what
-// refers to it: data sets before the report that uses them, the report before its store.
-struct PreparedTemplate {
-  FakeDataSetOwner Placeholders;
-  std::vector<std::unique_ptr<TfrxUserDataSet>> SampleData;
-  TfrxReport Report;
-  TfrxReportFile File{Report};
-  TfrxPreviewPages Pages{Report};
-};
-
 // Loads and prepares the template named by the first operand with the command's options. Returns
-// the exit code: kExitSuccess with the pages prepared, or kExitBadInput (the reason on Err).
+// the exit code: kExitSuccess with the pages prepared, kExitUsage for a bad --timeout, or
+// kExitBadInput (the reason on Err).
 int PrepareFromOptions(const Invocation& invocation, PreparedTemplate& prepared, Streams& streams) {
-  const QString& fileName = invocation.Operands[0];
-  QString error;
-  if (!LoadSampleData(invocation.Values(QStringLiteral("--data")), prepared.SampleData, error)) {
-    streams.Err << "zarvel-cli: " << Utf8(error) << "\n";
-    return kExitBadInput;
-  }
-  std::chrono::milliseconds timeout{0};
+  TemplateInputs inputs;
+  inputs.Data = invocation.Values(QStringLiteral("--data"));
+  inputs.Password = invocation.Options.value(QStringLiteral("--password"));
   if (invocation.Options.contains(QStringLiteral("--timeout"))) {
     bool ok = false;
     const double seconds = invocation.Options.value(QStringLiteral("--timeout")).toDouble(&ok);
@@ -56,44 +37,10 @@ int PrepareFromOptions(const Invocation& invocation, PreparedTemplate& prepared,
       streams.Err << "zarvel-cli: --timeout takes a positive number of seconds\n";
       return kExitUsage;
     }
-    timeout = std::chrono::milliseconds(static_cast<long long>(std::min(seconds, 1e9) * 1000));
+    inputs.Timeout =
+        std::chrono::milliseconds(static_cast<long long>(std::min(seconds, 1e9) * 1000));
   }
-
-  if (!QFile::exists(fileName)) {
-    streams.Err << "zarvel-cli: cannot read '" << Utf8(fileName) << "': no such file\n";
-    return kExitBadInput;
-  }
-  prepared.Report.ReportOptions().HiddenPassword =
-      invocation.Options.value(QStringLiteral("--password"));
-  prepared.Report.EngineOptions().SetSilentMode(true);
-  if (!LoadTemplateWithPlaceholders(prepared.File, fileName, prepared.Placeholders, error)) {
-    streams.Err << "zarvel-cli: " << Utf8(error) << "\n";
-    return kExitBadInput;
-  }
-  if (prepared.File.Errors().contains(QStringLiteral("Invalid password"))) {
-    streams.Err << "zarvel-cli: '" << Utf8(fileName) << "': Invalid password\n";
-    return kExitBadInput;
-  }
-  for (const QString& loadError : prepared.File.Errors())
-    streams.Err << "zarvel-cli: warning: " << Utf8(loadError) << "\n";
-  // Silent mode from here: the report's errors are printed as warnings, never shown.
-  prepared.Report.EngineOptions().SetSilentMode(true);
-
-  PrepareOptions options;
-  options.Timeout = timeout;
-  for (const auto& dataSet : prepared.SampleData) options.DataSets.push_back(dataSet.get());
-  const PrepareResult result = PrepareReport(prepared.Report, prepared.Pages, options);
-  for (const QString& prepareError : result.Errors)
-    streams.Err << "zarvel-cli: warning: " << Utf8(prepareError) << "\n";
-  if (result.Terminated) {
-    streams.Err << "zarvel-cli: '" << Utf8(fileName) << "': preparing was stopped\n";
-    return kExitBadInput;
-  }
-  if (!result.Prepared) {
-    streams.Err << "zarvel-cli: '" << Utf8(fileName) << "': the report could not be prepared\n";
-    return kExitBadInput;
-  }
-  return kExitSuccess;
+  return PrepareTemplate(invocation.Operands[0], inputs, prepared, streams);
 }
 
 void PrintTexts(const TfrxComponent& parent, std::ostream& out) {

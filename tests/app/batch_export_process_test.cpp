@@ -1,6 +1,7 @@
-// Batch export end to end: `zarvel IN OUTDIR TYPE` on a prepared report, through the real
-// executable without a display, checked by independent readers.
+// Batch export end to end: `zarvel IN OUTDIR TYPE` on a prepared report or a template, through
+// the real executable without a display, checked by independent readers.
 
+#include "../kit/engine/engine_test_util.h"
 #include "../kit/export/export_sample.h"
 #include "../kit/export/export_tool.h"
 
@@ -52,6 +53,39 @@ TEST_F(BatchExportProcess, PdfAndCopyNames) {
     const test::ToolRun text = test::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
     EXPECT_EQ(text.Out.count(QStringLiteral("Привет, мир")), 2) << name.toStdString();
   }
+}
+
+// A template is scanned, loaded with placeholder data sets and prepared: the PDF shows the
+// template's own texts and the ten placeholder records. A file that is no template writes nothing.
+TEST_F(BatchExportProcess, TemplateIsPreparedIntoAPdf) {
+  QFile invoice(FWork.filePath("invoice.fr3"));
+  ASSERT_TRUE(invoice.open(QIODevice::WriteOnly));
+  invoice.write(test::InvoiceTemplate());
+  invoice.close();
+  ASSERT_EQ(Zarvel({"invoice.fr3", "./out", "3"}), 0) << FErr.toStdString();
+  ASSERT_EQ(Out(), QStringList{"invoice.pdf"});
+  const QString pdf = FWork.filePath("out/invoice.pdf");
+  EXPECT_EQ(test::RunTool("qpdf", {"--check", pdf}).ExitCode, 0);
+  const test::ToolRun text = test::RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Счёт на оплату"))) << text.Out.toStdString();
+  EXPECT_EQ(text.Out.count(QStringLiteral("Customer: 00000000000000000000")), 10)
+      << text.Out.toStdString();
+
+  // The template road works for the other types too; 13 and 14 both write ".txt" files.
+  for (const char* type : {"7", "13", "14"})
+    EXPECT_EQ(Zarvel({"invoice.fr3", "./out", type}), 0) << type;
+  EXPECT_EQ(Out(),
+            (QStringList{"invoice - копия (1).txt", "invoice.csv", "invoice.pdf", "invoice.txt"}));
+  QFile csv(FWork.filePath("out/invoice.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(csv.readAll()).count(QStringLiteral("00000000000000000000")), 10);
+
+  QFile notTemplate(FWork.filePath("notes.fr3"));
+  ASSERT_TRUE(notTemplate.open(QIODevice::WriteOnly));
+  notTemplate.write("<?xml version=\"1.0\"?><Notes><Note Text=\"x\"/></Notes>");
+  notTemplate.close();
+  EXPECT_EQ(Zarvel({"notes.fr3", "./out", "3"}), 0);
+  EXPECT_EQ(Out().filter(QStringLiteral("notes")), QStringList());
 }
 
 // The picture types write their formats; TIFF holds both pages in one file.

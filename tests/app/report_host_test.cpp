@@ -15,8 +15,10 @@ class AppDoAction : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    // A document that is no report template: the template scan refuses it.
     QFile input(dir_.filePath("sales.fr3"));
     ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write("<?xml version=\"1.0\"?><Notes/>");
     input_ = input.fileName();
   }
   QTemporaryDir dir_;

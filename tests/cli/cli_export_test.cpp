@@ -1,7 +1,11 @@
 // zarvel-cli export through the real executable.
 
+#include "../kit/engine/engine_test_util.h"
 #include "../kit/export/export_sample.h"
 #include "../kit/export/export_tool.h"
+
+#include "fr3/classes/report.h"
+#include "fr3/io/report_file.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -54,6 +58,56 @@ TEST_F(CliExport, SeveralFormatsIntoAFolder) {
   ASSERT_EQ(Cli({FInput, folder, "--format", "pdf,gif"}).ExitCode, 0);
   EXPECT_TRUE(QFileInfo::exists(folder + "/sales - копия (1).pdf"));
   EXPECT_TRUE(QFileInfo::exists(folder + "/sales.gif"));
+}
+
+// A template is prepared once for every format: with sample data for its data set, or with the
+// placeholder records without; a protected one needs its password.
+TEST_F(CliExport, TemplatesArePreparedForEveryFormat) {
+  QFile invoice(FDir.filePath("invoice.fr3"));
+  ASSERT_TRUE(invoice.open(QIODevice::WriteOnly));
+  invoice.write(test::InvoiceTemplate());
+  invoice.close();
+  QFile customers(FDir.filePath("customers.csv"));
+  ASSERT_TRUE(customers.open(QIODevice::WriteOnly));
+  customers.write("Name\nАнна\nBob\n");
+  customers.close();
+
+  const QString folder = FDir.filePath("both");
+  const test::ToolRun run = Cli({invoice.fileName(), folder, "--format", "pdf,csv", "--data",
+                                 "Customers=" + customers.fileName()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const test::ToolRun pdfText =
+      test::RunTool("pdftotext", {"-enc", "UTF-8", folder + "/invoice.pdf", "-"});
+  for (const char* expected : {"Счёт на оплату", "Customer: Анна", "Customer: Bob"})
+    EXPECT_TRUE(pdfText.Out.contains(QString::fromUtf8(expected))) << pdfText.Out.toStdString();
+  QFile csv(folder + "/invoice.csv");
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("Customer: Анна")));
+
+  const QString placeholders = FDir.filePath("placeholders.pdf");
+  ASSERT_EQ(Cli({invoice.fileName(), placeholders}).ExitCode, 0);
+  EXPECT_EQ(test::RunTool("qpdf", {"--check", placeholders}).ExitCode, 0);
+  EXPECT_EQ(test::RunTool("pdftotext", {placeholders, "-"})
+                .Out.count(QStringLiteral("Customer: 00000000000000000000")),
+            10);
+
+  // The same template protected by a password.
+  const QString locked = FDir.filePath("locked.fr3");
+  {
+    TfrxReport report;
+    TfrxReportFile file(report);
+    ASSERT_TRUE(file.LoadFromFile(invoice.fileName()));
+    report.ReportOptions().Password = QStringLiteral("secret");
+    file.SaveToFile(locked);
+  }
+  const test::ToolRun refused = Cli({locked, FDir.filePath("locked.pdf"), "--password", "guess"});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_TRUE(refused.Err.contains(QStringLiteral("Invalid password")))
+      << refused.Err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath("locked.pdf")));
+  ASSERT_EQ(Cli({locked, FDir.filePath("locked.pdf"), "--password=secret"}).ExitCode, 0);
+  EXPECT_TRUE(test::RunTool("pdftotext", {FDir.filePath("locked.pdf"), "-"})
+                  .Out.contains(QStringLiteral("Customer: 00000000000000000000")));
 }
 
 // Unknown formats and options are usage errors that list the valid ones; help lists every

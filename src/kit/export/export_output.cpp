@@ -3,37 +3,29 @@
 #include "base/exception.h"
 #include "fp3/export_filter.h"
 
-#include <QFileInfo>
-
 namespace zarvel {
 
-ExportOutput::ExportOutput(TfrxCustomExportFilter& filter) : FStream(filter.Stream()) {
-  if (!FStream) {
-    ExportOutput file(filter.FileName());
-    FFile = std::move(file.FFile);
-  }
+namespace {
+
+std::unique_ptr<AtomicFileSave> OpenFile(const QString& fileName) {
+  if (fileName.isEmpty()) throw Exception(QStringLiteral("Cannot create file \"\". No file name."));
+  return std::make_unique<AtomicFileSave>(fileName);
 }
 
-ExportOutput::ExportOutput(const QString& fileName) {
-  // Writing onto a folder or a device would fail half-way or never end: only regular files (or
-  // new names) are targets; a link is followed to the file it names.
-  const QFileInfo info(fileName);
-  if (fileName.isEmpty() || (info.exists() && !info.isFile()))
-    throw Exception(QStringLiteral("Cannot write the file %1: not a regular file").arg(fileName));
-  FFile = std::make_unique<QSaveFile>(fileName);
-  if (!FFile->open(QIODevice::WriteOnly))
-    throw Exception(
-        QStringLiteral("Cannot write the file %1: %2").arg(fileName, FFile->errorString()));
+}  // namespace
+
+ExportOutput::ExportOutput(TfrxCustomExportFilter& filter) : FStream(filter.Stream()) {
+  if (!FStream) FFile = OpenFile(filter.FileName());
 }
+
+ExportOutput::ExportOutput(const QString& fileName) : FFile(OpenFile(fileName)) {}
 
 ExportOutput::~ExportOutput() = default;
 
-QIODevice& ExportOutput::Device() { return FStream ? *FStream : static_cast<QIODevice&>(*FFile); }
+QIODevice& ExportOutput::Device() { return FStream ? *FStream : FFile->Device(); }
 
 void ExportOutput::Commit() {
-  if (FFile && !FFile->commit())
-    throw Exception(QStringLiteral("Cannot write the file %1: %2")
-                        .arg(FFile->fileName(), FFile->errorString()));
+  if (FFile) FFile->Commit();
 }
 
 }  // namespace zarvel

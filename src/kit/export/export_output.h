@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "base/file_save.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,14 +12,16 @@ namespace zarvel {
 
 class TfrxCustomExportFilter;
 
-// The device a filter writes its one output to: the filter's Stream when set, otherwise its file,
-// written beside the target and put in place only by Commit, so a failed export never leaves a
-// half-written file or destroys an existing one.
+// The device a filter writes its one output to: the filter's Stream when set, otherwise its file
+// through the program's atomic save (base/file_save.h), put in place only by Commit. So a failed
+// export never leaves a half-written file or destroys an existing one, a target that is not a
+// regular file (a FIFO, a device, a folder) is refused before anything is written, and a replaced
+// file keeps its permission bits.
 class ExportOutput {
 public:
-  // Opens the output; raises Exception "Cannot write the file <name>: <reason>" on failure.
+  // Opens the output; raises Exception ("Cannot create file \"<name>\". <reason>") on failure.
   explicit ExportOutput(TfrxCustomExportFilter& filter);
-  ExportOutput(const QString& fileName);
+  explicit ExportOutput(const QString& fileName);
   ~ExportOutput();
 
   QIODevice& Device();
@@ -27,7 +30,7 @@ public:
 
 private:
   QIODevice* FStream = nullptr;
-  std::unique_ptr<QSaveFile> FFile;
+  std::unique_ptr<AtomicFileSave> FFile;
 };
 
 }  // namespace zarvel

@@ -1,6 +1,10 @@
 #include "kit/export/grid_export_filter.h"
 
+#include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
+#include "fr3/classes/views.h"
+#include "fr3/io/defined_properties.h"
+#include "fr3/io/graphic_data.h"
 #include "kit/export/export_output.h"
 #include "kit/export/grid/object_cells.h"
 
@@ -41,6 +45,11 @@ void GridExportFilter::StartPage(TfrxReportPage& page, int index) {
 }
 
 void GridExportFilter::ExportObject(TfrxComponent& obj) {
+  // Pictures of pages stored whole carry only their number in the store's picture cache.
+  auto* picture = dynamic_cast<TfrxPictureView*>(&obj);
+  if (picture && PreviewPages() && picture->ImageIndex() > 0 &&
+      PictureGraphic(picture->Picture()).IsEmpty())
+    PreviewPages()->GetPicture(picture);
   std::optional<grid::GridObject> cell = grid::CellOfObject(obj);
   if (cell) cell = Adjust(std::move(*cell));
   if (cell) FPageObjects.push_back(std::move(*cell));

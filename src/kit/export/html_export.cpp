@@ -2,6 +2,7 @@
 // in a "name.files" folder beside the file, or embedded as data.
 
 #include "base/exception.h"
+#include "base/file_save.h"
 #include "fp3/export_filter.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <memory>
@@ -207,9 +207,11 @@ private:
     if (FPictureCount == 0 && !QDir().mkpath(FPictureFolder))
       throw Exception(QStringLiteral("Cannot create the folder %1").arg(FPictureFolder));
     const QString name = QStringLiteral("img%1.png").arg(++FPictureCount);
-    QSaveFile file(QDir(FPictureFolder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-      throw Exception(QStringLiteral("Cannot write the picture %1").arg(file.fileName()));
+    const QString fileName = QDir(FPictureFolder).filePath(name);
+    AtomicFileSave file(fileName);
+    if (file.Device().write(png) != png.size())
+      throw Exception(QStringLiteral("Cannot write the picture %1").arg(fileName));
+    file.Commit();
     return QString::fromUtf8(QUrl::toPercentEncoding(FPictureFolderName)) + QStringLiteral("/") +
            name;
   }

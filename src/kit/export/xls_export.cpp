@@ -1,11 +1,12 @@
 // Excel 97/2000/XP workbooks: BIFF8 records (fonts, formats, XF records, the shared string table
-// with continue records, numbers, merged cells, column widths, row heights, page breaks,
-// workbook protection) in the compound-file container, with the sheet splitting of the Excel
-// export options.
+// with continue records, numbers, merged cells, column widths, row heights, page breaks, pictures
+// anchored to their cells, workbook protection) in the compound-file container, with the sheet
+// splitting of the Excel export options.
 
 #include "base/exception.h"
 #include "kit/export/grid/text_encoding.h"
 #include "kit/export/grid_export_filter.h"
+#include "kit/export/xls_drawing.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,8 +284,14 @@ quint16 PasswordHash(const QByteArray& password) {
 // Second pass: the sheet substreams, each into its own temporary file.
 class SheetWriter final : public grid::GridSink {
 public:
-  SheetWriter(WorkbookTables& tables, const QString& folder, bool gridLines, bool pageBreaks)
-      : FTables(tables), FFolder(folder), FGridLines(gridLines), FPageBreaks(pageBreaks) {}
+  // `pictures` receives the sheets' pictures; none: pictures are left out.
+  SheetWriter(WorkbookTables& tables, const QString& folder, bool gridLines, bool pageBreaks,
+              xls::WorkbookPictures* pictures)
+      : FTables(tables),
+        FFolder(folder),
+        FGridLines(gridLines),
+        FPageBreaks(pageBreaks),
+        FPictures(pictures) {}
 
   void BeginSheet(int sheet, std::span<const double> widths) override {
     FFile = std::make_unique<QFile>(QStringLiteral("%1/sheet%2.bin").arg(FFolder).arg(sheet));
@@ -338,6 +345,9 @@ public:
       } else {
         Put(Record(0x0201, cell.Data()));
       }
+      if (FPictures && !o.picture.isEmpty() && row + c.rowSpan <= kMaxSheetRows)
+        FAnchors.push_back({row, c.col, row + c.rowSpan, std::min(FColumns, c.col + c.colSpan),
+                            FPictures->Add(o.picture)});
       // Merged areas carry their format on every cell, so frames and fills cover the whole area.
       if (c.rowSpan > 1 || c.colSpan > 1) {
         const int lastCol = std::min(FColumns, c.col + c.colSpan) - 1;
@@ -353,6 +363,8 @@ public:
     }
   }
   void EndSheet() override {
+    if (FPictures) Put(FPictures->SheetRecords(FAnchors));
+    FAnchors.clear();
     Bytes window;
     window.U16(0x06B6 & ~(FGridLines ? 0 : 0x0002))
         .U16(0)
@@ -417,6 +429,8 @@ private:
   QString FFolder;
   bool FGridLines;
   bool FPageBreaks;
+  xls::WorkbookPictures* FPictures;
+  std::vector<xls::WorkbookPictures::Anchor> FAnchors;
   std::unique_ptr<QFile> FFile;
   qint64 FDimensionsAt = 0;
   int FColumns = 0;
@@ -497,7 +511,9 @@ protected:
     QTemporaryDir dir;
     if (!dir.isValid())
       throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
-    SheetWriter sheets(tables, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0);
+    xls::WorkbookPictures pictures;
+    SheetWriter sheets(tables, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0,
+                       FPictures ? &pictures : nullptr);
     grid.Finish(sheets);
     if (sheets.files.empty()) {
       sheets.BeginSheet(0, {});
@@ -569,6 +585,7 @@ protected:
         sheet.U32(offsets.empty() ? 0 : offsets[i]).U16(0).Text(names[i], false);
         g += Record(0x0085, sheet.Data());
       }
+      g += pictures.GroupRecords();
       g += SstRecords(tables.strings, tables.stringUses);
       g += Record(0x000A, {});
       return g;

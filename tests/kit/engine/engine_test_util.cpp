@@ -50,6 +50,15 @@ QByteArray Template(const QString& bands, const QString& reportAttributes,
       .toUtf8();
 }
 
+QByteArray InvoiceTemplate() {
+  return Template(
+      Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 0, 30, {},
+           Memo(QStringLiteral("Title"), QStringLiteral("Счёт на оплату"))) +
+      Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+           QStringLiteral("DataSetName=\"Customers\" RowCount=\"0\""),
+           Memo(QStringLiteral("Name"), QStringLiteral("Customer: [Customers.\"Name\"]"))));
+}
+
 CliRun ZarvelCli(const QStringList& arguments) {
   const ProcessRun run = RunProcess(BinPath("zarvel-cli"), arguments);
   return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};

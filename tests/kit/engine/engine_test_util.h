@@ -21,6 +21,10 @@ QString Band(const QString& className, const QString& name, double top, double h
 QByteArray Template(const QString& bands, const QString& reportAttributes = {},
                     const QString& pageAttributes = {}, const QString& dataPage = {});
 
+// A small invoice: the title "Счёт на оплату" and a data band over the data set Customers that
+// shows the field Name ("Customer: [Customers."Name"]") once a record.
+QByteArray InvoiceTemplate();
+
 struct CliRun {
   int exitCode = -1;
   std::string out;

@@ -183,5 +183,91 @@ TEST(PagedGrid, SheetLimits) {
   }
 }
 
+GridObject Line(LineKind kind, double x, double y, double length, LineStyle style) {
+  GridObject line;
+  line.line = kind;
+  line.rect = kind == LineKind::Horizontal ? QRectF(x, y, length, 0) : QRectF(x, y, 0, length);
+  line.stroke = BorderLine{style, 2, qRgb(255, 0, 0)};
+  return line;
+}
+
+// Lines become borders of the cells along them: of the cell below (or right of) the line, else of
+// the cell above (or left of) it, else of an empty cell made for the line. Two cells A and B side
+// by side at rows 0-20; each case expects the cells of row/column, their spans, text and the one
+// side that carries the line ("" for a cell without any border).
+TEST(GridLayout, LinesBecomeCellBorders) {
+  struct Expected {
+    int row, col, rowSpan, colSpan;
+    QString text;
+    const char* side;
+  };
+  struct Case {
+    const char* name;
+    std::vector<GridObject> lines;
+    std::vector<Expected> cells;
+  } cases[] = {
+      {"under both cells",
+       {Line(LineKind::Horizontal, 0, 20, 200, LineStyle::Solid)},
+       {{0, 0, 1, 1, "A", "bottom"}, {0, 1, 1, 1, "B", "bottom"}}},
+      {"over the first cell only",
+       {Line(LineKind::Horizontal, 0, 0, 100, LineStyle::Dash)},
+       {{0, 0, 1, 1, "A", "top"}, {0, 1, 1, 1, "B", ""}}},
+      {"between the cells",
+       {Line(LineKind::Vertical, 100, 0, 20, LineStyle::Solid)},
+       {{0, 0, 1, 1, "A", ""}, {0, 1, 1, 1, "B", "left"}}},
+      {"on the right edge",
+       {Line(LineKind::Vertical, 200, 0, 20, LineStyle::Solid)},
+       {{0, 0, 1, 1, "A", ""}, {0, 1, 1, 1, "B", "right"}}},
+      {"below everything, on an empty row",
+       {Line(LineKind::Horizontal, 0, 40, 200, LineStyle::Double)},
+       {{0, 0, 1, 1, "A", ""}, {0, 1, 1, 1, "B", ""}, {1, 0, 1, 2, "", "bottom"}}},
+  };
+  const auto border = [](const CellStyle& style, const std::string& side) {
+    return side == "left"    ? style.left
+           : side == "top"   ? style.top
+           : side == "right" ? style.right
+                             : style.bottom;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GridObject> page = {Obj(0, 0, 100, 20, QStringLiteral("A")),
+                                    Obj(100, 0, 200, 20, QStringLiteral("B"))};
+    page.insert(page.end(), c.lines.begin(), c.lines.end());
+    const GridOptions options;
+    const std::vector<double> columns = PageColumnEdges(page, options.inaccuracy);
+    EXPECT_EQ(columns, (std::vector<double>{0, 100, 200}));
+    const PageGrid grid = LayoutPage(page, columns, options);
+    ASSERT_EQ(grid.cells.size(), c.cells.size());
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      const Expected& e = c.cells[i];
+      const PlacedCell& cell = grid.cells[i];
+      EXPECT_EQ((std::vector<int>{cell.row, cell.col, cell.rowSpan, cell.colSpan}),
+                (std::vector<int>{e.row, e.col, e.rowSpan, e.colSpan}))
+          << i;
+      const GridObject& object = grid.ObjectOf(cell, page);
+      EXPECT_EQ(object.text, e.text) << i;
+      for (const std::string side : {"left", "top", "right", "bottom"})
+        EXPECT_EQ(border(object.style, side), side == e.side ? c.lines[0].stroke : BorderLine{})
+            << i << " " << side;
+    }
+  }
+}
+
+// A line object survives the spool between pages (it has no area and must not become a cell).
+TEST(PagedGrid, LinesSurviveTheSpool) {
+  PagedGrid grid(GridOptions{}, SheetRules{});
+  grid.AddPage(0, {Obj(0, 0, 100, 20, QStringLiteral("a")),
+                   Line(LineKind::Horizontal, 0, 20, 100, LineStyle::Solid)});
+  struct BorderSink final : GridSink {
+    void BeginSheet(int, std::span<const double>) override {}
+    void Row(int, double, std::span<const GridCell> cells) override {
+      for (const GridCell& c : cells) bottoms.push_back(c.object->style.bottom.style);
+    }
+    std::vector<LineStyle> bottoms;
+  } sink;
+  grid.Finish(sink);
+  EXPECT_EQ(sink.bottoms, std::vector<LineStyle>{LineStyle::Solid});
+}
+
 }  // namespace
 }  // namespace zarvel::grid

@@ -49,7 +49,7 @@ QString Shown(double v) {
 
 }  // namespace
 
-TableSample::TableSample(int pageCount, int rows)
+TableSample::TableSample(int pageCount, int rows, bool ruled)
     : Report(std::make_unique<TfrxReport>()), Pages(std::make_unique<TfrxPreviewPages>(*Report)) {
   Report->ReportOptions().Name = QStringLiteral("Счёт");
   auto* page =
@@ -71,6 +71,13 @@ TableSample::TableSample(int pageCount, int rows)
     TfrxMemoView* m = Memo(*header, QStringLiteral("Caption%1").arg(c), lefts[c], widths[c]);
     m->SetTop(40);
     m->SetText(captions[c]);
+  }
+
+  if (ruled) {
+    auto* rule = static_cast<TfrxView*>(Add(*header, "TfrxLineView", QStringLiteral("Rule")));
+    rule->SetBounds(0, 60, 700, 0);
+    rule->Frame().SetColor(0x0000FF);  // red
+    rule->Frame().SetWidth(2);
   }
 
   auto* data = Add(*page, "TfrxMasterData", QStringLiteral("Data"));

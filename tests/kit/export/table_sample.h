@@ -17,8 +17,9 @@ namespace zarvel::test {
 // whose "Кол-во" is a plain number; the last page ends with a total row: "Итого" across the first
 // three columns and the sum of all amounts, and a date row ("31.12.2026", date-time format
 // "dd.mm.yyyy"). The "Товар" text of the first row is "Чай; \"Слон\"" (a separator and quotes).
+// `ruled` adds a red line object, 2 pixels wide, under the header row across the table.
 struct TableSample {
-  TableSample(int pageCount, int rows);
+  TableSample(int pageCount, int rows, bool ruled = false);
   std::unique_ptr<TfrxReport> Report;
   std::unique_ptr<TfrxPreviewPages> Pages;
   double Total = 0;

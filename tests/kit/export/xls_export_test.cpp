@@ -104,6 +104,35 @@ TEST(XlsExport, SheetModes) {
   }
 }
 
+const char* kReadBorders = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = book.sheet_by_index(0)
+def border(r, c):
+    b = book.xf_list[s.cell_xf_index(r, c)].border
+    return [b.top_line_style, list(book.colour_map.get(b.top_colour_index) or []),
+            b.bottom_line_style]
+print(json.dumps({'header': [border(2, c) for c in range(4)],
+                  'row': [border(3, c) for c in range(4)]}))
+)";
+
+// A line object becomes the borders of the cells along it: the first data row under the header
+// takes the red medium line as its top border; the header's own frame stays thin.
+TEST(XlsExport, LinesBecomeBorders) {
+  test::TableSample sample(1, 2, true);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("ruled.xls"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 0, file));
+  const QString out = test::RunPython(QString::fromUtf8(kReadBorders), {file});
+  const QJsonObject b = QJsonDocument::fromJson(out.toUtf8()).object();
+  ASSERT_FALSE(b.isEmpty()) << out.toStdString();
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(b["row"][c].toArray(), (QJsonArray{2, QJsonArray{255, 0, 0}, 1})) << c;
+    EXPECT_EQ(b["header"][c][0].toInt(), 1) << c;
+    EXPECT_EQ(b["header"][c][2].toInt(), 1) << c;
+  }
+}
+
 // Refused settings end the export before anything is written.
 TEST(XlsExport, RefusedSettings) {
   test::TableSample sample(1, 1);

@@ -53,6 +53,142 @@ std::vector<double> FoldUncovered(const std::vector<double>& edges,
   return out;
 }
 
+enum class Side { Left, Top, Right, Bottom };
+
+BorderLine& BorderOf(CellStyle& style, Side side) {
+  switch (side) {
+    case Side::Left: return style.left;
+    case Side::Top: return style.top;
+    case Side::Right: return style.right;
+    case Side::Bottom: return style.bottom;
+  }
+  return style.top;
+}
+
+// Turns the page's line objects into borders of the laid-out cells (see LayoutPage).
+class LineBorders {
+public:
+  LineBorders(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
+              const std::vector<double>& rowEdges, PageGrid& grid)
+      : FObjects(objects),
+        FColumnEdges(columnEdges),
+        FRowEdges(rowEdges),
+        FGrid(grid),
+        FColumns(static_cast<int>(columnEdges.size()) - 1),
+        FRows(static_cast<int>(rowEdges.size()) - 1),
+        FOwner(static_cast<std::size_t>(FRows) * FColumns, -1) {
+    for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i) Own(i);
+  }
+
+  void Horizontal(const GridObject& line) {
+    const int b = NearestIndex(FRowEdges, line.rect.top());
+    const Span cs = Snap(FColumnEdges, line.rect.left(), line.rect.right());
+    int runStart = -1;
+    for (int c = cs.first; c <= cs.last; ++c) {
+      const bool free = c < cs.last && c < FColumns && !Bordered(b, c, line.stroke);
+      if (free && runStart < 0) runStart = c;
+      if (!free && runStart >= 0) {
+        // An empty cell under the line, or above it on the last grid line.
+        if (b < FRows)
+          AddLineCell(b, runStart, 1, c - runStart, Side::Top, line.stroke);
+        else if (b > 0)
+          AddLineCell(b - 1, runStart, 1, c - runStart, Side::Bottom, line.stroke);
+        runStart = -1;
+      }
+    }
+  }
+
+  void Vertical(const GridObject& line) {
+    const int b = NearestIndex(FColumnEdges, line.rect.left());
+    const Span rs = Snap(FRowEdges, line.rect.top(), line.rect.bottom());
+    int runStart = -1;
+    for (int r = rs.first; r <= rs.last; ++r) {
+      const bool free = r < rs.last && r < FRows && !BorderedColumn(r, b, line.stroke);
+      if (free && runStart < 0) runStart = r;
+      if (!free && runStart >= 0) {
+        if (b < FColumns)
+          AddLineCell(runStart, b, r - runStart, 1, Side::Left, line.stroke);
+        else if (b > 0)
+          AddLineCell(runStart, b - 1, r - runStart, 1, Side::Right, line.stroke);
+        runStart = -1;
+      }
+    }
+  }
+
+private:
+  int Owner(int r, int c) const { return FOwner[static_cast<std::size_t>(r) * FColumns + c]; }
+  void Own(int placed) {
+    const PlacedCell& cell = FGrid.cells[placed];
+    for (int r = cell.row; r < cell.row + cell.rowSpan && r < FRows; ++r)
+      for (int c = cell.col; c < cell.col + cell.colSpan && c < FColumns; ++c)
+        FOwner[static_cast<std::size_t>(r) * FColumns + c] = placed;
+  }
+
+  // Puts the line on the cell below or above grid line `b` in column `c`; false when neither
+  // cell exists. A cell the grid line crosses (merged across it) takes nothing and counts as done.
+  bool Bordered(int b, int c, const BorderLine& stroke) {
+    if (b < FRows && Owner(b, c) >= 0) {
+      const int below = Owner(b, c);
+      if (FGrid.cells[below].row == b) SetBorder(below, Side::Top, stroke);
+      return true;
+    }
+    if (b > 0 && Owner(b - 1, c) >= 0) {
+      const int above = Owner(b - 1, c);
+      const PlacedCell& cell = FGrid.cells[above];
+      if (cell.row + cell.rowSpan == b) SetBorder(above, Side::Bottom, stroke);
+      return true;
+    }
+    return false;
+  }
+
+  // The same for the cells right and left of column edge `b` in row `r`.
+  bool BorderedColumn(int r, int b, const BorderLine& stroke) {
+    if (b < FColumns && Owner(r, b) >= 0) {
+      const int right = Owner(r, b);
+      if (FGrid.cells[right].col == b) SetBorder(right, Side::Left, stroke);
+      return true;
+    }
+    if (b > 0 && Owner(r, b - 1) >= 0) {
+      const int left = Owner(r, b - 1);
+      const PlacedCell& cell = FGrid.cells[left];
+      if (cell.col + cell.colSpan == b) SetBorder(left, Side::Right, stroke);
+      return true;
+    }
+    return false;
+  }
+
+  // The line becomes a border of the placed cell's object, through a copy of it the first time.
+  void SetBorder(int placed, Side side, const BorderLine& stroke) {
+    PlacedCell& cell = FGrid.cells[placed];
+    const auto own = static_cast<int>(FObjects.size());
+    if (cell.object < own) {
+      FGrid.lineCells.push_back(FObjects[cell.object]);
+      cell.object = own + static_cast<int>(FGrid.lineCells.size()) - 1;
+    }
+    BorderOf(FGrid.lineCells[cell.object - own].style, side) = stroke;
+  }
+
+  void AddLineCell(int row, int col, int rowSpan, int colSpan, Side side,
+                   const BorderLine& stroke) {
+    GridObject cell;
+    cell.rect = QRectF(QPointF(FColumnEdges[col], FRowEdges[row]),
+                       QPointF(FColumnEdges[col + colSpan], FRowEdges[row + rowSpan]));
+    BorderOf(cell.style, side) = stroke;
+    FGrid.lineCells.push_back(std::move(cell));
+    const int object = static_cast<int>(FObjects.size() + FGrid.lineCells.size()) - 1;
+    FGrid.cells.push_back({row, col, rowSpan, colSpan, object});
+    Own(static_cast<int>(FGrid.cells.size()) - 1);
+  }
+
+  std::span<const GridObject> FObjects;
+  const std::vector<double>& FColumnEdges;
+  const std::vector<double>& FRowEdges;
+  PageGrid& FGrid;
+  int FColumns;
+  int FRows;
+  std::vector<int> FOwner;  // index into the grid's cells of the cell covering (row, column)
+};
+
 }  // namespace
 
 void EdgeSet::Add(double x) {
@@ -64,13 +200,14 @@ void EdgeSet::Add(double x) {
 int EdgeSet::Nearest(double x) const { return NearestIndex(FEdges, x); }
 
 bool HasArea(const GridObject& object) {
-  return object.rect.width() > 0 && object.rect.height() > 0;
+  return object.line == LineKind::None && object.rect.width() > 0 && object.rect.height() > 0;
 }
 
 std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double tolerance) {
   std::vector<double> xs;
   for (const GridObject& o : objects) {
-    if (!HasArea(o)) continue;
+    if (o.line == LineKind::Vertical) xs.push_back(o.rect.left());
+    if (!HasArea(o) && o.line != LineKind::Horizontal) continue;
     xs.push_back(o.rect.left());
     xs.push_back(o.rect.right());
   }
@@ -78,7 +215,7 @@ std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double 
   if (edges.size() < 2) return edges;
   std::vector<bool> covered(edges.size() - 1, false);
   for (const GridObject& o : objects) {
-    if (!HasArea(o)) continue;
+    if (!HasArea(o) && o.line != LineKind::Horizontal) continue;
     Span s = Snap(edges, o.rect.left(), o.rect.right());
     for (int c = s.first; c < s.last; ++c) covered[c] = true;
   }
@@ -91,7 +228,8 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
   const int columns = static_cast<int>(columnEdges.size()) - 1;
   std::vector<double> ys;
   for (const GridObject& o : objects) {
-    if (!HasArea(o)) continue;
+    if (o.line == LineKind::Horizontal) ys.push_back(o.rect.top());
+    if (!HasArea(o) && o.line != LineKind::Vertical) continue;
     ys.push_back(o.rect.top());
     ys.push_back(o.rect.bottom());
   }
@@ -101,7 +239,7 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
   // Rows: fold or drop those nothing covers.
   std::vector<bool> covered(rowEdges.size() - 1, false);
   for (const GridObject& o : objects) {
-    if (!HasArea(o)) continue;
+    if (!HasArea(o) && o.line != LineKind::Vertical) continue;
     Span s = Snap(rowEdges, o.rect.top(), o.rect.bottom());
     for (int r = s.first; r < s.last; ++r) covered[r] = true;
   }
@@ -120,6 +258,7 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
     rowTops.push_back(rowEdges[r]);
     heights.push_back(h);
   }
+  if (rowTops.empty()) return grid;  // lines only, their empty rows dropped
   grid.top = rowTops.front();
   grid.rowHeights = heights;
   const int rows = static_cast<int>(rowTops.size());
@@ -153,6 +292,14 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
       for (int c = cell.col; c < cell.col + cell.colSpan; ++c)
         taken[static_cast<std::size_t>(r) * columns + c] = 1;
     grid.cells.push_back(cell);
+  }
+
+  std::vector<double> keptRowEdges = rowTops;
+  keptRowEdges.push_back(rowBottoms.back());
+  LineBorders lines(objects, columnEdges, keptRowEdges, grid);
+  for (const GridObject& o : objects) {
+    if (o.line == LineKind::Horizontal) lines.Horizontal(o);
+    if (o.line == LineKind::Vertical) lines.Vertical(o);
   }
   std::sort(grid.cells.begin(), grid.cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;

@@ -41,21 +41,35 @@ struct PageGrid {
   std::vector<double> rowHeights;  // pixels
   double top = 0;                  // page position of the first row's top edge
   std::vector<PlacedCell> cells;   // by row, then column
+  // Objects the page's lines made: copies of placed objects with a line as one of their borders,
+  // and empty cells that carry a line where no object lies. A cell's `object` index counts on
+  // past the page's own objects into this list.
+  std::vector<GridObject> lineCells;
+
+  // The object of a placed cell among the page's own `objects` and the line cells.
+  const GridObject& ObjectOf(const PlacedCell& cell, std::span<const GridObject> objects) const {
+    const auto own = static_cast<int>(objects.size());
+    return cell.object < own ? objects[cell.object] : lineCells[cell.object - own];
+  }
 };
 
-// Whether an object takes part in the grid: objects without width or height take none.
+// Whether an object takes a cell of the grid: objects without width or height take none (a line
+// object becomes borders instead).
 bool HasArea(const GridObject& object);
 
 // The column edges one page needs: the objects' left and right edges merged within the tolerance,
 // then every column that no object covers folded into its left neighbour (a leading one dropped),
-// so that no column is empty or thinner than the tolerance.
+// so that no column is empty or thinner than the tolerance. Horizontal lines count as objects
+// across their length, vertical lines add their position.
 std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double tolerance);
 
 // Rows of a page laid out on the given column edges (which may hold more edges than the page
 // needs, when pages share columns). Objects are placed in order; one that would overlap an earlier
 // one keeps only its top left cell, or is left out when that cell is taken too. Rows no object
 // covers are kept as spacing when taller than a text line's half, else folded into the row above;
-// with deleteEmptyRows they are dropped.
+// with deleteEmptyRows they are dropped. Line objects then become borders: on every cell along the
+// grid line nearest to them, within their length (the border of the cell on either side of it;
+// an empty cell carries it where no object lies there). A line inside a merged cell is lost.
 PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
                     const GridOptions& options);
 

@@ -45,6 +45,10 @@ struct CellStyle {
 // 1899-12-30 with the time as the fraction) and a spreadsheet number format code.
 enum class CellKind : unsigned char { Text, Number, DateTime };
 
+// A line object of the page is no cell of its own: the grid builder draws it as the borders of the
+// cells along it. Its rectangle has no height (horizontal) or no width (vertical).
+enum class LineKind : unsigned char { None, Horizontal, Vertical };
+
 struct GridObject {
   QRectF rect;  // pixels, relative to the page's top left corner
   CellKind kind = CellKind::Text;
@@ -54,6 +58,8 @@ struct GridObject {
   CellStyle style;
   QString url;         // a link the object leads to, empty = none
   QByteArray picture;  // PNG bytes of a picture object, empty = none
+  LineKind line = LineKind::None;
+  BorderLine stroke;  // how a line object is drawn
   bool operator==(const GridObject&) const = default;
 };
 

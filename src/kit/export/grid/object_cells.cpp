@@ -14,19 +14,23 @@ namespace zarvel::grid {
 
 namespace {
 
+LineStyle StyleOf(TfrxFrameStyle style) {
+  switch (style) {
+    case TfrxFrameStyle::fsDash: return LineStyle::Dash;
+    case TfrxFrameStyle::fsDot:
+    case TfrxFrameStyle::fsAltDot:
+    case TfrxFrameStyle::fsSquare: return LineStyle::Dot;
+    case TfrxFrameStyle::fsDashDot: return LineStyle::DashDot;
+    case TfrxFrameStyle::fsDashDotDot: return LineStyle::DashDotDot;
+    case TfrxFrameStyle::fsDouble: return LineStyle::Double;
+    default: return LineStyle::Solid;
+  }
+}
+
 BorderLine LineOf(TfrxFrameLine& line, bool drawn) {
   BorderLine b;
   if (!drawn) return b;
-  switch (line.Style()) {
-    case TfrxFrameStyle::fsDash: b.style = LineStyle::Dash; break;
-    case TfrxFrameStyle::fsDot:
-    case TfrxFrameStyle::fsAltDot:
-    case TfrxFrameStyle::fsSquare: b.style = LineStyle::Dot; break;
-    case TfrxFrameStyle::fsDashDot: b.style = LineStyle::DashDot; break;
-    case TfrxFrameStyle::fsDashDotDot: b.style = LineStyle::DashDotDot; break;
-    case TfrxFrameStyle::fsDouble: b.style = LineStyle::Double; break;
-    default: b.style = LineStyle::Solid; break;
-  }
+  b.style = StyleOf(line.Style());
   b.width = line.Width();
   b.color = ColorToRgb(line.Color()).value_or(qRgb(0, 0, 0));
   return b;
@@ -57,6 +61,29 @@ DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
   f.decimalSeparator = d.DecimalSeparator();
   f.thousandSeparator = d.ThousandSeparator();
   return f;
+}
+
+// A horizontal or vertical line object as the grid sees it; a diagonal one has no place there.
+std::optional<GridObject> LineOfView(TfrxView& view) {
+  if (OrdProp(view, "Diagonal", 0) != 0) return std::nullopt;
+  const TfrxFrame& frame = view.Frame();
+  const std::optional<QRgb> color = ColorToRgb(frame.Color());
+  if (!color || frame.Width() <= 0) return std::nullopt;
+  GridObject line;
+  QRectF rect = PageRect(view).normalized();
+  // A line that is not diagonal runs along its longer side from its top left corner.
+  if (rect.width() >= rect.height()) {
+    line.line = LineKind::Horizontal;
+    rect.setHeight(0);
+  } else {
+    line.line = LineKind::Vertical;
+    rect.setWidth(0);
+  }
+  line.rect = rect;
+  line.stroke.style = StyleOf(frame.Style());
+  line.stroke.width = frame.Width();
+  line.stroke.color = *color;
+  return line;
 }
 
 }  // namespace
@@ -91,7 +118,7 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
   auto* view = dynamic_cast<TfrxView*>(&obj);
   if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground"))
     return std::nullopt;
-  if (dynamic_cast<TfrxCustomLineView*>(view)) return std::nullopt;
+  if (dynamic_cast<TfrxCustomLineView*>(view)) return LineOfView(*view);
   GridObject cell;
   cell.rect = PageRect(obj);
   FillStyle(obj, cell.style);

@@ -31,6 +31,8 @@ void Write(QDataStream& s, const GridObject& o) {
   Write(s, st.top);
   Write(s, st.right);
   Write(s, st.bottom);
+  s << quint8(o.line);
+  Write(s, o.stroke);
 }
 
 void Read(QDataStream& s, GridObject& o) {
@@ -55,6 +57,10 @@ void Read(QDataStream& s, GridObject& o) {
   Read(s, st.top);
   Read(s, st.right);
   Read(s, st.bottom);
+  quint8 line;
+  s >> line;
+  o.line = LineKind(line);
+  Read(s, o.stroke);
 }
 
 // Rows a page takes, from its own row edges (columns do not change them).
@@ -150,7 +156,7 @@ void PagedGrid::Finish(GridSink& sink) {
         for (; next < grid.cells.size() && grid.cells[next].row == r; ++next) {
           const PlacedCell& c = grid.cells[next];
           int span = std::min(c.rowSpan, FRules.maxRows - row);
-          rowCells.push_back({row, c.col, span, c.colSpan, &objects[c.object]});
+          rowCells.push_back({row, c.col, span, c.colSpan, &grid.ObjectOf(c, objects)});
         }
         sink.Row(row, grid.rowHeights[r], rowCells);
         ++row;

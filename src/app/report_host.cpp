@@ -8,6 +8,7 @@
 #include "fr3/classes/report.h"
 #include "fr3/io/report_file.h"
 #include "kit/engine/report_engine.h"
+#include "kit/engine/template_loading.h"
 #include "kit/export/export_formats.h"
 #include "scan/template_scan.h"
 
@@ -85,9 +86,9 @@ bool TFRImportDataModule::LoadBatchInput(const QString& FileName) {
 
 void TFRImportDataModule::WireFakeDataSets(const std::vector<TfrxUserDataSet*>& dataSets) {
   for (TfrxUserDataSet* dataSet : dataSets)
-    dataSet->OnGetValue = [this](const QString& VarName, QVariant& Value) {
+    MakePlaceholder(*dataSet, [this](const QString& VarName, QVariant& Value) {
       GetFakeValue(VarName, Value);
-    };
+    });
 }
 
 bool TFRImportDataModule::RunExportFilter(int exportType, const QString& outputFileName) {

@@ -13,6 +13,11 @@ namespace zarvel {
 
 QString PlaceholderValue() { return QStringLiteral("00000000000000000000"); }
 
+void MakePlaceholder(TfrxUserDataSet& dataSet, TfrxUserDataSet::ValueEvent value) {
+  dataSet.Fields().Clear();
+  dataSet.OnGetValue = std::move(value);
+}
+
 bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName,
                                   FakeDataSetOwner& owner, QString& error) {
   TfrxReport& report = file.Report();
@@ -21,14 +26,11 @@ bool LoadTemplateWithPlaceholders(TfrxReportFile& file, const QString& fileName,
     return false;
   }
   // Every entry now is a fake data set of the scan; they keep their value event through the load.
-  // They answer every field name, also fields bound through a view's DataField, which the scan
-  // does not list: a data set without a field list takes any name.
   for (int i = 0; i < report.EnabledDataSets().Count(); ++i) {
     TfrxDataSet* dataSet = report.EnabledDataSets().Items(i).DataSet();
-    if (!dataSet || !dataSet->InheritsFrom(TfrxUserDataSet::StaticClass())) continue;
-    auto& placeholder = static_cast<TfrxUserDataSet&>(*dataSet);
-    placeholder.Fields().Clear();
-    placeholder.OnGetValue = [](const QString&, QVariant& value) { value = PlaceholderValue(); };
+    if (dataSet && dataSet->InheritsFrom(TfrxUserDataSet::StaticClass()))
+      MakePlaceholder(static_cast<TfrxUserDataSet&>(*dataSet),
+                      [](const QString&, QVariant& value) { value = PlaceholderValue(); });
   }
   file.LoadFromFile(fileName, true);
   return true;

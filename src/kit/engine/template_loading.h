@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fr3/classes/data_sets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +13,14 @@ namespace zarvel {
 class FakeDataSetOwner;
 class TfrxReport;
 class TfrxReportFile;
-class TfrxUserDataSet;
 
 // The placeholder every field of a fake data set reads: twenty zero digits, a text.
 QString PlaceholderValue();
+
+// Makes `dataSet` a placeholder: `value` answers every field name, also fields bound through a
+// view's DataField, which the template scan does not list (a data set without a field list takes
+// any name).
+void MakePlaceholder(TfrxUserDataSet& dataSet, TfrxUserDataSet::ValueEvent value);
 
 // Loads a template to be prepared without the program it was made for: the template scan gives
 // `report` a fake data set (ten records, every field the placeholder) for every data set and field

@@ -164,6 +164,7 @@ PreviewWindow::PreviewWindow(TfrxReport& report, TfrxPreviewPages& pages, QWidge
   connect(FFindBar, &FindBar::Find, this, &PreviewWindow::FindFromBar);
 
   qApp->installEventFilter(this);
+  FView->setFocus();
   OnStoreReplaced(0);
 }
 

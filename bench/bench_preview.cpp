@@ -134,8 +134,7 @@ Shared& Data() {
 std::vector<double> Measure(const char* mode) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QStringList arguments = {QStringLiteral("--measure"), QString::fromLatin1(mode),
-                           Data().FileName};
+  QStringList arguments = {QStringLiteral("--measure"), QString::fromLatin1(mode), Data().FileName};
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   child.setProcessEnvironment(environment);
@@ -184,10 +183,10 @@ void ScrollFirstToLast(benchmark::State& state) {
   state.counters["pages_in_cache"] = scroll.at(4);
   state.counters["rss_start_MB"] = scroll.at(5);
   state.counters["rss_end_MB"] = scroll.at(6);
-  std::printf("scroll: %.0f pages drawn for %.0f pages passed (%.2fx); store cache at most %.0f "
-              "of %.0f\n",
-              scroll.at(2), scroll.at(1), scroll.at(2) / scroll.at(1), scroll.at(3),
-              scroll.at(4));
+  std::printf(
+      "scroll: %.0f pages drawn for %.0f pages passed (%.2fx); store cache at most %.0f "
+      "of %.0f\n",
+      scroll.at(2), scroll.at(1), scroll.at(2) / scroll.at(1), scroll.at(3), scroll.at(4));
 }
 
 // --- the child side ---

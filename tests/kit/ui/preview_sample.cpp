@@ -49,8 +49,9 @@ QByteArray SampleReport() {
       xml += Memo("ToAnchor", 0, 70, 150, 20, QStringLiteral("to the anchor"), "#target");
       xml += Memo("Web", 0, 100, 150, 20, QStringLiteral("web"), "https://example.org/path");
       xml += Memo("Odd", 0, 130, 150, 20, QStringLiteral("odd link"), "xyz:run");
-      xml += "<TfrxGroupHeader Name=\"Group\" Left=\"0\" Top=\"200\" Width=\"340\" Height=\"30\" "
-             "DrillDown=\"True\" DrillName=\"G1\">";
+      xml +=
+          "<TfrxGroupHeader Name=\"Group\" Left=\"0\" Top=\"200\" Width=\"340\" Height=\"30\" "
+          "DrillDown=\"True\" DrillName=\"G1\">";
       xml += Memo("InGroup", 10, 5, 150, 20, QStringLiteral("Group 1"));
       xml += "</TfrxGroupHeader>";
     } else if (number == 3) {
@@ -61,12 +62,13 @@ QByteArray SampleReport() {
     }
     xml += "</TfrxReportPage>";
   }
-  xml += "</previewpages>"
-         "<anchors><item text=\"target\" page=\"4\" top=\"300\"/></anchors>"
-         "<outline><item text=\"Part A\" page=\"0\" top=\"0\">"
-         "<item text=\"Section\" page=\"2\" top=\"250\"/></item>"
-         "<item text=\"Part B\" page=\"4\" top=\"380\"/></outline>"
-         "</preparedreport>\n";
+  xml +=
+      "</previewpages>"
+      "<anchors><item text=\"target\" page=\"4\" top=\"300\"/></anchors>"
+      "<outline><item text=\"Part A\" page=\"0\" top=\"0\">"
+      "<item text=\"Section\" page=\"2\" top=\"250\"/></item>"
+      "<item text=\"Part B\" page=\"4\" top=\"380\"/></outline>"
+      "</preparedreport>\n";
   return xml;
 }
 

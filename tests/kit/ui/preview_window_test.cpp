@@ -31,10 +31,9 @@
 namespace zarvel::test {
 namespace {
 
-constexpr const char* kButtons[] = {"OpenB",   "SaveB",  "PrintB",   "ExportB",  "EmailB",
-                                    "FindB",   "ZoomInB", "ZoomOutB", "FirstB",   "PriorB",
-                                    "NextB",   "LastB",  "OutlineB", "ThumbB",   "FullScreenB",
-                                    "CloseB"};
+constexpr const char* kButtons[] = {
+    "OpenB",  "SaveB",  "PrintB", "ExportB", "EmailB",   "FindB",  "ZoomInB",     "ZoomOutB",
+    "FirstB", "PriorB", "NextB",  "LastB",   "OutlineB", "ThumbB", "FullScreenB", "CloseB"};
 
 // The first tool bar's button of that name, as the host finds it.
 QToolButton* Button(PreviewWindow& window, const char* name) {
@@ -44,7 +43,8 @@ QToolButton* Button(PreviewWindow& window, const char* name) {
 }
 
 void Click(PreviewWindow& window, int page, QPointF onPaper) {
-  QTest::mouseClick(window.PageViewport(), Qt::LeftButton, {}, window.PagePointToView(page, onPaper));
+  QTest::mouseClick(window.PageViewport(), Qt::LeftButton, {},
+                    window.PagePointToView(page, onPaper));
   QCoreApplication::processEvents();
 }
 
@@ -424,7 +424,8 @@ TEST(PreviewWindow, PrintsThePageRangeAndCopies) {
   EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
       << info.Out.toStdString();
   // Each sheet has the paper of its page: 100 by 150 mm is 283 by 425 points.
-  EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Page size:\\s+283\\.\\d+ x 425"))))
+  EXPECT_TRUE(
+      info.Out.contains(QRegularExpression(QStringLiteral("Page size:\\s+283\\.\\d+ x 425"))))
       << info.Out.toStdString();
   const ToolRun text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
   EXPECT_EQ(text.Out.count(QStringLiteral("Страница 2")), 2);

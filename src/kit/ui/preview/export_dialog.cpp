@@ -19,8 +19,7 @@
 namespace zarvel {
 
 ExportDialog::ExportDialog(const QString& description, const QString& extension,
-                           const QString& proposed, int pageCount, int currentPage,
-                           QWidget* parent)
+                           const QString& proposed, int pageCount, int currentPage, QWidget* parent)
     : QDialog(parent),
       FExtension(extension),
       FDescription(description),
@@ -68,14 +67,12 @@ ExportDialog::ExportDialog(const QString& description, const QString& extension,
 }
 
 void ExportDialog::Browse() {
-  const QString filter =
-      FExtension.isEmpty()
-          ? UiText(u"clAllFiles") + QStringLiteral(" (*)")
-          : QStringLiteral("%1 (*%2)").arg(FDescription, FExtension);
+  const QString filter = FExtension.isEmpty()
+                             ? UiText(u"clAllFiles") + QStringLiteral(" (*)")
+                             : QStringLiteral("%1 (*%2)").arg(FDescription, FExtension);
   QString name = QFileDialog::getSaveFileName(this, windowTitle(), FFile->text(), filter);
   if (name.isEmpty()) return;
-  if (!FExtension.isEmpty() && !name.endsWith(FExtension, Qt::CaseInsensitive))
-    name += FExtension;
+  if (!FExtension.isEmpty() && !name.endsWith(FExtension, Qt::CaseInsensitive)) name += FExtension;
   FFile->setText(name);
 }
 

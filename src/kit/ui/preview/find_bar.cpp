@@ -58,11 +58,8 @@ void FindBar::SetNotFound(bool notFound) {
 void FindBar::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      emit Find(event->modifiers() & Qt::ShiftModifier);
-      return;
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Enter: emit Find(event->modifiers() & Qt::ShiftModifier); return;
+    default: QWidget::keyPressEvent(event);
   }
 }
 

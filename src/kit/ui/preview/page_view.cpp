@@ -26,14 +26,12 @@ const QColor kHighlightFrame(230, 120, 0);
 
 Qt::CursorShape CursorShapeOf(std::int32_t cursor) {
   switch (cursor) {
-    case crHandPoint:
-      return Qt::PointingHandCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
     case -2:  // crCross
       return Qt::CrossCursor;
     case -4:  // crIBeam
       return Qt::IBeamCursor;
-    default:
-      return Qt::OpenHandCursor;
+    default: return Qt::OpenHandCursor;
   }
 }
 
@@ -317,8 +315,8 @@ void PageView::paintEvent(QPaintEvent*) {
     }
     if (index == FHighlightPage) {
       const QRectF mark(rect.left() + FHighlightRect.left() * Zoom(),
-                        rect.top() + FHighlightRect.top() * Zoom(),
-                        FHighlightRect.width() * Zoom(), FHighlightRect.height() * Zoom());
+                        rect.top() + FHighlightRect.top() * Zoom(), FHighlightRect.width() * Zoom(),
+                        FHighlightRect.height() * Zoom());
       painter.fillRect(mark, kHighlightFill);
       painter.setPen(QPen(kHighlightFrame, 2));
       painter.drawRect(mark);
@@ -354,7 +352,7 @@ std::int32_t PageView::Hover(QPoint point, bool click, Qt::MouseButton button) {
     return crDefault;
   }
   const QRectF rect = ViewportPageRect(index);
-  const int mouseButton = button == Qt::RightButton ? mbRight
+  const int mouseButton = button == Qt::RightButton    ? mbRight
                           : button == Qt::MiddleButton ? mbMiddle
                                                        : mbLeft;
   return ObjectOver(FPages, index, point.x(), point.y(), mouseButton, 0, Zoom(), rect.left(),
@@ -403,14 +401,9 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
 
 void PageView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Home:
-      GoToPage(0);
-      return;
-    case Qt::Key_End:
-      GoToPage(FLayout.Count() - 1);
-      return;
-    default:
-      QAbstractScrollArea::keyPressEvent(event);
+    case Qt::Key_Home: GoToPage(0); return;
+    case Qt::Key_End: GoToPage(FLayout.Count() - 1); return;
+    default: QAbstractScrollArea::keyPressEvent(event);
   }
 }
 

@@ -30,8 +30,7 @@ QPageLayout PaperOf(TfrxPreviewPages& pages, int index) {
       width = page->PaperWidth();
       height = page->PaperHeight();
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   const bool landscape = width > height;
   const QSizeF portrait(std::min(width, height), std::max(width, height));
   return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
@@ -60,9 +59,7 @@ bool PreviewWindow::PrintTo(QPrinter& printer) {
   std::vector<int> indexes;
   const int count = PageCount();
   switch (printer.printRange()) {
-    case QPrinter::CurrentPage:
-      indexes.push_back(CurrentPage());
-      break;
+    case QPrinter::CurrentPage: indexes.push_back(CurrentPage()); break;
     case QPrinter::PageRange: {
       const int from = std::clamp(printer.fromPage(), 1, count);
       const int to = printer.toPage() == 0 ? count : std::clamp(printer.toPage(), from, count);

@@ -85,9 +85,7 @@ public:
   void GoToPosition(int pageNo, double top) override { FWindow.GoToPage(pageNo - 1, top); }
   void OpenExternal(const QString& url) override { FWindow.OnUrl(url); }
   void Repaint() override { FWindow.FView->InvalidatePages(); }
-  QStringList* DrillState() override {
-    return FWindow.FRePrepare ? &FWindow.FDrillState : nullptr;
-  }
+  QStringList* DrillState() override { return FWindow.FRePrepare ? &FWindow.FDrillState : nullptr; }
   // Deferred: the click that asked for it is still being handled on the old pages.
   void PrepareAgain() override {
     QTimer::singleShot(0, &FWindow, [window = &FWindow] { window->OnDrillDown(); });
@@ -157,9 +155,8 @@ PreviewWindow::PreviewWindow(TfrxReport& report, TfrxPreviewPages& pages, QWidge
     ApplyZoomText();
     UpdateStatus();
   });
-  connect(FOutline, &OutlinePanel::GoTo, this, [this](int page, double top) {
-    GoToPage(page, top);
-  });
+  connect(FOutline, &OutlinePanel::GoTo, this,
+          [this](int page, double top) { GoToPage(page, top); });
   connect(FThumbnails, &ThumbnailPanel::GoTo, this, [this](int page) { GoToPage(page); });
   connect(FFindBar, &FindBar::Find, this, &PreviewWindow::FindFromBar);
 
@@ -206,8 +203,10 @@ void PreviewWindow::BuildActions() {
   QAction* zoomOut = AddAction("ZoomOutB", u"clZoomOut", &PreviewWindow::ZoomOut);
   zoomOut->setShortcut(QKeySequence::ZoomOut);
   zoomOut->setIcon(icon(QStyle::SP_ArrowDown));
-  AddAction("FirstB", u"clFirst", &PreviewWindow::First)->setIcon(icon(QStyle::SP_MediaSkipBackward));
-  AddAction("PriorB", u"clPrior", &PreviewWindow::Prior)->setIcon(icon(QStyle::SP_MediaSeekBackward));
+  AddAction("FirstB", u"clFirst", &PreviewWindow::First)
+      ->setIcon(icon(QStyle::SP_MediaSkipBackward));
+  AddAction("PriorB", u"clPrior", &PreviewWindow::Prior)
+      ->setIcon(icon(QStyle::SP_MediaSeekBackward));
   AddAction("NextB", u"clNext", &PreviewWindow::Next)->setIcon(icon(QStyle::SP_MediaSeekForward));
   AddAction("LastB", u"clLast", &PreviewWindow::Last)->setIcon(icon(QStyle::SP_MediaSkipForward));
   QAction* outline = AddAction("OutlineB", u"clOutline", &PreviewWindow::OutlineToggled);
@@ -337,9 +336,9 @@ void PreviewWindow::BuildContextMenu() {
   FContextMenu->setObjectName(QStringLiteral("ContextMenu"));
   // nullptr: a separator.
   static constexpr const char* kEntries[] = {
-      "OpenB",  "SaveB", "PrintB", "ExportB",  "EmailB", nullptr,  "FindB",
-      "ZoomInB", "ZoomOutB", nullptr, "FirstB", "PriorB", "NextB", "LastB",
-      nullptr,  "OutlineB", "ThumbB", "FullScreenB", nullptr, "CloseB"};
+      "OpenB",   "SaveB",    "PrintB", "ExportB",     "EmailB", nullptr, "FindB",
+      "ZoomInB", "ZoomOutB", nullptr,  "FirstB",      "PriorB", "NextB", "LastB",
+      nullptr,   "OutlineB", "ThumbB", "FullScreenB", nullptr,  "CloseB"};
   for (const char* name : kEntries) {
     if (!name) {
       FContextMenu->addSeparator();
@@ -375,15 +374,9 @@ void PreviewWindow::Init() {
 void PreviewWindow::ApplyPreviewOptions() {
   TfrxPreviewOptions& options = FReport.PreviewOptions();
   switch (options.ZoomMode) {
-    case TfrxZoomMode::zmWholePage:
-      ZoomToWholePage();
-      break;
-    case TfrxZoomMode::zmPageWidth:
-      ZoomToPageWidth();
-      break;
-    default:
-      SetZoom(options.Zoom > 0 ? options.Zoom : 1);
-      break;
+    case TfrxZoomMode::zmWholePage: ZoomToWholePage(); break;
+    case TfrxZoomMode::zmPageWidth: ZoomToPageWidth(); break;
+    default: SetZoom(options.Zoom > 0 ? options.Zoom : 1); break;
   }
   findChild<QAction*>(QStringLiteral("OutlineB"))->setChecked(options.OutlineVisible);
   findChild<QAction*>(QStringLiteral("ThumbB"))->setChecked(options.ThumbnailVisible);
@@ -437,9 +430,7 @@ QString PreviewWindow::ZoomStatusText() const {
   return UiText(u"clZoomPercent").arg(std::lround(Zoom() * 100));
 }
 
-QString PreviewWindow::HintStatusText() const {
-  return FUrlText.isEmpty() ? FHintText : FUrlText;
-}
+QString PreviewWindow::HintStatusText() const { return FUrlText.isEmpty() ? FHintText : FUrlText; }
 
 void PreviewWindow::UpdateStatus() {
   FPageLabel->setText(PageStatusText());
@@ -505,9 +496,8 @@ void PreviewWindow::EndBusy() {
 
 void PreviewWindow::PlaceBusyMessage() {
   const QSize size = FBusyLabel->sizeHint().expandedTo(QSize(240, 60));
-  FBusyLabel->setGeometry(QRect(QPoint((FView->width() - size.width()) / 2,
-                                       (FView->height() - size.height()) / 3),
-                                size));
+  FBusyLabel->setGeometry(QRect(
+      QPoint((FView->width() - size.width()) / 2, (FView->height() - size.height()) / 3), size));
 }
 
 void PreviewWindow::SetProgress(int value, int maximum) {
@@ -565,9 +555,7 @@ bool PreviewWindow::SaveToFile(const QString& fileName) {
   return true;
 }
 
-QString PreviewWindow::FileFilter() {
-  return UiText(u"clFP3files") + QStringLiteral(" (*.fp3)");
-}
+QString PreviewWindow::FileFilter() { return UiText(u"clFP3files") + QStringLiteral(" (*.fp3)"); }
 
 void PreviewWindow::OpenClicked() {
   const QString name = QFileDialog::getOpenFileName(this, UiText(u"clOpen"),
@@ -784,17 +772,10 @@ void PreviewWindow::DefaultKeys(const QKeyEvent& event) {
   };
   if (ctrl) {
     switch (event.key()) {
-      case Qt::Key_O:
-        click("OpenB");
-        break;
-      case Qt::Key_S:
-        click("SaveB");
-        break;
-      case Qt::Key_E:
-        click("ExportB");
-        break;
-      default:
-        break;
+      case Qt::Key_O: click("OpenB"); break;
+      case Qt::Key_S: click("SaveB"); break;
+      case Qt::Key_E: click("ExportB"); break;
+      default: break;
     }
   } else if (event.key() == Qt::Key_Escape) {
     CloseOrCancel();

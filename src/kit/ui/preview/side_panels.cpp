@@ -87,8 +87,7 @@ QImage ThumbnailModel::Thumbnail(int page) const {
   QPoint size;
   try {
     size = FPages.GetPageSize(page);
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   if (size.x() <= 0 || size.y() <= 0) size = QPoint(794, 1123);
   const double scale = double(kWidth) / size.x();
   QImage image(kWidth, int(std::lround(size.y() * scale)), QImage::Format_ARGB32_Premultiplied);
@@ -100,8 +99,7 @@ QImage ThumbnailModel::Thumbnail(int page) const {
     options.ScaleX = options.ScaleY = scale;
     try {
       DrawPage(FPages, page, painter, options);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     painter.setPen(Qt::darkGray);
     painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
   }
@@ -117,14 +115,10 @@ QImage ThumbnailModel::Thumbnail(int page) const {
 QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= FCount) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::number(index.row() + 1);
-    case Qt::DecorationRole:
-      return Thumbnail(index.row());
-    case Qt::SizeHintRole:
-      return QSize(kWidth + 16, int(kWidth * 1.5) + 24);
-    default:
-      return {};
+    case Qt::DisplayRole: return QString::number(index.row() + 1);
+    case Qt::DecorationRole: return Thumbnail(index.row());
+    case Qt::SizeHintRole: return QSize(kWidth + 16, int(kWidth * 1.5) + 24);
+    default: return {};
   }
 }
 

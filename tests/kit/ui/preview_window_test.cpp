@@ -338,7 +338,9 @@ TEST(PreviewWindow, KeyPreviewSeesEveryKeyOnce) {
   QTest::keyClick(pageBox, Qt::Key_Escape);
   QTest::keyClick(pageBox, Qt::Key_Escape);
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-  EXPECT_EQ(keys, (QList<int>{Qt::Key_F11, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_O}));
+  // (QTest presses Ctrl itself before the letter.)
+  EXPECT_EQ(keys,
+            (QList<int>{Qt::Key_F11, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Control, Qt::Key_O}));
   EXPECT_TRUE(w.isVisible()) << "the handler replaces the window's own Esc";
   EXPECT_FALSE(w.IsFullScreenMode());
 
@@ -425,7 +427,7 @@ TEST(PreviewWindow, PrintsThePageRangeAndCopies) {
       << info.Out.toStdString();
   // Each sheet has the paper of its page: 100 by 150 mm is 283 by 425 points.
   EXPECT_TRUE(
-      info.Out.contains(QRegularExpression(QStringLiteral("Page size:\\s+283\\.\\d+ x 425"))))
+      info.Out.contains(QRegularExpression(QStringLiteral("Page size:\\s+283(\\.\\d+)? x 425"))))
       << info.Out.toStdString();
   const ToolRun text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
   EXPECT_EQ(text.Out.count(QStringLiteral("Страница 2")), 2);

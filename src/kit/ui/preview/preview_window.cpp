@@ -506,7 +506,10 @@ void PreviewWindow::SetProgress(int value, int maximum) {
 }
 
 void PreviewWindow::Cancel() {
-  if (FBusy) FTerminated = true;
+  if (!FBusy) return;
+  FTerminated = true;
+  // A running export stops after the object it is on.
+  if (FRunningWalk) FRunningWalk->Terminate();
 }
 
 void PreviewWindow::CloseOrCancel() {
@@ -621,11 +624,13 @@ bool PreviewWindow::ExportWith(TfrxCustomExportFilter& filter) {
     if (FTerminated) walk.Terminate();
   };
   bool exported = false;
+  FRunningWalk = &walk;
   try {
     exported = walk.Export(&filter);
   } catch (const Exception& error) {
     ShowError(error.Message());
   }
+  FRunningWalk = nullptr;
   EndBusy();
   return exported;
 }
@@ -785,20 +790,22 @@ void PreviewWindow::DefaultKeys(const QKeyEvent& event) {
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease) {
-    FKeyInFlight = nullptr;
-  } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    // A key press travels up the parents of the widget that got it first; it is previewed once,
-    // at its first stop.
-    if (key != FKeyInFlight && (widget == this || isAncestorOf(widget))) {
-      FKeyInFlight = key;
-      QTimer::singleShot(0, this, [this] { FKeyInFlight = nullptr; });
-      if (FKeyPreview)
-        FKeyPreview(*key);
-      else
-        DefaultKeys(*key);
+    if (widget == this || isAncestorOf(widget)) {
+      // A key press a widget leaves unhandled travels on to its parents as the same event: it is
+      // previewed once, at its first stop.
+      const bool travelling = key == FKeyInFlight.Event && key->key() == FKeyInFlight.Key &&
+                              key->modifiers() == FKeyInFlight.Modifiers && FKeyInFlight.Receiver &&
+                              widget->isAncestorOf(FKeyInFlight.Receiver);
+      FKeyInFlight = {key, key->key(), key->modifiers(), widget};
+      if (!travelling) {
+        if (FKeyPreview)
+          FKeyPreview(*key);
+        else
+          DefaultKeys(*key);
+      }
     }
   } else if (event->type() == QEvent::Resize && watched == FView) {
     PlaceBusyMessage();

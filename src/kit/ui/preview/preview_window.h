@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -27,6 +28,7 @@ class QToolButton;
 namespace zarvel {
 
 class TfrxCustomExportFilter;
+class TfrxExportWalk;
 class TfrxPreviewPages;
 class TfrxReport;
 
@@ -242,7 +244,16 @@ private:
   QString FFileName;  // the file last loaded
   std::optional<TextMatch> FLastFound;
   TextQuery FLastQuery;
-  const QKeyEvent* FKeyInFlight = nullptr;  // seen once while it travels up the parents
+  // The last key press previewed and where: the same press reaching a parent is not previewed
+  // again.
+  struct KeyInFlight {
+    const QKeyEvent* Event = nullptr;
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    QPointer<QWidget> Receiver;
+  };
+  KeyInFlight FKeyInFlight;
+  TfrxExportWalk* FRunningWalk = nullptr;
 
   bool FBusy = false;
   std::atomic<bool> FTerminated{false};

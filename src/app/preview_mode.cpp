@@ -56,11 +56,12 @@ void HookButton(QWidget& window, const QString& buttonName, std::function<void()
   QObject::connect(action, &QAction::triggered, &window, [handler = std::move(handler)] { handler(); });
 }
 
-// ZARVEL_SHOW_AND_CLOSE: once the window is on the screen, the program writes "caption: " and the
-// window caption to standard output, saves what the screen shows of the window as a PNG when the
-// variable names a file, and closes the window through its ordinary close (the position is
-// stored). For runs of the real program by tests and scripts.
-void ScheduleShowAndClose(QWidget& window) {
+// ZARVEL_SHOW_AND_CLOSE: once the window is on the screen, the program writes two lines to
+// standard output, "caption: " with the window caption and "pages: " with the number of pages
+// shown, saves what the screen shows of the window as a PNG when the variable names a file, and
+// closes the window through its ordinary close (so its position is stored). For runs of the real
+// program by tests and scripts.
+void ScheduleShowAndClose(PreviewWindow& window) {
   if (!qEnvironmentVariableIsSet("ZARVEL_SHOW_AND_CLOSE")) return;
   const QString pngFile = qEnvironmentVariable("ZARVEL_SHOW_AND_CLOSE");
   QTimer::singleShot(0, &window, [&window, pngFile] {
@@ -71,7 +72,8 @@ void ScheduleShowAndClose(QWidget& window) {
     QCoreApplication::processEvents();
     if (!pngFile.isEmpty() && handle && handle->screen())
       handle->screen()->grabWindow(window.winId()).save(pngFile, "PNG");
-    std::printf("caption: %s\n", window.windowTitle().toUtf8().constData());
+    std::printf("caption: %s\npages: %d\n", window.windowTitle().toUtf8().constData(),
+                window.PageCount());
     std::fflush(stdout);
     window.close();
   });

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include "kit/ui/preview/text_search.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QComboBox;
+class QLineEdit;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -142,6 +148,8 @@ public:
   // Prepares the report again after a drill-down group header was toggled (the report came from a
   // template); returns whether pages were prepared. Without it, drill-down clicks do nothing.
   void SetRePrepare(std::function<bool()> rePrepare);
+  // Shows error texts; the default is an error box.
+  void SetErrorSink(std::function<void(const QString&)> sink);
   // Drill-down state: names of the expanded group headers, toggled by clicks.
   const QStringList& DrillState() const { return FDrillState; }
 
@@ -153,7 +161,10 @@ public:
 
   // Status bar texts: "page n of m", zoom and the URL or hint under the mouse.
   QString PageStatusText() const;
+  QString ZoomStatusText() const;
   QString HintStatusText() const;
+  // The page view (pages drawn, images cached) for tests and the benchmark.
+  PageView& View() const { return *FView; }
 
 signals:
   // The window is closing (emitted before it is destroyed): the host stores its position.
@@ -170,24 +181,39 @@ private:
   class Hooks;
   friend class Hooks;
 
+  QAction* AddAction(const char* name, const char16_t* textId, void (PreviewWindow::*slot)());
   void BuildActions();
   void BuildToolBar();
   void BuildStatusBar();
   void BuildContextMenu();
   void BuildExportMenu();
+  void ApplyPreviewOptions();
   void UpdateStatus();
-  void UpdateNavigationState();
   void ApplyZoomText();
   void ApplyPageText();
   void ShowError(const QString& text);
   // Enters the busy state with a message; false when already busy.
   bool BeginBusy(const QString& message);
   void EndBusy();
+  void PlaceBusyMessage();
   void SetProgress(int value, int maximum);
-  void OnStoreReplaced();
+  void OnStoreReplaced(int page);
   void OnDrillDown();
   void OnUrl(const QString& url);
-  void InstallKeyFilter(QObject* object);
+  // The window's own key handling, replaced by a key preview handler: Esc, F11 and the Ctrl keys
+  // of the open, save and export buttons.
+  void DefaultKeys(const QKeyEvent& event);
+  // The actions' default handlers.
+  void OpenClicked();
+  void SaveClicked();
+  void ExportClicked();
+  void FindClicked();
+  void FindFromBar(bool backwards);
+  void OutlineToggled();
+  void ThumbnailsToggled();
+  QString ProposedExportName(const TfrxCustomExportFilter& filter) const;
+  // "Prepared report (*.fp3)" for the open and save dialogs.
+  static QString FileFilter();
 
   TfrxReport& FReport;
   TfrxPreviewPages& FPages;
@@ -205,6 +231,18 @@ private:
   QProgressBar* FProgress = nullptr;
   QToolButton* FStopButton = nullptr;
   QList<TfrxCustomExportFilter*> FExportFilters;
+  TfrxCustomExportFilter* FLastExport = nullptr;
+  QComboBox* FZoomBox = nullptr;
+  QLineEdit* FPageBox = nullptr;
+  QLabel* FPageCountLabel = nullptr;
+  QWidget* FSideBar = nullptr;
+  std::unique_ptr<Hooks> FHooks;
+  QString FUrlText;
+  QString FHintText;
+  QString FFileName;  // the file last loaded
+  std::optional<TextMatch> FLastFound;
+  TextQuery FLastQuery;
+  const QKeyEvent* FKeyInFlight = nullptr;  // seen once while it travels up the parents
 
   bool FBusy = false;
   std::atomic<bool> FTerminated{false};
@@ -218,6 +256,7 @@ private:
   ExportChooser FExportChooser;
   std::function<void(const QUrl&)> FDesktopOpener;
   std::function<bool()> FRePrepare;
+  std::function<void(const QString&)> FErrorSink;
   QStringList FDrillState;
 };
 

@@ -9,10 +9,14 @@ namespace {
 
 const QString kNumbers = QStringLiteral("logicalpagenumbers");
 
+// The number `name` of `page`: none when the page or the number is not recorded yet (a page whose
+// run of numbers has not ended has no total), 0 when what is recorded is no number.
 std::optional<int> IntPropOf(TfrxXMLItem* numbers, int page, const QString& name) {
   if (!numbers || page < 0 || page >= numbers->Count()) return std::nullopt;
+  const TfrxXMLItem* item = numbers->GetItems(page);
+  if (!item->PropExists(name)) return std::nullopt;
   bool ok = false;
-  const int value = numbers->GetItems(page)->GetProp(name).toInt(&ok);
+  const int value = item->GetProp(name).toInt(&ok);
   return ok ? value : 0;
 }
 

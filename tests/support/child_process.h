@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -25,14 +26,26 @@ inline QString BinPath(const char* name) {
   return QStringLiteral(ZARVEL_BIN_DIR "/") + QString::fromUtf8(name);
 }
 
+// The caller's environment with a private runtime folder when it has none, as a desktop session
+// has: without one the GUI toolkit warns on standard error, which the tests read.
+inline QProcessEnvironment SessionEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (environment.value(QStringLiteral("XDG_RUNTIME_DIR")).isEmpty()) {
+    static const QTemporaryDir runtime;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  }
+  return environment;
+}
+
 // Runs `program` and waits for it to end. A run that takes over a minute is killed and fails the
-// test (exit code -1, no output); so does a crash.
+// test (exit code -1, no output); so does a crash. Without `environment`, the program runs in
+// SessionEnvironment().
 inline ProcessRun RunProcess(const QString& program, const QStringList& arguments,
                              const QString& workingDir = QString(),
                              const std::optional<QProcessEnvironment>& environment = std::nullopt) {
   QProcess process;
   if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-  if (environment) process.setProcessEnvironment(*environment);
+  process.setProcessEnvironment(environment ? *environment : SessionEnvironment());
   process.start(program, arguments);
   ProcessRun run;
   if (!process.waitForFinished(60000)) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include <QFile>
-#include <QProcess>
 
 namespace zarvel::test {
 
@@ -51,19 +51,8 @@ QByteArray Template(const QString& bands, const QString& reportAttributes,
 }
 
 CliRun ZarvelCli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
-  CliRun run;
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end: " << arguments.join(u' ').toStdString();
-    return run;
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+  const ProcessRun run = RunProcess(BinPath("zarvel-cli"), arguments);
+  return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 
 Files::Files() { EXPECT_TRUE(FDir.isValid()); }

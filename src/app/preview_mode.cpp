@@ -132,7 +132,7 @@ bool TFRImportDataModule::OpenPreview(const QString& FileFP3) {
 void TFRImportDataModule::SetReportFileNameAndExportDefaulPath(const QString& AFileName) {
   if (AFileName.isEmpty()) return;
   if (FPreviewForm) FPreviewForm->setWindowTitle(AFileName);
-  FReport->SetFileName(AFileName);
+  FReportFileName = AFileName;
   for (const auto& filter : frxExports) {
     if (!filter) continue;
     filter->SetDefaultPath(FolderPart(AFileName));
@@ -144,7 +144,7 @@ void TFRImportDataModule::rEzozirPreviewFormOnOpenB() {
   // A busy window loads nothing, so the file would become current without being shown.
   if (!FPreviewForm || FPreviewForm->IsBusy()) return;
   FileChoice choice = Fp3Choice(FileChoice::Kind::Open);
-  choice.folder = FolderPart(FReport->FileName());
+  choice.folder = FolderPart(FReportFileName);
   const QString chosen = FDesktop.ChooseFile(FPreviewForm.get(), choice);
   if (chosen.isEmpty()) return;
   // The chosen file becomes the current one even when it cannot be loaded: the window has shown
@@ -156,8 +156,8 @@ void TFRImportDataModule::rEzozirPreviewFormOnOpenB() {
 void TFRImportDataModule::rEzozirPreviewFormOnSaveB() {
   if (!FPreviewForm || FPreviewForm->IsBusy()) return;
   FileChoice choice = Fp3Choice(FileChoice::Kind::Save);
-  choice.folder = FolderPart(FReport->FileName());
-  choice.fileName = NamePart(FReport->FileName());
+  choice.folder = FolderPart(FReportFileName);
+  choice.fileName = NamePart(FReportFileName);
   const QString chosen = FDesktop.ChooseFile(FPreviewForm.get(), choice);
   if (!chosen.isEmpty()) FPreviewForm->SaveToFile(chosen);
 }

@@ -68,7 +68,7 @@ public:
   void SetDesktop(PreviewDesktop desktop) { FDesktop = std::move(desktop); }
 
   // Makes AFileName the current file (nothing for an empty name): the window caption, the
-  // report's FileName, and for every export filter the default folder (AFileName's folder, with
+  // report's file name (ReportFileName), and for every export filter the default folder (AFileName's folder, with
   // its trailing "/") and an empty FileName, so the next export proposes its name anew.
   void SetReportFileNameAndExportDefaulPath(const QString& AFileName);
   // The tool bar's Open: asks for a prepared report (in the current file's folder) and loads it
@@ -106,6 +106,8 @@ public:
   // The report every mode works on, and its prepared pages.
   TfrxReport& frxReport() { return *FReport; }
   TfrxPreviewPages& PreviewPages() { return *FPreviewPages; }
+  // The file the report is shown as in the preview (the current file); empty before.
+  const QString& ReportFileName() const { return FReportFileName; }
   // The filter of export type `index` (0..16); nullptr where this build has none.
   TfrxCustomExportFilter* ExportFilter(int index) const;
 
@@ -127,6 +129,7 @@ private:
   std::array<std::unique_ptr<TfrxCustomExportFilter>, 17> frxExports;
   std::unique_ptr<TfrxReport> FReport;
   std::unique_ptr<TfrxPreviewPages> FPreviewPages;
+  QString FReportFileName;
   PreviewDesktop FDesktop = SessionDesktop();
   // Destroyed before the report and its pages, which it shows.
   std::unique_ptr<PreviewWindow> FPreviewForm;

@@ -82,7 +82,7 @@ protected:
   // Caption, report file name and every filter's folder and file name name `fileName`.
   static void ExpectCurrentFile(TFRImportDataModule& host, const QString& fileName) {
     EXPECT_EQ(host.HookedPreviewForm()->windowTitle(), fileName);
-    EXPECT_EQ(host.frxReport().FileName(), fileName);
+    EXPECT_EQ(host.ReportFileName(), fileName);
     const QString folder = QFileInfo(fileName).absolutePath() + u'/';
     for (int index = 0; index < 17; ++index) {
       const TfrxCustomExportFilter* filter = host.ExportFilter(index);
@@ -120,7 +120,7 @@ TEST_F(AppPreviewMode, StartsWithTheFileAsCurrent) {
   TFRImportDataModule namedHost;
   ASSERT_TRUE(namedHost.OpenPreview(named));
   EXPECT_EQ(namedHost.HookedPreviewForm()->windowTitle(), "Продажи");
-  EXPECT_EQ(namedHost.frxReport().FileName(), named);
+  EXPECT_EQ(namedHost.ReportFileName(), named);
 }
 
 // Without a file the information report shows, named after the executable with ".fp3".

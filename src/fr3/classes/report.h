@@ -83,9 +83,6 @@ public:
   void SetDotMatrixReport(bool value) { FDotMatrixReport = value; }
   const QString& IniFile() const { return FIniFile; }
   void SetIniFile(const QString& value) { FIniFile = value; }
-  // The file the report was loaded from or is shown as (not stored in templates).
-  const QString& FileName() const { return FFileName; }
-  void SetFileName(const QString& value) { FFileName = value; }
   bool OldStyleProgress() const { return FOldStyleProgress; }
   TfrxComponent* Preview() const { return FPreview.Get(); }
   void SetPreview(TfrxComponent* value) { FPreview = value; }
@@ -109,7 +106,6 @@ private:
   bool FDotMatrixReport = false;
   TfrxEngineOptions FEngineOptions;
   QString FIniFile = QStringLiteral("\\Software\\Report Kit");
-  QString FFileName;
   bool FOldStyleProgress = false;
   TfrxRef<TfrxComponent> FPreview;
   TfrxPreviewOptions FPreviewOptions;

@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -53,7 +54,8 @@ void HookButton(QWidget& window, const QString& buttonName, std::function<void()
   QAction* action = button ? button->defaultAction() : nullptr;
   if (!action) return;
   QObject::disconnect(action, &QAction::triggered, &window, nullptr);
-  QObject::connect(action, &QAction::triggered, &window, [handler = std::move(handler)] { handler(); });
+  QObject::connect(action, &QAction::triggered, &window,
+                   [handler = std::move(handler)] { handler(); });
 }
 
 // ZARVEL_SHOW_AND_CLOSE: once the window is on the screen, the program writes two lines to

@@ -68,8 +68,9 @@ public:
   void SetDesktop(PreviewDesktop desktop) { FDesktop = std::move(desktop); }
 
   // Makes AFileName the current file (nothing for an empty name): the window caption, the
-  // report's file name (ReportFileName), and for every export filter the default folder (AFileName's folder, with
-  // its trailing "/") and an empty FileName, so the next export proposes its name anew.
+  // report's file name (ReportFileName), and for every export filter the default folder
+  // (AFileName's folder, with its trailing "/") and an empty FileName, so the next export proposes
+  // its name anew.
   void SetReportFileNameAndExportDefaulPath(const QString& AFileName);
   // The tool bar's Open: asks for a prepared report (in the current file's folder) and loads it
   // into the window; the chosen file becomes the current one. Nothing while the window is busy.

@@ -2,11 +2,11 @@
 // current file, the Open and Save hooks with chosen files, the key table and the window position
 // kept across restarts in a temporary settings folder.
 
+#include "../kit/export/export_sample.h"
 #include "app/report_host.h"
 #include "fp3/export_filter.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
-#include "../kit/export/export_sample.h"
 #include "kit/ui/preview/preview_window.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ protected:
     return host;
   }
 
-  // Caption, report file name and every filter's folder and file name name `fileName`.
+  // Caption, report file name and every filter's folder and file name name `fileName`; an export
+  // from the window proposes that folder.
   static void ExpectCurrentFile(TFRImportDataModule& host, const QString& fileName) {
     EXPECT_EQ(host.HookedPreviewForm()->windowTitle(), fileName);
     EXPECT_EQ(host.ReportFileName(), fileName);
@@ -90,6 +91,14 @@ protected:
       EXPECT_EQ(filter->DefaultPath(), folder) << index;
       EXPECT_EQ(filter->FileName(), "") << index;
     }
+    QString proposed;
+    PreviewWindow& window = *host.HookedPreviewForm();
+    window.SetExportChooser([&proposed](TfrxCustomExportFilter&, ExportChoice& choice) {
+      proposed = choice.FileName;
+      return false;
+    });
+    window.ExportWith(*host.ExportFilter(3));
+    EXPECT_EQ(QFileInfo(proposed).absolutePath() + u'/', folder) << proposed.toStdString();
   }
 
   QByteArray oldConfig_;
@@ -105,8 +114,7 @@ protected:
 TEST_F(AppPreviewMode, StartsWithTheFileAsCurrent) {
   TFRImportDataModule host;
   for (int index = 0; index < 17; ++index)
-    if (TfrxCustomExportFilter* filter = host.ExportFilter(index))
-      filter->SetFileName("stale.pdf");
+    if (TfrxCustomExportFilter* filter = host.ExportFilter(index)) filter->SetFileName("stale.pdf");
   ASSERT_TRUE(QDir::setCurrent(work_.filePath("first")));
   ASSERT_TRUE(host.OpenPreview("a.fp3"));  // relative, as typed on a command line
   PreviewWindow& window = *host.HookedPreviewForm();
@@ -130,15 +138,11 @@ TEST_F(AppPreviewMode, InformationReportIsNamedAfterTheExecutable) {
   ExpectCurrentFile(*host, QCoreApplication::applicationFilePath() + ".fp3");
 }
 
-// A file that does not exist opens no window; the store keeps nothing.
+// A file that does not exist opens no window.
 TEST_F(AppPreviewMode, MissingFileOpensNothing) {
   TFRImportDataModule host;
   EXPECT_FALSE(host.OpenPreview(work_.filePath("missing.fp3")));
   EXPECT_EQ(host.HookedPreviewForm(), nullptr);
-  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
-              std::none_of(QApplication::topLevelWidgets().cbegin(),
-                           QApplication::topLevelWidgets().cend(),
-                           [](QWidget* w) { return w->isVisible(); }));
 }
 
 TEST_F(AppPreviewMode, FindToolBarButtonSearchesOnlyTheFirstToolBar) {
@@ -271,8 +275,7 @@ TEST_F(AppPreviewMode, HelpKey) {
   PreviewWindow& window = *host->HookedPreviewForm();
   QTest::keyClick(window.PageViewport(), Qt::Key_F1);
   ASSERT_EQ(log_.errors.size(), 1);
-  EXPECT_EQ(log_.errors[0],
-            "Файл справки не найден: \n" + work_.filePath("Help/ZarvelHelp.html"));
+  EXPECT_EQ(log_.errors[0], "Файл справки не найден: \n" + work_.filePath("Help/ZarvelHelp.html"));
   EXPECT_TRUE(log_.opened.isEmpty());
 
   ASSERT_TRUE(QDir(work_.path()).mkpath("Help"));

@@ -41,9 +41,9 @@ protected:
     const QString png = work_.filePath("window.png");
     QFile::remove(png);
     environment.insert("ZARVEL_SHOW_AND_CLOSE", png);
-    const QStringList xvfbArguments = QStringList{"-a", "-s", "-screen 0 1280x1024x24",
-                                                  zarvel::test::BinPath("zarvel")} +
-                                      arguments;
+    const QStringList xvfbArguments =
+        QStringList{"-a", "-s", "-screen 0 1280x1024x24", zarvel::test::BinPath("zarvel")} +
+        arguments;
     const zarvel::test::ProcessRun run =
         zarvel::test::RunProcess("xvfb-run", xvfbArguments, work_.path(), environment);
     return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString(), QImage(png)};

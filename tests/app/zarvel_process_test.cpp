@@ -126,7 +126,9 @@ TEST_F(AppZarvelProcess, InteractiveModesRunWhenAPlatformIsNamed) {
   };
   const Case cases[] = {
       {{}, 0, "caption: " ZARVEL_BIN_DIR "/zarvel.fp3\npages: 1\n", ""},
-      {{"shown.fp3"}, 0, "caption: " + work_.filePath("shown.fp3").toStdString() + "\npages: 1\n",
+      {{"shown.fp3"},
+       0,
+       "caption: " + work_.filePath("shown.fp3").toStdString() + "\npages: 1\n",
        ""},
       {{"X.FR3"}, 0, "", ""},
       {{"x.fp3"}, 1, "", "zarvel: Invalid file format\n"},

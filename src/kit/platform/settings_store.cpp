@@ -57,8 +57,7 @@ int SettingsStore::ReadInteger(const QString& section, const QString& name,
   return ok ? value : defaultValue;
 }
 
-bool SettingsStore::ReadBool(const QString& section, const QString& name,
-                             bool defaultValue) const {
+bool SettingsStore::ReadBool(const QString& section, const QString& name, bool defaultValue) const {
   return ReadInteger(section, name, defaultValue ? 1 : 0) != 0;
 }
 
@@ -84,8 +83,7 @@ void SettingsStore::WriteBool(const QString& section, const QString& name, bool 
   WriteInteger(section, name, value ? 1 : 0);
 }
 
-void SettingsStore::WriteString(const QString& section, const QString& name,
-                                const QString& value) {
+void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
   FSettings->setValue(Key(section, name), value);
 }
 

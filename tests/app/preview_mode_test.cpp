@@ -60,6 +60,7 @@ protected:
     ASSERT_TRUE(work_.isValid());
     ASSERT_TRUE(config_.isValid());
     // The settings store lives in the user's configuration folder; point it at a fresh one.
+    oldCurrent_ = QDir::currentPath();
     oldConfig_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
     ASSERT_TRUE(QDir(work_.path()).mkpath("first"));
@@ -69,7 +70,10 @@ protected:
     WriteReport(first_, 2);
     WriteReport(second_, 3);
   }
-  void TearDown() override { qputenv("XDG_CONFIG_HOME", oldConfig_); }
+  void TearDown() override {
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
+    QDir::setCurrent(oldCurrent_);
+  }
 
   // A host whose preview shows `fileName`, with the recording desktop.
   std::unique_ptr<TFRImportDataModule> OpenHost(const QString& fileName) {
@@ -101,6 +105,7 @@ protected:
     EXPECT_EQ(QFileInfo(proposed).absolutePath() + u'/', folder) << proposed.toStdString();
   }
 
+  QString oldCurrent_;
   QByteArray oldConfig_;
   QTemporaryDir work_;
   QTemporaryDir config_;

@@ -263,9 +263,10 @@ TEST_F(AppPreviewMode, KeyTable) {
     EXPECT_EQ(mailed.count(), expected == "mail" ? 1 : 0);
     const bool chose = expected == "open" || expected == "save";
     ASSERT_EQ(log_.choices.size(), chose ? 1 : 0);
-    if (chose)
+    if (chose) {
       EXPECT_EQ(log_.choices[0].kind,
                 expected == "open" ? FileChoice::Kind::Open : FileChoice::Kind::Save);
+    }
     EXPECT_EQ(window.isVisible(), expected != "close");
     EXPECT_EQ(log_.errors.size(), expected == "help" ? 1 : 0);
     EXPECT_EQ(window.IsFullScreenMode(), expected == "full");

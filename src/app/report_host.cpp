@@ -6,6 +6,7 @@
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
 #include "kit/export/export_formats.h"
+#include "kit/ui/preview/preview_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,10 +25,12 @@ TFRImportDataModule::TFRImportDataModule() {
   FSettings.ShowProgress = false;
   FSettings.PreviewModal = false;
   FSettings.IniFile = QStringLiteral("\\Software\\Zarvel Report Utility");
+  FReport->SetIniFile(FSettings.IniFile);
 }
 
 TFRImportDataModule::~TFRImportDataModule() {
   for (auto& filter : frxExports) filter.reset();
+  FPreviewForm.reset();
   FPreviewPages.reset();
   FReport.reset();
 }
@@ -38,8 +41,6 @@ TfrxCustomExportFilter* TFRImportDataModule::ExportFilter(int index) const {
 }
 
 void TFRImportDataModule::StartDesign(const QString& /*FileFR3*/) {}
-
-void TFRImportDataModule::StartPreview(const QString& /*FileFP3*/) {}
 
 bool TFRImportDataModule::DoAction(const QString& FileName, const QString& OutputDir,
                                    const QString& ExportType) {

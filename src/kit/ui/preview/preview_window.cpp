@@ -584,7 +584,10 @@ QString PreviewWindow::ProposedExportName(const TfrxCustomExportFilter& filter) 
   QString base = RemoveInvalidFileNameChars(FReport.ReportOptions().Name);
   if (base.isEmpty() && !FFileName.isEmpty()) base = QFileInfo(FFileName).completeBaseName();
   if (base.isEmpty()) base = QStringLiteral("report");
-  const QString folder = FFileName.isEmpty() ? QDir::currentPath() : QFileInfo(FFileName).path();
+  // The host keeps each filter's default folder on the folder of the file shown.
+  QString folder = filter.DefaultPath();
+  if (folder.isEmpty())
+    folder = FFileName.isEmpty() ? QDir::currentPath() : QFileInfo(FFileName).path();
   return QDir(folder).filePath(base + filter.DefaultExt());
 }
 

@@ -6,7 +6,8 @@
 // against the pages passed and the store's page cache against PagesInCache.
 //
 // Each measure runs in a child process of its own (bench_preview --measure MODE FILE), so peak
-// memory is that measure's alone. ZARVEL_BENCH_PREVIEW_PAGES sets another page count.
+// memory is that measure's alone. ZARVEL_BENCH_PREVIEW_PAGES sets another page count,
+// ZARVEL_BENCH_PREVIEW_SCROLL the number of pages to scroll through (all by default).
 #include "fp3/engine.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
@@ -211,7 +212,11 @@ int MeasurePreview(const QString& fileName, bool scroll) {
   window.Init();
   window.show();
   window.LoadFromFile(fileName);
-  window.PageViewport()->repaint();
+  // Until the window system has shown the window and the first page is on it.
+  for (int attempt = 0; attempt < 1000 && window.View().PagesDrawn() == 0; ++attempt) {
+    QCoreApplication::processEvents();
+    window.PageViewport()->repaint();
+  }
   if (!scroll) {
     std::cout << timer.nsecsElapsed() / 1e9 << " " << StatusMegabytes("VmHWM:") << "\n";
     return window.View().PagesDrawn() > 0 ? 0 : 1;
@@ -221,13 +226,17 @@ int MeasurePreview(const QString& fileName, bool scroll) {
   QScrollBar* bar = window.View().verticalScrollBar();
   const std::int64_t drawnBefore = window.View().PagesDrawn();
   std::size_t cacheMax = 0;
+  bool limited = false;
+  const int scrollPages = qEnvironmentVariableIntValue("ZARVEL_BENCH_PREVIEW_SCROLL", &limited);
+  const int lastPage =
+      limited && scrollPages > 0 ? std::min(scrollPages, pages.Count()) - 1 : pages.Count() - 1;
   for (int y = 0;; y += bar->pageStep()) {
     bar->setValue(std::min(y, bar->maximum()));
     window.PageViewport()->repaint();
     cacheMax = std::max(cacheMax, pages.CachedPages().size());
-    if (y >= bar->maximum()) break;
+    if (y >= bar->maximum() || window.CurrentPage() >= lastPage) break;
   }
-  std::cout << timer.nsecsElapsed() / 1e9 << " " << pages.Count() << " "
+  std::cout << timer.nsecsElapsed() / 1e9 << " " << window.CurrentPage() + 1 << " "
             << window.View().PagesDrawn() - drawnBefore << " " << cacheMax << " "
             << report.PreviewOptions().PagesInCache << " " << rssStart << " "
             << StatusMegabytes("VmRSS:") << "\n";

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -377,6 +378,9 @@ TEST(PreviewWindow, ExportMenuFollowsTheFilterListAndExportsTheChosenPages) {
   ASSERT_NE(pdf, nullptr);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("out.pdf"));
+  // The proposal: the report's name cleaned for a file name, in the filter's default folder.
+  f.Loaded.Report->ReportOptions().Name = QStringLiteral("Sales: March?");
+  pdf->SetDefaultPath(dir.path());
   QString proposed;
   w.SetExportChooser([&](TfrxCustomExportFilter& filter, ExportChoice& choice) {
     EXPECT_EQ(&filter, pdf);
@@ -386,7 +390,10 @@ TEST(PreviewWindow, ExportMenuFollowsTheFilterListAndExportsTheChosenPages) {
     return true;
   });
   menu->actions()[int(expected.indexOf(pdf))]->trigger();
+  EXPECT_EQ(QFileInfo(proposed).path(), dir.path());
+  EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("Sales")));
   EXPECT_TRUE(proposed.endsWith(QStringLiteral(".pdf")));
+  EXPECT_FALSE(QFileInfo(proposed).fileName().contains(u'?'));
   const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {file});
   ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));

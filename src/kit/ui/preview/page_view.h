@@ -114,7 +114,7 @@ private:
   QHash<int, CachedImage> FImages;
   std::list<int> FImageAges;  // most recently used first
   std::int64_t FImageBytes = 0;
-  std::int64_t FImageCacheLimit = std::int64_t(256) << 20;
+  std::int64_t FImageCacheLimit = std::int64_t(64) << 20;
   double FImageRatio = 0;  // device pixel ratio of the cached images
   std::int64_t FPagesDrawn = 0;
 

@@ -27,8 +27,8 @@ bool ApplyDisplayPlan(DisplayPlan plan) {
     case DisplayPlan::Unavailable:
       std::fputs(
           "zarvel: no display available; the designer and the preview need one.\n"
-          "Set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen to run them without "
-          "windows. Batch export (zarvel INPUT OUTDIR TYPE) needs no display.\n",
+          "Set DISPLAY or WAYLAND_DISPLAY. Batch export (zarvel INPUT OUTDIR TYPE) needs no "
+          "display.\n",
           stderr);
       return false;
   }

@@ -10,6 +10,7 @@
 #include "kit/engine/report_engine.h"
 #include "kit/engine/template_loading.h"
 #include "kit/export/export_formats.h"
+#include "kit/ui/preview/preview_window.h"
 #include "scan/template_scan.h"
 
 #include <QCoreApplication>
@@ -30,10 +31,12 @@ TFRImportDataModule::TFRImportDataModule() {
   FSettings.ShowProgress = false;
   FSettings.PreviewModal = false;
   FSettings.IniFile = QStringLiteral("\\Software\\Zarvel Report Utility");
+  FReport->SetIniFile(FSettings.IniFile);
 }
 
 TFRImportDataModule::~TFRImportDataModule() {
   for (auto& filter : frxExports) filter.reset();
+  FPreviewForm.reset();
   FPreviewPages.reset();
   FReportFile.reset();
   FReport.reset();
@@ -45,8 +48,6 @@ TfrxCustomExportFilter* TFRImportDataModule::ExportFilter(int index) const {
 }
 
 void TFRImportDataModule::StartDesign(const QString& /*FileFR3*/) {}
-
-void TFRImportDataModule::StartPreview(const QString& /*FileFP3*/) {}
 
 bool TFRImportDataModule::DoAction(const QString& FileName, const QString& OutputDir,
                                    const QString& ExportType) {

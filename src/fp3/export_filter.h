@@ -95,6 +95,9 @@ public:
   // clears it when an export ends, so the next export starts over.
   const QString& FileName() const { return FFileName; }
   void SetFileName(const QString& value) { FFileName = value; }
+  // The folder an export dialog proposes when FileName has none; empty = the dialog's own.
+  const QString& DefaultPath() const { return FDefaultPath; }
+  void SetDefaultPath(const QString& value) { FDefaultPath = value; }
   // When set, the output goes here instead of FileName (the filter does not own it).
   QIODevice* Stream() const { return FStream; }
   void SetStream(QIODevice* value) { FStream = value; }
@@ -154,6 +157,7 @@ private:
   const TfrxExportOption* FindOption(const QString& name) const;
 
   QString FFileName;
+  QString FDefaultPath;
   QIODevice* FStream = nullptr;
   bool FShowDialog = true;
   bool FShowProgress = true;

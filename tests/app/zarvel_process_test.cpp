@@ -27,6 +27,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(work_.isValid());
     ASSERT_TRUE(runtime_.isValid());
+    ASSERT_TRUE(config_.isValid());
     Touch("x.fp3");
     Touch("X.FR3");
     Touch("x.txt");
@@ -47,6 +48,10 @@ protected:
     if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
     // A private runtime folder, as a desktop session has one; without it the toolkit warns.
     environment.insert("XDG_RUNTIME_DIR", runtime_.path());
+    // Window positions go to a settings folder of the test's own.
+    environment.insert("XDG_CONFIG_HOME", config_.path());
+    // The preview closes its window once shown and says what it showed.
+    environment.insert("ZARVEL_SHOW_AND_CLOSE", "");
 
     const zarvel::test::ProcessRun run = zarvel::test::RunProcess(
         zarvel::test::BinPath("zarvel"), arguments, work_.path(), environment);
@@ -69,6 +74,7 @@ protected:
 
   QTemporaryDir work_;
   QTemporaryDir runtime_;
+  QTemporaryDir config_;
 };
 
 // Without a display the interactive modes say so and end with 0; every other launch ends with 0
@@ -107,12 +113,32 @@ TEST_F(AppZarvelProcess, ArgumentTableWithoutDisplay) {
   }
 }
 
-// With a platform named the interactive modes run (and, for now, end at once) without a message.
+// With a platform named the interactive modes run: the preview shows the information report or
+// the file, named by its full path, and the designer (not in this build) ends at once. A
+// prepared report that is no XML ends the process with 1 and the loader's message.
 TEST_F(AppZarvelProcess, InteractiveModesRunWhenAPlatformIsNamed) {
-  for (const QStringList& arguments : {QStringList{}, QStringList{"x.fp3"}, QStringList{"X.FR3"}}) {
-    const ProcessResult run = Zarvel(arguments, "offscreen");
-    EXPECT_EQ(run.exitCode, 0) << arguments.join(' ').toStdString();
-    EXPECT_EQ(run.err, "") << arguments.join(' ').toStdString();
+  ASSERT_TRUE(QFile::copy(ZARVEL_FIXTURES "/draw/text.fp3", work_.filePath("shown.fp3")));
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, 0, "caption: " ZARVEL_BIN_DIR "/zarvel.fp3\npages: 1\n", ""},
+      {{"shown.fp3"},
+       0,
+       "caption: " + work_.filePath("shown.fp3").toStdString() + "\npages: 1\n",
+       ""},
+      {{"X.FR3"}, 0, "", ""},
+      {{"x.fp3"}, 1, "", "zarvel: Invalid file format\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.arguments.join(' ').toStdString();
+    const ProcessResult run = Zarvel(c.arguments, "offscreen");
+    EXPECT_EQ(run.exitCode, c.exitCode) << label;
+    EXPECT_EQ(run.out, c.out) << label;
+    EXPECT_EQ(run.err, c.err) << label;
   }
 }
 

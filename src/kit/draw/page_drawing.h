@@ -128,8 +128,8 @@ public:
   }
   virtual void Repaint() {}
 
-  // Drill-down: the names of the expanded group headers, which a click toggles; then the report
-  // is prepared again.
+  // Drill-down: the drill names of the group headers toggled away from their template's
+  // ExpandDrillDown, which a click toggles; then the report is prepared again with them.
   virtual QStringList* DrillState() { return nullptr; }
   virtual void PrepareAgain() {}
 

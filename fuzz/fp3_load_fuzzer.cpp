@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a prepared report, builds every page and asks for its size, walks the
 // navigation data, and writes the report back. Errors the system raises are expected results;
-// anything else (a crash, a leak, an uncaught exception) is a finding.
+// anything else (a crash, a leak, an uncaught exception) is a finding, and so is a report that
+// loads but whose saved copy does not load again.
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
@@ -9,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -60,9 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pages.GetLogicalTotalPages();
       pages.GetLastY(0);
     }
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    pages.SaveToStream(output);
   } catch (const zarvel::Exception&) {}
+  QBuffer output;
+  output.open(QIODevice::WriteOnly);
+  try {
+    pages.SaveToStream(output);
+  } catch (const zarvel::Exception&) {
+    return 0;
+  }
+  zarvel::TfrxReport again;
+  zarvel::TfrxPreviewPages reloaded(again);
+  output.close();
+  output.open(QIODevice::ReadOnly);
+  try {
+    reloaded.LoadFromStream(output);
+  } catch (const zarvel::Exception& error) {
+    std::fprintf(stderr, "the saved report does not load again: %s\n",
+                 error.Message().toUtf8().constData());
+    std::abort();
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "xml/xml_item_layout.h"
 #include "xml/xml_scan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr std::int64_t kReadBufferSize = std::int64_t{64} << 10;
 constexpr std::size_t kMarkerLength = 7;  // " ld=\"0\""
 
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 TfrxXMLReader::TfrxXMLReader(QIODevice& stream)
@@ -33,6 +36,7 @@ TfrxXMLReader::TfrxXMLReader(QIODevice& stream, std::unique_ptr<XmlArena> ownAre
     : FStream(stream),
       FOwnArena(std::move(ownArena)),
       FArena(arena ? *arena : *FOwnArena),
+      FBytesArena(&FArena),
       FBuffer(new char[kReadBufferSize]),
       FCur(FBuffer.get()),
       FEnd(FBuffer.get()),
@@ -195,14 +199,30 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
                            ? detail::FindUnloadMarker(textStart, textStart + sourceText)
                            : nullptr;
   const bool hasMarker = marker && marker != textStart + sourceText;
-  const std::size_t finalText = hasMarker ? sourceText - kMarkerLength : sourceText;
+  std::size_t finalText = hasMarker ? sourceText - kMarkerLength : sourceText;
+  if (hasMarker) {
+    // The marker may have stood between a stray "/" and the tag's end ("<page0 / ld="0">"): a
+    // text ending in "/" would be written back as an empty element and its children would make
+    // the saved file unreadable. The slash holds no attribute and goes with the blanks before it.
+    const std::size_t tail =
+        sourceText - kMarkerLength - static_cast<std::size_t>(marker - textStart);
+    if (tail == 0 || std::all_of(marker + kMarkerLength, textStart + sourceText, IsBlankByte)) {
+      std::size_t kept = finalText - tail;
+      while (kept && IsBlankByte(textStart[kept - 1])) --kept;
+      if (kept && textStart[kept - 1] == '/') {
+        --kept;
+        while (kept && IsBlankByte(textStart[kept - 1])) --kept;
+        finalText = kept;
+      }
+    }
+  }
   const std::size_t size = detail::BlockSize(sourceName, finalText);
   char* block = nullptr;
   std::uint8_t chunkClass = 0;
   if (size) {
     if (size <= XmlArena::kMaxRequest) {
-      block = FArena.AllocateBytes(size);
-      chunkClass = FArena.ChunkClass();
+      block = FBytesArena->AllocateBytes(size);
+      chunkClass = FBytesArena->ChunkClass();
     } else {
       block = static_cast<char*>(std::malloc(size));
       if (!block) throw std::bad_alloc();
@@ -212,7 +232,7 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
     } else if (finalText == 0) {
       std::memcpy(block, source, sourceName);
     } else {
-      const std::size_t head = static_cast<std::size_t>(marker - source);
+      const std::size_t head = std::min(static_cast<std::size_t>(marker - source), size);
       std::memcpy(block, source, head);
       std::memcpy(block + head, marker + kMarkerLength, size - head);
     }

@@ -99,5 +99,34 @@ TEST(CliPrepared, ResaveAndErrors) {
   EXPECT_EQ(missing.ExitCode, 2);
 }
 
+// A page element damaged into "<page0 / ld="0">" (a stray slash before the lazy-loading marker)
+// loads, and its resave loads again with the same pages: the slash is not written back as the end
+// of an empty page.
+TEST(CliPrepared, DamagedPageElementRoundTrips) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath(QStringLiteral("good.fp3"));
+  WriteReport(good);
+  QFile goodFile(good);
+  ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+  QByteArray bytes = goodFile.readAll();
+  ASSERT_TRUE(bytes.contains("<page0>"));
+  bytes.replace("<page0>", "<page0 / ld=\"0\">");
+  const QString damaged = dir.filePath(QStringLiteral("damaged.fp3"));
+  QFile damagedFile(damaged);
+  ASSERT_TRUE(damagedFile.open(QIODevice::WriteOnly));
+  damagedFile.write(bytes);
+  damagedFile.close();
+
+  const CliRun before = Cli({QStringLiteral("info"), damaged});
+  ASSERT_EQ(before.ExitCode, 0) << before.Err.toStdString();
+  EXPECT_EQ(before.Out, Cli({QStringLiteral("info"), good}).Out);
+  const QString resaved = dir.filePath(QStringLiteral("resaved.fp3"));
+  const CliRun resave = Cli({QStringLiteral("resave"), damaged, resaved});
+  ASSERT_EQ(resave.ExitCode, 0) << resave.Err.toStdString();
+  const CliRun after = Cli({QStringLiteral("info"), resaved});
+  EXPECT_EQ(after.ExitCode, 0) << after.Err.toStdString();
+  EXPECT_EQ(after.Out, before.Out);
+}
+
 }  // namespace
 }  // namespace zarvel

@@ -143,6 +143,11 @@ TEST(TfrxXMLReader, MarkerIsRemovedWhenReadingFully) {
   EXPECT_EQ(LoadShape("<r x=\"1\" ld=\"0\"><p  ld=\"0\"><c/></p><q a=\"1\" LD=\"0\" b=\"2\"/></r>"),
             "r[x=\"1\"](p(c),q[a=\"1\" b=\"2\"])");
   EXPECT_EQ(LoadShape("<r ld=\"0\"/>"), "r[ld=\"0\"]");  // no blank in front: not the marker
+  // A stray "/" that only the marker kept from the tag's end goes with it: left in the text, it
+  // would be written back as an empty element's end.
+  EXPECT_EQ(LoadShape("<r><p / ld=\"0\"><c/></p><q a=\"1\" / ld=\"0\" ><c/></q></r>"),
+            "r(p(c),q[a=\"1\"](c))");
+  EXPECT_EQ(LoadShape("<r><p / ld=\"0\" b=\"2\"><c/></p></r>"), "r(p[/ b=\"2\"](c))");
   TfrxXMLDocument doc;
   LoadBytes(doc, kDeclaration + "<r><p  ld=\"0\"><c/></p></r>");
   EXPECT_FALSE(doc.Root()->GetItems(0)->Unloadable());
@@ -228,12 +233,14 @@ TEST(TfrxXMLReader, EveryTruncationFails) {
 }
 
 // Guards that damaged files (random bytes overwritten, inserted or cut) load or fail with the
-// format error, with and without partial loading, and that what loads can be written.
+// format error, with and without partial loading, and that what loads is written so that it loads
+// again as the same tree.
 TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
   const QByteArray file =
       kDeclaration +
       "<preparedreport><previewpages><page0  ld=\"0\"><m1 l=\"1\" u=\"&#60;x&#62;\"/>"
-      "<b2 t=\"2\"><m3/></b2></page0><!-- c --><page1 a=\"\xD0\x96\"/></previewpages>"
+      "<b2 t=\"2\"><m3/></b2></page0><!-- c --><page1 a=\"\xD0\x96\"/><page2 / ld=\"0\"><m4/>"
+      "</page2></previewpages>"
       "</preparedreport>";
   std::mt19937 random(42);
   const char alphabet[] = "<>/!-= \"&#;ld0xa\xD0\x80";
@@ -268,7 +275,15 @@ TEST(TfrxXMLReader, DamagedFilesLoadOrFail) {
         doc.LoadItem(all[i]);
         for (int k = 0; k < all[i]->Count(); ++k) all.push_back(all[i]->GetItems(k));
       }
-      EXPECT_TRUE(test::SaveBytes(doc).startsWith("<?xml")) << damaged.toStdString();
+      const QByteArray saved = test::SaveBytes(doc);
+      TfrxXMLDocument again;
+      try {
+        LoadBytes(again, saved);
+      } catch (const TfrxInvalidXMLException&) {
+        ADD_FAILURE() << "saved copy does not load: " << damaged.toStdString();
+        continue;
+      }
+      EXPECT_EQ(Shape(again.Root()), Shape(doc.Root())) << damaged.toStdString();
     }
   }
   // Both outcomes occur in either mode, so neither path is skipped by accident.

@@ -114,49 +114,67 @@ class LibzarvelClient(unittest.TestCase):
 
     # ERP hosts call from worker threads with small stacks. Scripts nested as deep as the parsers
     # accept on a normal stack end cleanly there (the field is found, or the script is a syntax
-    # error and only its fields are missing) instead of overflowing the stack.
+    # error and only its fields are missing) instead of overflowing the stack, for every language
+    # and every construct that nests: blocks, loops, parentheses, calls and prefix operators.
     def test_deep_scripts_on_a_small_thread_stack(self):
-        # Per language: the program's start, a block's opening, the innermost statement, a block's
-        # end and the program's end.
-        scripts = {
-            "PascalScript": ("begin\n", "if 1 > 0 then begin\n", 'x := <Deep."Field">;\n', "end;\n", "end."),
-            "C++Script": ("{\n", "if (1 > 0) {\n", 'x = <Deep."Field">;\n', "}\n", "}"),
-            "JScript": ("", "if (1 > 0) {\n", 'x = <Deep."Field">;\n', "}\n", ""),
-            "BasicScript": ("", "If 1 > 0 Then\n", 'x = <Deep."Field">\n', "End If\n", ""),
+        field = '<Deep."Field">'
+        # Per language and construct: the script's start, one level's opening, the innermost part,
+        # one level's end and the script's end.
+        cases = {
+            ("PascalScript", "if"): ("begin\n", "if 1 > 0 then begin\n", f"x := {field};\n", "end;\n", "end."),
+            ("PascalScript", "while"): ("begin\n", "while 1 > 0 do\n", f"x := {field};\n", "", "end."),
+            ("PascalScript", "parentheses"): ("begin\nx := ", "(", field, ")", ";\nend."),
+            ("PascalScript", "calls"): ("begin\nx := ", "f(1, ", field, ")", ";\nend."),
+            ("PascalScript", "prefix"): ("begin\nx := ", "not ", field, "", ";\nend."),
+            ("C++Script", "if"): ("{\n", "if (1 > 0) {\n", f"x = {field};\n", "}\n", "}"),
+            ("C++Script", "blocks"): ("{\n", "{\n", f"x = {field};\n", "}\n", "}"),
+            ("C++Script", "parentheses"): ("{\nx = ", "(", field, ")", ";\n}"),
+            ("C++Script", "calls"): ("{\nx = ", "f(1, ", field, ")", ";\n}"),
+            ("C++Script", "prefix"): ("{\nx = ", "!", field, "", ";\n}"),
+            ("JScript", "if"): ("", "if (1 > 0) {\n", f"x = {field};\n", "}\n", ""),
+            ("JScript", "while"): ("", "while (1 > 0) {\n", f"x = {field};\n", "}\n", ""),
+            ("JScript", "parentheses"): ("x = ", "(", field, ")", ";\n"),
+            ("JScript", "calls"): ("x = ", "f(1, ", field, ")", ";\n"),
+            ("JScript", "prefix"): ("x = ", "-", field, "", ";\n"),
+            ("BasicScript", "if"): ("", "If 1 > 0 Then\n", f"x = {field}\n", "End If\n", ""),
+            ("BasicScript", "while"): ("", "While 1 > 0\n", f"x = {field}\n", "Wend\n", ""),
+            ("BasicScript", "parentheses"): ("x = ", "(", field, ")", "\n"),
+            ("BasicScript", "calls"): ("x = ", "f(1, ", field, ")", "\n"),
+            ("BasicScript", "prefix"): ("x = ", "Not ", field, "", "\n"),
         }
         # An instrumented library needs far more stack per frame; the bound it must respect is the same.
         small_stack = 512 * 1024 if "asan" in os.environ.get("LD_PRELOAD", "") else 128 * 1024
 
-        def template(language, depth):
-            head, open_block, statement, close_block, tail = scripts[language]
-            script = head + open_block * depth + statement + close_block * depth + tail
+        def template(case, depth):
+            head, open_level, inner, close_level, tail = cases[case]
+            script = head + open_level * depth + inner + close_level * depth + tail
             escaped = (script.replace("&", "&#38;").replace("<", "&#60;").replace(">", "&#62;")
                        .replace('"', "&#34;").replace("\n", "&#10;"))
             return ('<?xml version="1.0" encoding="utf-8" standalone="no"?>'
-                    f'<TfrxReport ScriptLanguage="{language}" ScriptText.Text="{escaped}">'
+                    f'<TfrxReport ScriptLanguage="{case[0]}" ScriptText.Text="{escaped}">'
                     '<TfrxReportPage Name="Page1"><TfrxMemoView Name="Memo1" Text="[Shallow.&#34;Field&#34;]"/>'
                     '</TfrxReportPage></TfrxReport>').encode("utf-8")
 
-        def finds_deep_field(language, depth):
-            text, error = self.get_ds_fields(template(language, depth))
+        def finds_deep_field(case, depth):
+            text, error = self.get_ds_fields(template(case, depth))
             self.assertEqual(error, "")
             return "Deep.Field" + STAR in text
 
-        for language in scripts:
-            with self.subTest(language=language):
+        for case in cases:
+            with self.subTest(language=case[0], construct=case[1]):
                 # The deepest nesting the parser accepts on this (large) stack.
                 low, high = 1, 1024
-                self.assertTrue(finds_deep_field(language, low))
+                self.assertTrue(finds_deep_field(case, low))
                 while low + 1 < high:
                     middle = (low + high) // 2
-                    if finds_deep_field(language, middle):
+                    if finds_deep_field(case, middle):
                         low = middle
                     else:
                         high = middle
                 results = []
                 previous = threading.stack_size(small_stack)
                 try:
-                    worker = threading.Thread(target=lambda: results.append(self.get_ds_fields(template(language, low))))
+                    worker = threading.Thread(target=lambda: results.append(self.get_ds_fields(template(case, low))))
                     worker.start()
                     worker.join()
                 finally:

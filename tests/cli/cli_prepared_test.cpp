@@ -109,8 +109,12 @@ TEST(CliPrepared, DamagedPageElementRoundTrips) {
   QFile goodFile(good);
   ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
   QByteArray bytes = goodFile.readAll();
-  ASSERT_TRUE(bytes.contains("<page0>"));
-  bytes.replace("<page0>", "<page0 / ld=\"0\">");
+  // The first page element (empty here) gets a stray slash, the marker and one record.
+  const qsizetype page = bytes.indexOf("<page0");
+  ASSERT_GE(page, 0);
+  const qsizetype tagEnd = bytes.indexOf("/>", page);
+  ASSERT_GT(tagEnd, page);
+  bytes.replace(tagEnd, 2, " / ld=\"0\"><x/></page0>");
   const QString damaged = dir.filePath(QStringLiteral("damaged.fp3"));
   QFile damagedFile(damaged);
   ASSERT_TRUE(damagedFile.open(QIODevice::WriteOnly));

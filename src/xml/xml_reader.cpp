@@ -36,7 +36,6 @@ TfrxXMLReader::TfrxXMLReader(QIODevice& stream, std::unique_ptr<XmlArena> ownAre
     : FStream(stream),
       FOwnArena(std::move(ownArena)),
       FArena(arena ? *arena : *FOwnArena),
-      FBytesArena(&FArena),
       FBuffer(new char[kReadBufferSize]),
       FCur(FBuffer.get()),
       FEnd(FBuffer.get()),
@@ -221,8 +220,8 @@ bool TfrxXMLReader::AssignTag(TfrxXMLItem* item, std::size_t nameLength, std::si
   std::uint8_t chunkClass = 0;
   if (size) {
     if (size <= XmlArena::kMaxRequest) {
-      block = FBytesArena->AllocateBytes(size);
-      chunkClass = FBytesArena->ChunkClass();
+      block = FArena.AllocateBytes(size);
+      chunkClass = FArena.ChunkClass();
     } else {
       block = static_cast<char*>(std::malloc(size));
       if (!block) throw std::bad_alloc();

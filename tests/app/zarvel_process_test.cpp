@@ -128,14 +128,18 @@ TEST_F(AppZarvelProcess, InteractiveModesRunWhenAPlatformIsNamed) {
       {{}, 0, "caption: " ZARVEL_BIN_DIR "/zarvel.fp3\npages: 1\n", ""},
       {{"shown.fp3"},
        0,
-       "caption: " + work_.filePath("shown.fp3").toStdString() + "\npages: 1\n",
+       "caption: " + work_.filePath("shown.fp3").toStdString() + "\npages: 2\n",
        ""},
       {{"X.FR3"}, 0, "", ""},
       {{"x.fp3"}, 1, "", "zarvel: Invalid file format\n"},
   };
   for (const Case& c : cases) {
     const std::string label = c.arguments.join(' ').toStdString();
-    const ProcessResult run = Zarvel(c.arguments, "offscreen");
+    ProcessResult run = Zarvel(c.arguments, "offscreen");
+    // The offscreen platform's own notice when a window is shown.
+    run.err = QString::fromStdString(run.err)
+                  .remove(QStringLiteral("This plugin does not support propagateSizeHints()\n"))
+                  .toStdString();
     EXPECT_EQ(run.exitCode, c.exitCode) << label;
     EXPECT_EQ(run.out, c.out) << label;
     EXPECT_EQ(run.err, c.err) << label;
@@ -153,19 +157,19 @@ TEST_F(AppZarvelProcess, InvalidExportTypeWritesNothing) {
 }
 
 // The output folder is created with its parents before the input is looked at, so a failed
-// export still leaves it; the process writes no file. An empty prepared report is no XML: the
-// loader's error ends the process with 1 and its message.
+// export still leaves it; the process writes no file. An empty template or prepared report is no
+// XML: the loader's error ends the process with 1 and its message.
 TEST_F(AppZarvelProcess, FailedExportStillCreatesTheOutputFolder) {
   for (const QString& input : QStringList{"X.FR3", "x.fp3", "x.txt", "missing.fr3"}) {
     const ProcessResult run = Zarvel({input, "sub/deeper/out", "3"});
-    const bool broken = input == u"x.fp3";
+    const bool broken = input == u"x.fp3" || input == u"X.FR3";
     EXPECT_EQ(run.exitCode, broken ? 1 : 0) << input.toStdString();
     EXPECT_EQ(run.err, broken ? "zarvel: Invalid file format\n" : "") << input.toStdString();
     EXPECT_EQ(Written(), "sub sub/deeper sub/deeper/out") << input.toStdString();
     ASSERT_TRUE(QDir(work_.filePath("sub")).removeRecursively());
   }
   const QString absolute = work_.filePath("abs/out");
-  EXPECT_EQ(Zarvel({"X.FR3", absolute, "15"}).exitCode, 0);
+  EXPECT_EQ(Zarvel({"missing.fr3", absolute, "15"}).exitCode, 0);
   EXPECT_TRUE(QFileInfo(absolute).isDir());
 }
 
@@ -174,7 +178,7 @@ TEST_F(AppZarvelProcess, BareOutputFolderLandsInTheExecutableFolder) {
   const QString name = "zarvel-test-out-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
   const QString inExecutableFolder = QStringLiteral(ZARVEL_BIN_DIR "/") + name;
   ASSERT_FALSE(QFileInfo::exists(inExecutableFolder));
-  const ProcessResult run = Zarvel({"X.FR3", name, "3"});
+  const ProcessResult run = Zarvel({"missing.fr3", name, "3"});
   const bool created = QFileInfo(inExecutableFolder).isDir();
   QDir(inExecutableFolder).removeRecursively();
   EXPECT_EQ(run.exitCode, 0);

@@ -52,9 +52,12 @@ void TfrxPreviewPages::CopyProperties(TfrxComponent& source, TfrxComponent& targ
   serializer.ClearFixups();
 }
 
+// None for an object whose class cannot be created (an opaque object kept from the file): it has
+// no part in prepared pages.
 std::unique_ptr<TfrxComponent> TfrxPreviewPages::CloneObject(TfrxComponent& obj) {
   auto clone = std::unique_ptr<TfrxComponent>(
       static_cast<TfrxComponent*>(obj.ClassInfo().Create().release()));
+  if (!clone) return nullptr;
   if (obj.InheritsFrom(TfrxPictureView::StaticClass())) {
     // The picture itself stays with the template object: prepared pages keep it in the cache.
     auto& picture = static_cast<TfrxPictureView&>(obj);
@@ -100,11 +103,13 @@ void TfrxPreviewPages::AddSourcePage(TfrxReportPage* page) {
 
   const auto cloneChildren = [&](auto& self, TfrxComponent& from, TfrxComponent& into) -> void {
     for (TfrxComponent* child : from.Objects()) {
-      if (!(ComponentStyle(*child) & csPreviewVisible)) {
+      std::unique_ptr<TfrxComponent> copy;
+      if (ComponentStyle(*child) & csPreviewVisible) copy = CloneObject(*child);
+      if (!copy) {
         pairs.push_back({child, nullptr});
         continue;
       }
-      TfrxComponent* clone = into.Add(CloneObject(*child));
+      TfrxComponent* clone = into.Add(std::move(copy));
       clone->SetName(child->Name());
       pairs.push_back({child, clone});
       self(self, *child, *clone);
@@ -127,7 +132,9 @@ void TfrxPreviewPages::AddSourcePage(TfrxReportPage* page) {
 void TfrxPreviewPages::AddToSourcePage(TfrxComponent* obj) {
   if (FSourcePages.empty()) return;
   TfrxReportPage& page = *FSourcePages.back();
-  TfrxComponent* clone = page.Add(CloneObject(*obj));
+  std::unique_ptr<TfrxComponent> copy = CloneObject(*obj);
+  if (!copy) return;
+  TfrxComponent* clone = page.Add(std::move(copy));
   clone->CreateUniqueName();
   RegisterSourceObject(*obj, *clone, AliasBase(*clone), static_cast<int>(FSourcePages.size()) - 1);
 }

@@ -6,13 +6,13 @@
 // one page of about 60 objects built from its records in under a millisecond; memory flat while
 // every page is built in order with the page cache cleared after each.
 // ZARVEL_BENCH_FP3_PAGES sets another page count for a quick run.
-#include "fp3/engine.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
-#include "fr3/model/class_registry.h"
+#include "page_building.h"
+#include "process_status.h"
 #include "xml/xml_document.h"
 #include "xml/xml_item.h"
 
@@ -33,44 +33,9 @@
 namespace {
 
 using namespace zarvel;
+using bench::Create;
 
-int PageCount() {
-  bool ok = false;
-  const int pages = qEnvironmentVariableIntValue("ZARVEL_BENCH_FP3_PAGES", &ok);
-  return ok && pages > 0 ? pages : 20000;
-}
-
-// A /proc/self/status value in megabytes ("VmRSS", "VmHWM").
-double StatusMegabytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key))
-      return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1)
-                 .trimmed()
-                 .split(' ')[0]
-                 .toDouble() /
-             1024;
-  return 0;
-}
-
-class BenchEngine : public TfrxCustomEngine {
-public:
-  bool Running() const override { return true; }
-  bool DoublePass() const override { return false; }
-  bool FinalPass() const override { return true; }
-  double CurY() const override { return Y; }
-  int TotalPages() const override { return 0; }
-  double Y = 0;
-};
-
-TfrxComponent* Create(const char* className, TfrxComponent& parent, const QString& name) {
-  auto made = TfrxClassRegistry::Instance().Find(std::string_view(className))->Create();
-  auto* component =
-      parent.Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(made.release())));
-  component->SetName(name);
-  return component;
-}
+int PageCount() { return bench::PageCountFromEnvironment("ZARVEL_BENCH_FP3_PAGES", 20000); }
 
 // The report, its store and the file the store was saved to, made once for all benchmarks.
 struct Shared {
@@ -116,7 +81,7 @@ struct Shared {
     QElapsedTimer timer;
     timer.start();
     Built = std::make_unique<TfrxPreviewPages>(Template);
-    BenchEngine engine;
+    bench::StillEngine engine;
     Built->SetEngine(&engine);
     Built->Initialize();
     Built->BeginPass();
@@ -257,13 +222,13 @@ void WalkAllPages(benchmark::State& state) {
   double middle = 0;
   double end = 0;
   for (auto _ : state) {
-    start = StatusMegabytes("VmRSS:");
+    start = bench::StatusMegabytes("VmRSS");
     for (int i = 0; i < pages.Count(); ++i) {
       pages.GetPage(i);
       pages.ClearPageCache();
-      if (i == pages.Count() / 2) middle = StatusMegabytes("VmRSS:");
+      if (i == pages.Count() / 2) middle = bench::StatusMegabytes("VmRSS");
     }
-    end = StatusMegabytes("VmRSS:");
+    end = bench::StatusMegabytes("VmRSS");
   }
   state.counters["rss_start_MB"] = start;
   state.counters["rss_middle_MB"] = middle;
@@ -287,7 +252,7 @@ int main(int argc, char** argv) {
     TfrxReport report;
     TfrxPreviewPages pages(report);
     pages.LoadFromFile(QString::fromLocal8Bit(argv[2]), true);
-    std::cout << StatusMegabytes("VmHWM:") << "\n";
+    std::cout << bench::StatusMegabytes("VmHWM") << "\n";
     return 0;
   }
   benchmark::Initialize(&argc, argv);

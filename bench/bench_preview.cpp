@@ -8,14 +8,14 @@
 // Each measure runs in a child process of its own (bench_preview --measure MODE FILE), so peak
 // memory is that measure's alone. ZARVEL_BENCH_PREVIEW_PAGES sets another page count,
 // ZARVEL_BENCH_PREVIEW_SCROLL the number of pages to scroll through (all by default).
-#include "fp3/engine.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
-#include "fr3/model/class_registry.h"
 #include "kit/ui/preview/page_view.h"
 #include "kit/ui/preview/preview_window.h"
+#include "page_building.h"
+#include "process_status.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,43 +36,9 @@
 namespace {
 
 using namespace zarvel;
+using bench::Create;
 
-int PageCount() {
-  bool ok = false;
-  const int pages = qEnvironmentVariableIntValue("ZARVEL_BENCH_PREVIEW_PAGES", &ok);
-  return ok && pages > 0 ? pages : 20000;
-}
-
-// A /proc/self/status value in megabytes ("VmRSS", "VmHWM").
-double StatusMegabytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key))
-      return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1)
-                 .trimmed()
-                 .split(' ')[0]
-                 .toDouble() /
-             1024;
-  return 0;
-}
-
-class BenchEngine : public TfrxCustomEngine {
-public:
-  bool Running() const override { return true; }
-  bool DoublePass() const override { return false; }
-  bool FinalPass() const override { return true; }
-  double CurY() const override { return 0; }
-  int TotalPages() const override { return 0; }
-};
-
-TfrxComponent* Create(const char* className, TfrxComponent& parent, const QString& name) {
-  auto made = TfrxClassRegistry::Instance().Find(std::string_view(className))->Create();
-  auto* component =
-      parent.Add(std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(made.release())));
-  component->SetName(name);
-  return component;
-}
+int PageCount() { return bench::PageCountFromEnvironment("ZARVEL_BENCH_PREVIEW_PAGES", 20000); }
 
 // Writes the large report as the engine makes one: a source page and records per page.
 void WriteLargeReport(const QString& fileName) {
@@ -96,7 +62,7 @@ void WriteLargeReport(const QString& fileName) {
   const QString filler =
       QStringLiteral("Поставка по договору № %1 от 12.03.2024, склад «Север», партия %2; ");
   TfrxPreviewPages pages(report);
-  BenchEngine engine;
+  bench::StillEngine engine;
   pages.SetEngine(&engine);
   pages.Initialize();
   pages.BeginPass();
@@ -198,7 +164,7 @@ int MeasureBare(const QString& fileName) {
   TfrxReport report;
   TfrxPreviewPages pages(report);
   pages.LoadFromFile(fileName, true);
-  std::cout << timer.nsecsElapsed() / 1e9 << " " << StatusMegabytes("VmHWM:") << "\n";
+  std::cout << timer.nsecsElapsed() / 1e9 << " " << bench::StatusMegabytes("VmHWM") << "\n";
   return 0;
 }
 
@@ -218,10 +184,10 @@ int MeasurePreview(const QString& fileName, bool scroll) {
     window.PageViewport()->repaint();
   }
   if (!scroll) {
-    std::cout << timer.nsecsElapsed() / 1e9 << " " << StatusMegabytes("VmHWM:") << "\n";
+    std::cout << timer.nsecsElapsed() / 1e9 << " " << bench::StatusMegabytes("VmHWM") << "\n";
     return window.View().PagesDrawn() > 0 ? 0 : 1;
   }
-  const double rssStart = StatusMegabytes("VmRSS:");
+  const double rssStart = bench::StatusMegabytes("VmRSS");
   timer.restart();
   QScrollBar* bar = window.View().verticalScrollBar();
   const std::int64_t drawnBefore = window.View().PagesDrawn();
@@ -239,7 +205,7 @@ int MeasurePreview(const QString& fileName, bool scroll) {
   std::cout << timer.nsecsElapsed() / 1e9 << " " << window.CurrentPage() + 1 << " "
             << window.View().PagesDrawn() - drawnBefore << " " << cacheMax << " "
             << report.PreviewOptions().PagesInCache << " " << rssStart << " "
-            << StatusMegabytes("VmRSS:") << "\n";
+            << bench::StatusMegabytes("VmRSS") << "\n";
   return 0;
 }
 

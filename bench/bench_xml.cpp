@@ -13,6 +13,7 @@
 // files are generated only when a benchmark that needs them runs.
 
 #include "bench_xml_files.h"
+#include "process_status.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -32,9 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,26 +141,17 @@ void Compare(benchmark::State& state, const GeneratedFile& file, Loader other) {
 // --- peak memory, in a fresh child process
 // -----------------------------------------------------------
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
-  return 0;
-}
-
 // Child side: prints "<VmRSS before> <VmHWM after>" in KiB.
 int PeakChild(const std::string& loader, const std::string& path) {
-  const long before = StatusKilobytes("VmRSS");
+  const long before = zarvel::bench::StatusKilobytes("VmRSS");
   if (loader == "ours") {
     zarvel::TfrxXMLDocument doc;
     doc.LoadFromFile(QString::fromStdString(path));
-    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+    std::printf("%ld %ld\n", before, zarvel::bench::StatusKilobytes("VmHWM"));
   } else {
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str(), pugi::parse_minimal)) return 1;
-    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+    std::printf("%ld %ld\n", before, zarvel::bench::StatusKilobytes("VmHWM"));
   }
   return 0;
 }

@@ -6,7 +6,6 @@
 #include "../kit/export/export_tool.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -23,17 +22,12 @@ protected:
   }
 
   int Zarvel(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(FWork.path());
-    process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel"), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    FErr = QString::fromUtf8(process.readAllStandardError());
-    return process.exitCode();
+    const test::ProcessRun run = test::RunProcess(test::BinPath("zarvel"), arguments,
+                                                  {.WorkingDir = FWork.path(),
+                                                   .Environment = test::HeadlessEnvironment(),
+                                                   .TimeoutMs = 120000});
+    FErr = QString::fromUtf8(run.Err);
+    return run.ExitCode;
   }
   QStringList Out() const { return QDir(FWork.filePath("out")).entryList(QDir::Files, QDir::Name); }
 

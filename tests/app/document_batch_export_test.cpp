@@ -5,7 +5,6 @@
 #include "../kit/export/export_tool.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,17 +13,11 @@ namespace zarvel {
 namespace {
 
 int Zarvel(const QString& work, const QStringList& arguments, QString& err) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
-  process.setProcessEnvironment(environment);
-  process.setWorkingDirectory(work);
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel"), arguments);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  err = QString::fromUtf8(process.readAllStandardError());
-  return process.exitCode();
+  const test::ProcessRun run = test::RunProcess(
+      test::BinPath("zarvel"), arguments,
+      {.WorkingDir = work, .Environment = test::HeadlessEnvironment(), .TimeoutMs = 120000});
+  err = QString::fromUtf8(run.Err);
+  return run.ExitCode;
 }
 
 TEST(DocumentBatchExport, EveryTypeWritesAReadableFile) {

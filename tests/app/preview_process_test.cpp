@@ -32,10 +32,7 @@ protected:
 
   // Runs zarvel with `arguments` in the working folder on a fresh virtual display.
   ShownWindow Show(const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
+    QProcessEnvironment environment = zarvel::test::HeadlessEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime_.path());
     environment.insert("XDG_CONFIG_HOME", config_.path());
     const QString png = work_.filePath("window.png");
@@ -44,8 +41,8 @@ protected:
     const QStringList xvfbArguments =
         QStringList{"-a", "-s", "-screen 0 1280x1024x24", zarvel::test::BinPath("zarvel")} +
         arguments;
-    const zarvel::test::ProcessRun run =
-        zarvel::test::RunProcess("xvfb-run", xvfbArguments, work_.path(), environment);
+    const zarvel::test::ProcessRun run = zarvel::test::RunProcess(
+        "xvfb-run", xvfbArguments, {.WorkingDir = work_.path(), .Environment = environment});
     return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString(), QImage(png)};
   }
 

@@ -41,10 +41,7 @@ protected:
   // Runs zarvel in the working folder with neither a display nor a Qt platform named, unless
   // `platform` names one.
   ProcessResult Zarvel(const QStringList& arguments, const QString& platform = QString()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
+    QProcessEnvironment environment = zarvel::test::HeadlessEnvironment();
     if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
     // A private runtime folder, as a desktop session has one; without it the toolkit warns.
     environment.insert("XDG_RUNTIME_DIR", runtime_.path());
@@ -53,8 +50,9 @@ protected:
     // The preview closes its window once shown and says what it showed.
     environment.insert("ZARVEL_SHOW_AND_CLOSE", "");
 
-    const zarvel::test::ProcessRun run = zarvel::test::RunProcess(
-        zarvel::test::BinPath("zarvel"), arguments, work_.path(), environment);
+    const zarvel::test::ProcessRun run =
+        zarvel::test::RunProcess(zarvel::test::BinPath("zarvel"), arguments,
+                                 {.WorkingDir = work_.path(), .Environment = environment});
     return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
   }
 

@@ -1,12 +1,13 @@
 // zarvel-cli on files and outputs that are not what a command expects: cut-off and deeply nested
 // templates, special files as input and as target, unwritable standard output, long echoes.
 
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,55 +25,16 @@ struct CliRun {
   std::string err;
 };
 
-struct CliOptions {
-  QByteArray stdinBytes;  // written to standard input
-  QString stdinFile;      // or standard input read from this file
-  QString stdoutFile;     // standard output into this file instead of a pipe
-};
+using zarvel::test::RunOptions;
 
-CliOptions InputBytes(const QByteArray& bytes) {
-  CliOptions options;
-  options.stdinBytes = bytes;
-  return options;
-}
+RunOptions InputBytes(const QByteArray& bytes) { return {.Input = bytes}; }
+RunOptions InputFrom(const QString& file) { return {.InputFile = file}; }
+RunOptions OutputTo(const QString& file) { return {.OutputFile = file}; }
 
-CliOptions InputFrom(const QString& file) {
-  CliOptions options;
-  options.stdinFile = file;
-  return options;
-}
-
-CliOptions OutputTo(const QString& file) {
-  CliOptions options;
-  options.stdoutFile = file;
-  return options;
-}
-
-CliRun ZarvelCli(const QStringList& arguments, const CliOptions& options = {}) {
-  QProcess process;
-  if (!options.stdinFile.isEmpty()) process.setStandardInputFile(options.stdinFile);
-  if (!options.stdoutFile.isEmpty()) process.setStandardOutputFile(options.stdoutFile);
-  process.start(QStringLiteral(ZARVEL_BIN_DIR "/zarvel-cli"), arguments);
-  CliRun run;
-  if (!process.waitForStarted()) {
-    ADD_FAILURE() << "zarvel-cli did not start";
-    return run;
-  }
-  if (options.stdinFile.isEmpty()) {
-    process.write(options.stdinBytes);
-    process.closeWriteChannel();
-  }
-  if (!process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "zarvel-cli did not end: " << arguments.join(' ').toStdString();
-    return run;
-  }
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(' ').toStdString();
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
+CliRun ZarvelCli(const QStringList& arguments, const RunOptions& options = {}) {
+  const zarvel::test::ProcessRun run =
+      zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), arguments, options);
+  return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n";

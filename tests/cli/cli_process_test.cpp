@@ -18,8 +18,8 @@ struct ProcessResult {
 };
 
 ProcessResult ZarvelCli(const QStringList& arguments, const QString& workingDir = QString()) {
-  const zarvel::test::ProcessRun run =
-      zarvel::test::RunProcess(zarvel::test::BinPath("zarvel-cli"), arguments, workingDir);
+  const zarvel::test::ProcessRun run = zarvel::test::RunProcess(
+      zarvel::test::BinPath("zarvel-cli"), arguments, {.WorkingDir = workingDir});
   return {run.ExitCode, run.Out.toStdString(), run.Err.toStdString()};
 }
 

@@ -37,18 +37,45 @@ inline QProcessEnvironment SessionEnvironment() {
   return environment;
 }
 
-// Runs `program` and waits for it to end. A run that takes over a minute is killed and fails the
-// test (exit code -1, no output); so does a crash. Without `environment`, the program runs in
-// SessionEnvironment().
+// SessionEnvironment() without a display, as a server or a batch job runs the program.
+inline QProcessEnvironment HeadlessEnvironment() {
+  QProcessEnvironment environment = SessionEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QString::fromLatin1(name));
+  return environment;
+}
+
+// How RunProcess starts a program; by default in the caller's folder and SessionEnvironment(),
+// with an empty standard input.
+struct RunOptions {
+  QString WorkingDir;
+  std::optional<QProcessEnvironment> Environment;
+  QByteArray Input;    // written to standard input, which is then closed
+  QString InputFile;   // standard input read from this file instead of Input
+  QString OutputFile;  // standard output written to this file; ProcessRun::Out stays empty
+  int TimeoutMs = 60000;
+};
+
+// Runs `program` and waits for it to end. A run that takes longer than the time-out is killed and
+// fails the test (exit code -1, no output); so does a crash.
 inline ProcessRun RunProcess(const QString& program, const QStringList& arguments,
-                             const QString& workingDir = QString(),
-                             const std::optional<QProcessEnvironment>& environment = std::nullopt) {
+                             const RunOptions& options = {}) {
   QProcess process;
-  if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-  process.setProcessEnvironment(environment ? *environment : SessionEnvironment());
+  if (!options.WorkingDir.isEmpty()) process.setWorkingDirectory(options.WorkingDir);
+  process.setProcessEnvironment(options.Environment ? *options.Environment : SessionEnvironment());
+  if (!options.InputFile.isEmpty()) process.setStandardInputFile(options.InputFile);
+  if (!options.OutputFile.isEmpty()) process.setStandardOutputFile(options.OutputFile);
   process.start(program, arguments);
   ProcessRun run;
-  if (!process.waitForFinished(60000)) {
+  if (!process.waitForStarted()) {
+    ADD_FAILURE() << program.toStdString() << " did not start";
+    return run;
+  }
+  if (options.InputFile.isEmpty()) {
+    process.write(options.Input);
+    process.closeWriteChannel();
+  }
+  if (!process.waitForFinished(options.TimeoutMs)) {
     process.kill();
     process.waitForFinished();
     ADD_FAILURE() << program.toStdString() << " did not end: " << arguments.join(' ').toStdString();

@@ -58,7 +58,7 @@ CliRun RunRender(const QStringList& arguments) {
   environment.remove(QStringLiteral("FONTCONFIG_FILE"));  // the program finds the project's own
   const ProcessRun run =
       RunProcess(BinPath("zarvel-cli"), QStringList{QStringLiteral("render")} + arguments,
-                 QString(), environment);
+                 {.Environment = environment});
   return {run.ExitCode, QString::fromUtf8(run.Err)};
 }
 

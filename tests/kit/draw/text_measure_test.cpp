@@ -3,6 +3,7 @@
 // loses the last line, and a PDF holds the same lines within the same height.
 
 #include "draw_test_util.h"
+#include "support/child_process.h"
 
 #include "fp3/property_access.h"
 #include "fr3/classes/views.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -144,20 +144,19 @@ TEST(MeasuredHeight, HoldsInPdf) {
     options.Vector = true;
     DrawView(*memo, painter, QPointF(0, 0), 1, 1, options);
   }
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(text.waitForFinished(30000));
-  QStringList lines =
-      QString::fromUtf8(text.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const ProcessRun text =
+      RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+  QStringList lines = QString::fromUtf8(text.Out).split(u'\n', Qt::SkipEmptyParts);
   for (QString& line : lines) line = line.trimmed();
   lines.removeAll(QStringLiteral("\f"));
   lines.removeAll(QString());
   EXPECT_EQ(lines, expected);
 
-  QProcess boxes;
-  boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(boxes.waitForFinished(30000));
-  const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+  const ProcessRun boxes =
+      RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  ASSERT_EQ(boxes.ExitCode, 0) << boxes.Err.toStdString();
+  const QString html = QString::fromUtf8(boxes.Out);
   double bottom = 0;
   const QRegularExpression yMax(QStringLiteral("yMax=\"([0-9.]+)\""));
   for (auto it = yMax.globalMatch(html); it.hasNext();)

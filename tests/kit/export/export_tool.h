@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "support/child_process.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,19 +17,8 @@ struct ToolRun {
 };
 
 inline ToolRun RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  ToolRun run;
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished();
-    run.Err = QStringLiteral("%1 did not finish").arg(program);
-    return run;
-  }
-  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.Out = QString::fromUtf8(process.readAllStandardOutput());
-  run.Err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  const ProcessRun run = RunProcess(program, arguments, {.TimeoutMs = 120000});
+  return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 }  // namespace zarvel::test

@@ -191,8 +191,7 @@ void TFRImportDataModule::ClickToolBarButton(const QString& buttonName) {
 void TFRImportDataModule::ShowPreviewHelp() {
   const QFileInfo help(HelpFileName());
   if (!help.isFile()) {
-    FDesktop.ShowError(FPreviewForm.get(), QStringLiteral("Файл справки не найден: ") + u'\n' +
-                                               help.absoluteFilePath());
+    FDesktop.ShowError(FPreviewForm.get(), UiText(u"clHelpNotFound").arg(help.absoluteFilePath()));
     return;
   }
   QUrl topic = QUrl::fromLocalFile(help.absoluteFilePath());

@@ -27,6 +27,7 @@ constexpr TextEntry kRussian[] = {
     {u"clCantSave", u"Не удалось сохранить файл %1:\n%2"},
     {u"clCantLoad", u"Не удалось открыть файл %1:\n%2"},
     {u"clFileNotFound", u"Файл не найден: %1"},
+    {u"clHelpNotFound", u"Файл справки не найден: \n%1"},
     {u"clPrintError", u"Не удалось напечатать отчёт."},
     // tool bar and context menu
     {u"clOpen", u"Открыть..."},

@@ -6,6 +6,7 @@
 #include "app/launch_modes.h"
 #include "app/report_host.h"
 #include "kit/draw/page_drawing.h"
+#include "kit/platform/runtime_folder.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   // The toolkit sees only the program name, so no argument of ours is taken for one of its options.
   // Exports and windows measure text with the project's fonts, so pages look alike everywhere.
   zarvel::UseProjectFontConfig(argv[0]);
+  zarvel::UsePrivateRuntimeFolder();
   int toolkitArgc = 1;
   QApplication application(toolkitArgc, argv);
   return zarvel::RunEntryRoutine(

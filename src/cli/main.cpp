@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "kit/draw/page_drawing.h"
+#include "kit/platform/runtime_folder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   const bool preparing = is("prepare") || is("text") || is("info-report");
   if (render || exporting || preparing) {
     zarvel::UseProjectFontConfig(argv[0]);
+    zarvel::UsePrivateRuntimeFolder();
     const bool display =
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (exporting || !display))

@@ -132,5 +132,25 @@ TEST(CliPrepared, DamagedPageElementRoundTrips) {
   EXPECT_EQ(after.Out, before.Out);
 }
 
+// Run by a script outside a desktop session (no runtime folder named), the commands that start the
+// GUI toolkit say nothing on standard error that is not ours.
+TEST(CliPrepared, QuietWithoutASessionRuntimeFolder) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.fp3"));
+  WriteReport(file);
+  QProcessEnvironment environment = test::HeadlessEnvironment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  environment.insert(QStringLiteral("TMPDIR"), dir.path());
+  for (const QStringList& arguments :
+       {QStringList{QStringLiteral("text"), file},
+        QStringList{QStringLiteral("export"), file, dir.filePath(QStringLiteral("out.pdf")),
+                    QStringLiteral("--format"), QStringLiteral("pdf")}}) {
+    const test::ProcessRun run =
+        test::RunProcess(test::BinPath("zarvel-cli"), arguments, {.Environment = environment});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err.toStdString(), "") << arguments.first().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zarvel

@@ -11,11 +11,11 @@ function(zarvel_add_library name)
   target_link_libraries(zarvel_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# zarvel_add_test(<name> SOURCES ... [DEPS ...] [GUI])
+# zarvel_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS ...] [TIMEOUT seconds])
 # A GoogleTest executable whose tests CTest discovers when it runs (never at build time, so the
 # build needs no display). GUI tests get a QApplication, the others a QCoreApplication.
 function(zarvel_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE zarvel_test_main_gui)
@@ -26,8 +26,14 @@ function(zarvel_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZARVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     ZARVEL_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # zarvel_add_fuzzer(<name> SOURCES ... [DEPS ...])

@@ -61,7 +61,7 @@ void ReportEngine::SkipFiltered(Cursor& cursor) {
   while (!cursor.Eof() && Step()) {
     const QVariant pass = Calc(cursor.Filter, cursor.Band);
     if (pass.typeId() == QMetaType::Bool ? pass.toBool() : pass.toDouble() != 0) return;
-    cursor.DataSet->Next();
+    MoveNext(*cursor.DataSet);
   }
 }
 
@@ -89,7 +89,7 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
     if (!cursor.Eof()) cursor.Seekable->GoToRecord((*cursor.Records)[0]);
     return true;
   }
-  cursor.DataSet->First();
+  MoveFirst(*cursor.DataSet);
   SkipFiltered(cursor);
   return true;
 }
@@ -105,7 +105,7 @@ void ReportEngine::NextRecord(Cursor& cursor) {
     ++cursor.Row;
     return;
   }
-  cursor.DataSet->Next();
+  MoveNext(*cursor.DataSet);
   SkipFiltered(cursor);
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -264,6 +265,19 @@ private:
   TfrxDataSet* BandDataSet(const BandInfo& band);
   QString DataSetFilter(const QString& userName);
   void SkipFiltered(Cursor& cursor);
+  // Moves a data set's cursor to its first or next record, then runs the script handler the
+  // template names for that event.
+  void MoveFirst(TfrxDataSet& dataSet);
+  void MoveNext(TfrxDataSet& dataSet);
+
+  // Script handlers of the report's user data sets. OnCheckEOF and OnGetValue answer through the
+  // data set's callbacks, set for the run where the host set none and taken away after it.
+  void BindDataSetHandlers();
+  void UnbindDataSetHandlers();
+  // Calls a data set's handler with `args` (var parameters come back in them); false when it
+  // failed (the error is in the list) or the run stopped.
+  bool CallDataSetHandler(const TfrxDataSet& dataSet, const QString& handler,
+                          std::span<script::Value> args);
 
   // The script runtime: made for the run, the script loaded and its main block run.
   void StartScript();
@@ -374,6 +388,11 @@ private:
   std::atomic<bool> FWatchEnd{false};
   std::thread FWatch;
   std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
+  struct DataSetHandlers {
+    QString First, Next;  // procedures run after the cursor moved
+    bool BoundEof = false, BoundValue = false;  // callbacks the run set on the data set
+  };
+  std::unordered_map<const TfrxDataSet*, DataSetHandlers> FDataSetHandlers;
 };
 
 }  // namespace zarvel

@@ -65,6 +65,20 @@ void ReportEngine::SkipFiltered(Cursor& cursor) {
   }
 }
 
+ReportEngine::BandSource& ReportEngine::SourceOf(BandInfo& band) {
+  const auto found = FBandSources.find(&band);
+  if (found != FBandSources.end()) return found->second;
+  BandSource source;
+  source.DataSet = BandDataSet(band);
+  if (source.DataSet) {
+    source.Seekable = dynamic_cast<TfrxEngineDataSet*>(source.DataSet);
+    source.Filter = DataSetFilter(source.DataSet->UserName());
+    if (!source.Filter.isEmpty() && source.Seekable)
+      source.Index = FilterIndex(*source.DataSet, source.Filter, source.Key);
+  }
+  return FBandSources.emplace(&band, std::move(source)).first->second;
+}
+
 bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
   BandInfo& band = *node.Band;
   cursor.Band = band.Band;
@@ -76,15 +90,17 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
     cursor.Row = 0;
     return true;
   }
-  cursor.DataSet = BandDataSet(band);
+  const BandSource& source = SourceOf(band);
+  cursor.DataSet = source.DataSet;
   if (!cursor.DataSet) {
     AddError(band.Band, QStringLiteral("data set not found"), band.DataSetName);
     return false;
   }
-  cursor.Seekable = dynamic_cast<TfrxEngineDataSet*>(cursor.DataSet);
-  cursor.Filter = DataSetFilter(cursor.DataSet->UserName());
-  if (!cursor.Filter.isEmpty() && cursor.Seekable) cursor.Records = IndexedRecords(cursor);
-  if (cursor.Records) {
+  cursor.Seekable = source.Seekable;
+  cursor.Filter = source.Filter;
+  if (source.Index) {
+    const auto found = source.Index->constFind(Calc(source.Key, cursor.Band).toString());
+    cursor.Records = found == source.Index->constEnd() ? &FNoRecords : &*found;
     cursor.Index = 0;
     if (!cursor.Eof()) cursor.Seekable->GoToRecord((*cursor.Records)[0]);
     return true;

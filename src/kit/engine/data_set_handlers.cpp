@@ -29,8 +29,8 @@ void ReportEngine::BindDataSetHandlers() {
       handlers.BoundEof = true;
       dataSet.OnCheckEOF = [this, name = dataSet.OnCheckEOFHandler()](const TfrxUserDataSet& set) {
         // OnCheckEOF(Sender, var Eof); a failing handler ends the data set.
-        std::array<script::Value, 2> args{
-            FScript->ObjectValue(const_cast<TfrxUserDataSet*>(&set)), script::Value(false)};
+        std::array<script::Value, 2> args{FScript->ObjectValue(const_cast<TfrxUserDataSet*>(&set)),
+                                          script::Value(false)};
         if (!CallDataSetHandler(set, name, args)) return true;
         return args[1].ToBool();
       };

@@ -183,7 +183,7 @@ private:
     QString Text;  // the expression, trimmed
     QString DataSet, Field;
     bool Resolved = false;
-    FieldRef Ref;     // Field, once resolved
+    FieldRef Ref;      // Field, once resolved
     QVariant Literal;  // Literal
     QString Name;      // Name: a system or report variable, else a script name
   };
@@ -295,7 +295,22 @@ private:
   void NextRecord(Cursor& cursor);
   // The records an equality filter of the cursor's data set selects ("<Lines."Order"> =
   // <Orders."Id">"), from an index of the field made on first use; null for other filters.
-  const std::vector<int>* IndexedRecords(Cursor& cursor);
+  // The index of the field of `dataSet` that an equality filter of it compares ("<Lines."Order">
+  // = <Orders."Id">"), made on first use, and the other side's expression (`key`); null for
+  // other filters.
+  const QHash<QString, std::vector<int>>* FilterIndex(TfrxDataSet& dataSet, const QString& filter,
+                                                      QString& key);
+  // What a data band reads, found once per band: its data set, the data set's filter and, for
+  // an indexed filter, the index and the expression giving the key.
+  struct BandSource {
+    TfrxDataSet* DataSet = nullptr;
+    TfrxEngineDataSet* Seekable = nullptr;
+    QString Filter;
+    const QHash<QString, std::vector<int>>* Index = nullptr;
+    QString Key;
+  };
+  BandSource& SourceOf(BandInfo& band);
+  std::unordered_map<const BandInfo*, BandSource> FBandSources;
   TfrxDataSet* FindDataSet(const QString& userName);
   TfrxDataSet* BandDataSet(const BandInfo& band);
   QString DataSetFilter(const QString& userName);
@@ -432,7 +447,7 @@ private:
   std::thread FWatch;
   std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
   struct DataSetHandlers {
-    QString First, Next;  // procedures run after the cursor moved
+    QString First, Next;                        // procedures run after the cursor moved
     bool BoundEof = false, BoundValue = false;  // callbacks the run set on the data set
   };
   std::unordered_map<TfrxDataSet*, DataSetHandlers> FDataSetHandlers;

@@ -87,8 +87,7 @@ QVariant ReportEngine::SystemVariable(const QString& name, bool& found) const {
   return {};
 }
 
-ReportEngine::FieldRef ReportEngine::MakeFieldRef(TfrxDataSet* dataSet,
-                                                  const QString& name) const {
+ReportEngine::FieldRef ReportEngine::MakeFieldRef(TfrxDataSet* dataSet, const QString& name) const {
   FieldRef ref{dataSet, name};
   if (const auto* columns = dynamic_cast<const TfrxEngineDataSet*>(dataSet)) {
     ref.Column = columns->ColumnOf(name);
@@ -158,7 +157,8 @@ ReportEngine::ExpressionPlan ReportEngine::MakePlan(const QString& expression) {
 ReportEngine::ExpressionPlan* ReportEngine::PlanOf(const QString& expression) {
   if (ExpressionPlan* found = FPlanIndex.value(expression)) return found;
   if (FPlans.size() >= kMaxPlans) return nullptr;
-  ExpressionPlan* plan = FPlans.emplace_back(std::make_unique<ExpressionPlan>(MakePlan(expression))).get();
+  ExpressionPlan* plan =
+      FPlans.emplace_back(std::make_unique<ExpressionPlan>(MakePlan(expression))).get();
   FPlanIndex.insert(expression, plan);
   return plan;
 }
@@ -349,35 +349,34 @@ bool ReportEngine::AggregateValue(const TfrxComponent* where, const QString& cal
   return false;
 }
 
-const std::vector<int>* ReportEngine::IndexedRecords(Cursor& cursor) {
+const QHash<QString, std::vector<int>>* ReportEngine::FilterIndex(TfrxDataSet& filtered,
+                                                                  const QString& filter,
+                                                                  QString& key) {
   QString left, right, dataSet, field;
-  if (!ParseEquality(cursor.Filter, left, right)) return nullptr;
-  QString key = right;
-  if (!ParseFieldReference(left, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet) {
+  if (!ParseEquality(filter, left, right)) return nullptr;
+  key = right;
+  if (!ParseFieldReference(left, dataSet, field) || FindDataSet(dataSet) != &filtered) {
     key = left;
-    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet)
+    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != &filtered)
       return nullptr;
   }
   // The other side must not read the filtered data set itself.
   QString otherSet, otherField;
-  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == cursor.DataSet)
+  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == &filtered)
     return nullptr;
 
-  const auto indexKey =
-      std::make_pair(static_cast<const TfrxDataSet*>(cursor.DataSet), field.toLower());
+  const auto indexKey = std::make_pair(static_cast<const TfrxDataSet*>(&filtered), field.toLower());
   auto index = FIndexes.find(indexKey);
   if (index == FIndexes.end()) {
     QHash<QString, std::vector<int>> records;
-    TfrxDataSet& data = *cursor.DataSet;
-    data.First();
-    while (!data.Eof() && Step()) {
-      records[FieldValue(dataSet, field).toString()].push_back(data.RecNo());
-      data.Next();
+    filtered.First();
+    while (!filtered.Eof() && Step()) {
+      records[FieldValue(dataSet, field).toString()].push_back(filtered.RecNo());
+      filtered.Next();
     }
     index = FIndexes.emplace(indexKey, std::move(records)).first;
   }
-  const auto found = index->second.constFind(Calc(key, cursor.Band).toString());
-  return found == index->second.constEnd() ? &FNoRecords : &*found;
+  return &index->second;
 }
 
 }  // namespace zarvel

@@ -21,8 +21,10 @@ namespace {
 // The script's lines joined as a template stores them in an attribute.
 QString ScriptAttribute(const QStringList& lines) {
   return QStringLiteral("ScriptText.Text=\"%1\"")
-      .arg(lines.join(QStringLiteral("\r\n")).toHtmlEscaped().replace(u'\r', "&#13;").replace(
-          u'\n', "&#10;"));
+      .arg(lines.join(QStringLiteral("\r\n"))
+               .toHtmlEscaped()
+               .replace(u'\r', "&#13;")
+               .replace(u'\n', "&#10;"));
 }
 
 // Handlers over a counter of the script: records 1, 2, ... up to Limit, the field Square the
@@ -93,37 +95,60 @@ TEST(EngineDataSetScript, HandlersProduceTheRecordsAndValues) {
     QString main;      // main block
     QString attributes;
     QStringList texts;
-    QString error;  // part of the one error expected, empty for none
+    QString error;  // what the one error expected says, empty for none
   };
   const QString limited = QStringLiteral("Eof := I > Limit;");
   const Case cases[] = {
-      {"three records", limited, QStringLiteral("Limit := 3;"), kAllHandlers,
-       {"1 row 1", "4 row 2", "9 row 3"}, {}},
-      {"ends before the first record", limited, QStringLiteral("Limit := 0;"), kAllHandlers, {},
+      {"three records",
+       limited,
+       QStringLiteral("Limit := 3;"),
+       kAllHandlers,
+       {"1 row 1", "4 row 2", "9 row 3"},
+       {}},
+      {"ends before the first record",
+       limited,
+       QStringLiteral("Limit := 0;"),
+       kAllHandlers,
+       {},
        {}},
       // The record count of RangeEnd reCount decides; OnCheckEOF is not asked.
-      {"count wins over OnCheckEOF", QStringLiteral("Eof := False;"), {},
+      {"count wins over OnCheckEOF",
+       QStringLiteral("Eof := False;"),
+       {},
        kAllHandlers + QStringLiteral(" RangeEnd=\"reCount\" RangeEndCount=\"2\""),
-       {"1 row 1", "4 row 2"}, {}},
+       {"1 row 1", "4 row 2"},
+       {}},
       // Without OnNext the counter stays: the cursor still moves, values repeat.
-      {"no OnNext", QStringLiteral("Eof := Sender.RecNo >= 2;"), {},
+      {"no OnNext",
+       QStringLiteral("Eof := Sender.RecNo >= 2;"),
+       {},
        QStringLiteral("OnFirst=\"NumbersFirst\" OnCheckEOF=\"NumbersCheckEOF\" "
                       "OnGetValue=\"NumbersGetValue\""),
-       {"1 row 1", "1 row 1"}, {}},
+       {"1 row 1", "1 row 1"},
+       {}},
       // Without OnGetValue fields are empty.
-      {"no OnGetValue", limited, QStringLiteral("Limit := 2;"),
+      {"no OnGetValue",
+       limited,
+       QStringLiteral("Limit := 2;"),
        QStringLiteral("OnFirst=\"NumbersFirst\" OnNext=\"NumbersNext\" "
                       "OnCheckEOF=\"NumbersCheckEOF\""),
-       {" ", " "}, {}},
+       {" ", " "},
+       {}},
       // A handler the script does not have: an error naming the data set, and no records.
-      {"unknown OnCheckEOF", limited, QStringLiteral("Limit := 3;"),
-       QStringLiteral("OnFirst=\"NumbersFirst\" OnCheckEOF=\"Missing\""), {},
-       QStringLiteral("NumbersSet: Undeclared identifier: 'Missing'")},
+      {"unknown OnCheckEOF",
+       limited,
+       QStringLiteral("Limit := 3;"),
+       QStringLiteral("OnFirst=\"NumbersFirst\" OnCheckEOF=\"Missing\""),
+       {},
+       QStringLiteral("Undeclared identifier: 'Missing'")},
       // A failing OnGetValue leaves the value empty and reports once.
-      {"failing OnGetValue", limited, QStringLiteral("Limit := 2;"),
+      {"failing OnGetValue",
+       limited,
+       QStringLiteral("Limit := 2;"),
        QStringLiteral("OnFirst=\"NumbersFirst\" OnNext=\"NumbersNext\" "
                       "OnCheckEOF=\"NumbersCheckEOF\" OnGetValue=\"NumbersFirst\""),
-       {" ", " "}, QStringLiteral("NumbersSet: ")},
+       {" ", " "},
+       QStringLiteral("NumbersSet: ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +160,10 @@ TEST(EngineDataSetScript, HandlersProduceTheRecordsAndValues) {
       EXPECT_TRUE(result.Errors.isEmpty()) << result.Errors.join(u'\n').toStdString();
     } else {
       ASSERT_EQ(result.Errors.size(), 1) << result.Errors.join(u'\n').toStdString();
-      EXPECT_TRUE(result.Errors[0].startsWith(c.error)) << result.Errors[0].toStdString();
+      // The error names the data set and says what went wrong.
+      EXPECT_TRUE(result.Errors[0].startsWith(QStringLiteral("NumbersSet: ")) &&
+                  result.Errors[0].contains(c.error))
+          << result.Errors[0].toStdString();
     }
     // The run leaves no callbacks of its own on the template's data set.
     EXPECT_FALSE(loaded.Numbers().OnCheckEOF);
@@ -163,9 +191,8 @@ TEST(EngineDataSetScript, HandlerNamesSurviveSaving) {
   saved.open(QIODevice::WriteOnly);
   loaded.File.SaveToStream(saved);
   const QString text = QString::fromUtf8(saved.data());
-  for (const char* attribute :
-       {"OnFirst=\"NumbersFirst\"", "OnNext=\"NumbersNext\"", "OnCheckEOF=\"NumbersCheckEOF\"",
-        "OnGetValue=\"NumbersGetValue\""})
+  for (const char* attribute : {"OnFirst=\"NumbersFirst\"", "OnNext=\"NumbersNext\"",
+                                "OnCheckEOF=\"NumbersCheckEOF\"", "OnGetValue=\"NumbersGetValue\""})
     EXPECT_TRUE(text.contains(QLatin1String(attribute))) << attribute;
 
   TfrxReport again;

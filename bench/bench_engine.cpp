@@ -85,8 +85,7 @@ QByteArray TemplateXml() {
               MemoXml("Foot", "Page [Page#] / [TotalPages#]"));
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.15.4\" "
-             "ScriptLanguage=\"PascalScript\" EngineOptions.UseFileCache=\"True\" "
-             "EngineOptions.MaxMemSize=\"10\">"
+             "ScriptLanguage=\"PascalScript\">"
              "<TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\">"
              "<TfrxADOQuery Name=\"LinesQuery\" UserName=\"Lines\" Filtered=\"True\" "
              "Filter=\"&lt;Lines.&#34;Order&#34;&gt; = "
@@ -136,6 +135,9 @@ struct Report {
     report.EngineOptions().SetSilentMode(true);
     file.LoadFromStream(buffer);
     report.SetShowProgress(false);
+    // Pages beyond the store's memory limit (MiB) go to its temporary file.
+    report.EngineOptions().UseFileCache = true;
+    report.EngineOptions().MaxMemSize = 1;
   }
   TfrxReport report;
   TfrxReportFile file{report};

@@ -2,7 +2,9 @@
 // each, two group levels with totals, page header and footer with [Page#] / [TotalPages#]),
 // against the page-building operations alone producing the same pages: the same bands, texts and
 // positions handed to the store by a loop that knows the layout beforehand. Prints the ratios
-// and the peak memory at two sizes.
+// (of wall time and of CPU time, the latter steadier on a shared machine) and the memory at two
+// sizes: what the sample data holds, and the peak of preparing above it. The report keeps its
+// pages within the store's memory limit (UseFileCache), the rest going to its temporary file.
 //
 //   bench_engine [--rows=20000] [benchmark options]
 
@@ -19,18 +21,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace zarvel {
 namespace {
@@ -130,6 +135,9 @@ struct Report {
     report.EngineOptions().SetSilentMode(true);
     file.LoadFromStream(buffer);
     report.SetShowProgress(false);
+    // Pages beyond the store's memory limit (MiB) go to its temporary file.
+    report.EngineOptions().UseFileCache = true;
+    report.EngineOptions().MaxMemSize = 1;
   }
   TfrxReport report;
   TfrxReportFile file{report};
@@ -142,10 +150,35 @@ Data& DataOf(int rows) {
   return *data;
 }
 
+// Resident and peak resident memory of the process, KiB (zero where /proc does not tell).
+long ProcStatusKilobytes(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(static_cast<int>(std::strlen(key))).trimmed().split(' ')[0].toLong();
+  return 0;
+}
+
+// Starts a new peak of resident memory from the current size; false where Linux does not allow.
+bool ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct Memory {
+  long Data = 0;       // resident growth from loading the sample data
+  long Preparing = 0;  // peak while preparing, above the resident size with the data loaded
+};
+Memory* gMemory = nullptr;  // filled by the next RunEngine when set
+
 int RunEngine(int rows, bool doublePass) {
   Data& data = DataOf(rows);
+  const long before = ProcStatusKilobytes("VmRSS:");
   auto orders = data.Load("orders.csv", "Orders");
   auto lines = data.Load("lines.csv", "Lines");
+  const bool measure = gMemory && ResetPeakMemory();
+  const long loaded = ProcStatusKilobytes("VmRSS:");
   Report report;
   report.report.EngineOptions().DoublePass = doublePass;
   TfrxPreviewPages pages(report.report);
@@ -155,6 +188,10 @@ int RunEngine(int rows, bool doublePass) {
   if (!result.Prepared || !result.Errors.isEmpty()) {
     std::fprintf(stderr, "engine run failed: %s\n", qPrintable(result.Errors.join("; ")));
     std::exit(1);
+  }
+  if (measure) {
+    gMemory->Data = loaded - before;
+    gMemory->Preparing = ProcStatusKilobytes("VmHWM:") - loaded;
   }
   return pages.Count();
 }
@@ -241,6 +278,7 @@ int RunStoreOnly(int rows) {
 }
 
 std::map<std::string, double> gSeconds;  // per run, by benchmark name
+std::map<std::string, double> gCpuSeconds;
 std::map<std::string, int> gPages;
 
 void Record(benchmark::State& state, const char* name, int pageCount) {
@@ -271,8 +309,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
+      if (run.run_type == Run::RT_Iteration) {
         gSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // ms -> s
+        gCpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / 1e3;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -292,12 +332,16 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--rows=", 7) == 0) gRows = std::atoi(argv[i] + 7);
-  // Peak memory of single-pass runs at a tenth and at the full size, smaller first, before
-  // anything else ran.
+  // Memory of single-pass runs at a tenth and at the full size, smaller first, before anything
+  // else ran.
+  Memory smallRun, largeRun;
+  gMemory = &smallRun;
   RunEngine(gRows / 10, false);
   const long small = PeakKilobytes();
+  gMemory = &largeRun;
   RunEngine(gRows, false);
   const long large = PeakKilobytes();
+  gMemory = nullptr;
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("store_only", BM_StoreOnly)
       ->Unit(benchmark::kMillisecond)
@@ -311,18 +355,29 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double store = gSeconds["store_only/iterations:3"];
-  const double single = gSeconds["engine_single_pass/iterations:3"];
-  const double twice = gSeconds["engine_double_pass/iterations:3"];
   std::printf("\nrows %d: pages store %d, engine %d (single) / %d (double)\n", gRows,
               gPages["store"], gPages["single"], gPages["double"]);
-  if (store > 0 && single > 0)
-    std::printf("engine single pass / store alone: %.2f (goal <= 1.5, stretch 1.2)\n",
-                single / store);
-  if (single > 0 && twice > 0)
-    std::printf("double pass / single pass: %.2f (goal <= 2)\n", twice / single);
+  for (const auto& [label, seconds] :
+       {std::pair{"wall", &gSeconds}, std::pair{"cpu", &gCpuSeconds}}) {
+    const double store = (*seconds)["store_only/iterations:3"];
+    const double single = (*seconds)["engine_single_pass/iterations:3"];
+    const double twice = (*seconds)["engine_double_pass/iterations:3"];
+    if (store > 0 && single > 0)
+      std::printf("%s: engine single pass / store alone: %.2f (goal <= 1.5, stretch 1.2)\n", label,
+                  single / store);
+    if (single > 0 && twice > 0)
+      std::printf("%s: double pass / single pass: %.2f (goal <= 2)\n", label, twice / single);
+  }
 
   std::printf("peak memory: %ld KiB after %d rows, %ld KiB after %d rows (ratio %.2f)\n", small,
               gRows / 10, large, gRows, static_cast<double>(large) / static_cast<double>(small));
+  if (largeRun.Preparing > 0)
+    std::printf(
+        "preparing, above the loaded data: %ld KiB at %d rows, %ld KiB at %d rows (ratio %.2f; "
+        "goal flat); the data itself: %ld KiB and %ld KiB\n",
+        smallRun.Preparing, gRows / 10, largeRun.Preparing, gRows,
+        static_cast<double>(largeRun.Preparing) /
+            static_cast<double>(std::max(1L, smallRun.Preparing)),
+        smallRun.Data, largeRun.Data);
   return 0;
 }

@@ -45,8 +45,10 @@ const TfrxClassInfo& TfrxUserDataSet::StaticClass() {
   using T = TfrxUserDataSet;
   static const TfrxClassInfo info = TfrxClassBuilder<T>("TfrxUserDataSet", TfrxDataSet::StaticClass())
       .Prop<&T::FFields>("Fields")
-      .Method("OnCheckEOF")
-      .Method("OnGetValue")
+      .Prop<&T::FOnCheckEOF>("OnCheckEOF")
+      .Prop<&T::FOnFirst>("OnFirst")
+      .Prop<&T::FOnGetValue>("OnGetValue")
+      .Prop<&T::FOnNext>("OnNext")
       .Build();
   return info;
 }

@@ -61,6 +61,8 @@ protected:
 
 // A data set whose fields are a list of names and whose rows and values come from the host
 // program: with RangeEnd reCount it has RangeEndCount records, otherwise OnCheckEOF decides.
+// Templates name script procedures for the same events (OnCheckEOF, OnFirst, OnGetValue,
+// OnNext); the engine calls those where the host set no callback of its own.
 class TfrxUserDataSet : public TfrxDataSet {
 public:
   // Fills `value` with the value of field `varName` in the current record.
@@ -80,8 +82,22 @@ public:
   ValueEvent OnGetValue;
   CheckEofEvent OnCheckEOF;
 
+  // Names of the script procedures handling the data set's events (empty for none).
+  const QString& OnCheckEOFHandler() const { return FOnCheckEOF; }
+  void SetOnCheckEOFHandler(const QString& value) { FOnCheckEOF = value; }
+  const QString& OnFirstHandler() const { return FOnFirst; }
+  void SetOnFirstHandler(const QString& value) { FOnFirst = value; }
+  const QString& OnGetValueHandler() const { return FOnGetValue; }
+  void SetOnGetValueHandler(const QString& value) { FOnGetValue = value; }
+  const QString& OnNextHandler() const { return FOnNext; }
+  void SetOnNextHandler(const QString& value) { FOnNext = value; }
+
 private:
   TfrxStrings FFields;
+  QString FOnCheckEOF;
+  QString FOnFirst;
+  QString FOnGetValue;
+  QString FOnNext;
 };
 
 // A data set bound to a database data set of the host program; the host's objects are never

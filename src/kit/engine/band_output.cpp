@@ -40,7 +40,7 @@ bool Truthy(const QVariant& value) {
 
 }  // namespace
 
-const ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
+ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
   auto found = FViewInfo.find(&view);
   if (found != FViewInfo.end()) return found->second;
   ViewInfo info;
@@ -108,21 +108,33 @@ QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value)
 }
 
 QString ReportEngine::ExpandText(TfrxCustomMemoView& memo, const QString& text) {
-  const ViewInfo& info = InfoOf(memo);
-  QString result;
-  qsizetype pos = 0;
-  for (const auto& [start, end] : FindExpressions(text, info.Open, info.Close)) {
-    result += QStringView(text).mid(pos, start - pos);
-    if (end < 0) {
+  ViewInfo& info = InfoOf(memo);
+  if (!info.Pieces || info.PiecesText != text) {
+    auto pieces = std::make_shared<std::vector<TextPiece>>();
+    qsizetype pos = 0;
+    for (const auto& [start, end] : FindExpressions(text, info.Open, info.Close)) {
       // An expression left open stays as it is written.
-      pos = start;
-      break;
+      if (end < 0) break;
+      TextPiece& piece = pieces->emplace_back();
+      piece.Literal = text.mid(pos, start - pos);
+      piece.HasExpression = true;
+      const qsizetype from = start + info.Open.size();
+      piece.Expression = text.mid(from, end - from);
+      piece.Plan = PlanOf(piece.Expression);
+      pos = end + info.Close.size();
     }
-    const qsizetype from = start + info.Open.size();
-    result += ValueText(memo, Calc(text.mid(from, end - from), &memo));
-    pos = end + info.Close.size();
+    pieces->push_back({text.mid(pos), false, {}, nullptr});
+    info.PiecesText = text;
+    info.Pieces = std::move(pieces);
   }
-  result += QStringView(text).mid(pos);
+  const std::shared_ptr<const std::vector<TextPiece>> pieces = info.Pieces;
+  QString result;
+  for (const TextPiece& piece : *pieces) {
+    result += piece.Literal;
+    if (!piece.HasExpression) continue;
+    const QVariant value = piece.Plan ? Calc(*piece.Plan, &memo) : Calc(piece.Expression, &memo);
+    result += ValueText(memo, value);
+  }
   return result;
 }
 

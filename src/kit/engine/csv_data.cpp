@@ -13,9 +13,9 @@ namespace zarvel {
 
 namespace {
 
-// Splits CSV text into rows of fields.
-std::vector<QStringList> ParseCsv(const QString& text) {
-  std::vector<QStringList> rows;
+// Splits CSV text into rows of fields, handed to `onRow` one by one.
+template <typename OnRow>
+void ParseCsv(const QString& text, OnRow&& onRow) {
   QStringList row;
   QString field;
   bool quoted = false;
@@ -28,7 +28,7 @@ std::vector<QStringList> ParseCsv(const QString& text) {
   const auto endRow = [&] {
     if (fieldStarted || !row.isEmpty()) {
       endField();
-      rows.push_back(row);
+      onRow(row);
     }
     row.clear();
   };
@@ -62,7 +62,6 @@ std::vector<QStringList> ParseCsv(const QString& text) {
     }
   }
   endRow();
-  return rows;
 }
 
 bool IsDigits(QStringView text) {
@@ -89,6 +88,46 @@ QVariant TypedValue(const QString& text) {
   return text;
 }
 
+// The rows of a CSV file as typed values.
+struct CsvTable {
+  QHash<QString, int> Columns;  // field name in lower case -> column
+  std::vector<std::vector<QVariant>> Rows;
+};
+
+// OnGetValue of a CSV data set: the value of the named field in the current record.
+struct CsvValue {
+  std::shared_ptr<const CsvTable> Table;
+  const TfrxEngineDataSet* DataSet;
+  void operator()(const QString& name, QVariant& value) const {
+    const auto column = Table->Columns.constFind(name.toLower());
+    value = column == Table->Columns.constEnd() ? QVariant() : Read(*column);
+  }
+  QVariant Read(int column) const {
+    const int record = DataSet->RecNo();
+    if (record < 0 || record >= static_cast<int>(Table->Rows.size())) return {};
+    const auto& row = Table->Rows[static_cast<std::size_t>(record)];
+    return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
+                                                 : QVariant(QString());
+  }
+};
+
+// A data set over a CSV table, read by column while its own OnGetValue is in place.
+class CsvDataSet final : public TfrxEngineDataSet {
+public:
+  explicit CsvDataSet(std::shared_ptr<const CsvTable> table) {
+    OnGetValue = CsvValue{std::move(table), this};
+  }
+  int ColumnOf(const QString& name) const override {
+    const CsvValue* own = OnGetValue.target<CsvValue>();
+    if (!own) return -1;
+    return own->Table->Columns.value(name.toLower(), -1);
+  }
+  QVariant ColumnValue(int column) const override {
+    const CsvValue* own = OnGetValue.target<CsvValue>();
+    return own ? own->Read(column) : QVariant();
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const QString& userName,
@@ -100,46 +139,35 @@ std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const
   }
   QString text = QString::fromUtf8(file.readAll());
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  std::vector<QStringList> rows = ParseCsv(text);
-  if (rows.empty()) {
+  auto table = std::make_shared<CsvTable>();
+  QStringList fields;
+  bool header = true;
+  ParseCsv(text, [&](const QStringList& row) {
+    if (header) {
+      header = false;
+      for (int column = 0; column < row.size(); ++column) {
+        const QString name = row[column].trimmed();
+        fields.append(name);
+        table->Columns.insert(name.toLower(), column);
+      }
+      return;
+    }
+    std::vector<QVariant> values;
+    values.reserve(row.size());
+    for (const QString& field : row) values.push_back(TypedValue(field));
+    table->Rows.push_back(std::move(values));
+  });
+  text.clear();
+  if (header) {
     error = QStringLiteral("'%1' has no header row").arg(fileName);
     return nullptr;
   }
-
-  struct Table {
-    QHash<QString, int> Columns;  // field name in lower case -> column
-    std::vector<std::vector<QVariant>> Rows;
-  };
-  auto table = std::make_shared<Table>();
-  auto dataSet = std::make_unique<TfrxEngineDataSet>();
+  const auto count = static_cast<std::int32_t>(table->Rows.size());
+  auto dataSet = std::make_unique<CsvDataSet>(std::move(table));
   dataSet->SetUserName(userName);
-  const QStringList& header = rows.front();
-  for (int column = 0; column < header.size(); ++column) {
-    const QString name = header[column].trimmed();
-    dataSet->Fields().Add(name);
-    table->Columns.insert(name.toLower(), column);
-  }
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    std::vector<QVariant> values;
-    values.reserve(rows[r].size());
-    for (const QString& field : rows[r]) values.push_back(TypedValue(field));
-    table->Rows.push_back(std::move(values));
-  }
+  for (const QString& name : fields) dataSet->Fields().Add(name);
   dataSet->SetRangeEnd(TfrxRangeEnd::reCount);
-  dataSet->SetRangeEndCount(static_cast<std::int32_t>(table->Rows.size()));
-  TfrxEngineDataSet* self = dataSet.get();
-  dataSet->OnGetValue = [table, self](const QString& name, QVariant& value) {
-    const int record = self->RecNo();
-    const auto column = table->Columns.constFind(name.toLower());
-    if (column == table->Columns.constEnd() || record < 0 ||
-        record >= static_cast<int>(table->Rows.size())) {
-      value = QVariant();
-      return;
-    }
-    const auto& row = table->Rows[static_cast<std::size_t>(record)];
-    value = *column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(*column)]
-                                                   : QVariant(QString());
-  };
+  dataSet->SetRangeEndCount(count);
   return dataSet;
 }
 

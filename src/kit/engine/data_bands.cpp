@@ -61,8 +61,22 @@ void ReportEngine::SkipFiltered(Cursor& cursor) {
   while (!cursor.Eof() && Step()) {
     const QVariant pass = Calc(cursor.Filter, cursor.Band);
     if (pass.typeId() == QMetaType::Bool ? pass.toBool() : pass.toDouble() != 0) return;
-    cursor.DataSet->Next();
+    MoveNext(*cursor.DataSet);
   }
+}
+
+ReportEngine::BandSource& ReportEngine::SourceOf(BandInfo& band) {
+  const auto found = FBandSources.find(&band);
+  if (found != FBandSources.end()) return found->second;
+  BandSource source;
+  source.DataSet = BandDataSet(band);
+  if (source.DataSet) {
+    source.Seekable = dynamic_cast<TfrxEngineDataSet*>(source.DataSet);
+    source.Filter = DataSetFilter(source.DataSet->UserName());
+    if (!source.Filter.isEmpty() && source.Seekable)
+      source.Index = FilterIndex(*source.DataSet, source.Filter, source.Key);
+  }
+  return FBandSources.emplace(&band, std::move(source)).first->second;
 }
 
 bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
@@ -76,20 +90,22 @@ bool ReportEngine::OpenCursor(DataNode& node, Cursor& cursor) {
     cursor.Row = 0;
     return true;
   }
-  cursor.DataSet = BandDataSet(band);
+  const BandSource& source = SourceOf(band);
+  cursor.DataSet = source.DataSet;
   if (!cursor.DataSet) {
     AddError(band.Band, QStringLiteral("data set not found"), band.DataSetName);
     return false;
   }
-  cursor.Seekable = dynamic_cast<TfrxEngineDataSet*>(cursor.DataSet);
-  cursor.Filter = DataSetFilter(cursor.DataSet->UserName());
-  if (!cursor.Filter.isEmpty() && cursor.Seekable) cursor.Records = IndexedRecords(cursor);
-  if (cursor.Records) {
+  cursor.Seekable = source.Seekable;
+  cursor.Filter = source.Filter;
+  if (source.Index) {
+    const auto found = source.Index->constFind(Calc(source.Key, cursor.Band).toString());
+    cursor.Records = found == source.Index->constEnd() ? &FNoRecords : &*found;
     cursor.Index = 0;
     if (!cursor.Eof()) cursor.Seekable->GoToRecord((*cursor.Records)[0]);
     return true;
   }
-  cursor.DataSet->First();
+  MoveFirst(*cursor.DataSet);
   SkipFiltered(cursor);
   return true;
 }
@@ -105,7 +121,7 @@ void ReportEngine::NextRecord(Cursor& cursor) {
     ++cursor.Row;
     return;
   }
-  cursor.DataSet->Next();
+  MoveNext(*cursor.DataSet);
   SkipFiltered(cursor);
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,8 @@ class TfrxXMLItem;
 // directly; everything else, the report's script and its event handlers run in the script
 // runtime, which asks the engine back through the report context it implements.
 class ReportEngine final : public TfrxCustomEngine, public script::ReportContext {
+  struct ExpressionPlan;
+
 public:
   ReportEngine(TfrxReport& report, TfrxPreviewPages& pages, const PrepareOptions& options);
   ~ReportEngine() override;
@@ -70,6 +73,7 @@ public:
   // Evaluates an expression of the report's script language for object `where`; errors go to the
   // error list and give an empty value.
   QVariant Calc(const QString& expression, const TfrxComponent* where);
+  QVariant Calc(ExpressionPlan& plan, const TfrxComponent* where);
   void AddError(const TfrxComponent* where, const QString& message, const QString& expression = {});
 
   // script::ReportContext
@@ -163,6 +167,34 @@ private:
     }
   };
 
+  // A field of a data set as expressions read it.
+  struct FieldRef {
+    TfrxDataSet* DataSet = nullptr;
+    QString Name;
+    // The data set's column for the field, when it reads by column (else -1).
+    const TfrxEngineDataSet* Columns = nullptr;
+    int Column = -1;
+  };
+  // The form of one expression text, found once: fields are resolved on first use, literals
+  // parsed, names and aggregate calls told apart from what goes to the script runtime.
+  struct ExpressionPlan {
+    enum class Form { Empty, Field, Literal, Aggregate, Name, Script };
+    Form Kind = Form::Script;
+    QString Text;  // the expression, trimmed
+    QString DataSet, Field;
+    bool Resolved = false;
+    FieldRef Ref;      // Field, once resolved
+    QVariant Literal;  // Literal
+    QString Name;      // Name: a system or report variable, else a script name
+  };
+  // A text object's text split at its expressions: the text before each and its plan.
+  struct TextPiece {
+    QString Literal;
+    bool HasExpression = false;  // false for the text after the last expression
+    QString Expression;
+    ExpressionPlan* Plan = nullptr;  // null when the plans were too many
+  };
+
   // What a band's object looked like before the engine filled it.
   struct SavedView {
     TfrxView* View = nullptr;
@@ -185,8 +217,12 @@ private:
     bool Formatted = false;       // a display format other than plain text
     QString OnBeforePrint, OnAfterData, OnAfterPrint;
     QString Open, Close;  // expression delimiters
+    // The last text expanded, split at its expressions (shared: an expression may fill the
+    // same object again before the outer fill ends).
+    QString PiecesText;
+    std::shared_ptr<const std::vector<TextPiece>> Pieces;
   };
-  const ViewInfo& InfoOf(TfrxView& view);
+  ViewInfo& InfoOf(TfrxView& view);
   struct KeepMark {
     int Position = 0;  // records of the page before the kept ones
     double Y = 0;
@@ -259,11 +295,39 @@ private:
   void NextRecord(Cursor& cursor);
   // The records an equality filter of the cursor's data set selects ("<Lines."Order"> =
   // <Orders."Id">"), from an index of the field made on first use; null for other filters.
-  const std::vector<int>* IndexedRecords(Cursor& cursor);
+  // The index of the field of `dataSet` that an equality filter of it compares ("<Lines."Order">
+  // = <Orders."Id">"), made on first use, and the other side's expression (`key`); null for
+  // other filters.
+  const QHash<QString, std::vector<int>>* FilterIndex(TfrxDataSet& dataSet, const QString& filter,
+                                                      QString& key);
+  // What a data band reads, found once per band: its data set, the data set's filter and, for
+  // an indexed filter, the index and the expression giving the key.
+  struct BandSource {
+    TfrxDataSet* DataSet = nullptr;
+    TfrxEngineDataSet* Seekable = nullptr;
+    QString Filter;
+    const QHash<QString, std::vector<int>>* Index = nullptr;
+    QString Key;
+  };
+  BandSource& SourceOf(BandInfo& band);
+  std::unordered_map<const BandInfo*, BandSource> FBandSources;
   TfrxDataSet* FindDataSet(const QString& userName);
   TfrxDataSet* BandDataSet(const BandInfo& band);
   QString DataSetFilter(const QString& userName);
   void SkipFiltered(Cursor& cursor);
+  // Moves a data set's cursor to its first or next record, then runs the script handler the
+  // template names for that event.
+  void MoveFirst(TfrxDataSet& dataSet);
+  void MoveNext(TfrxDataSet& dataSet);
+
+  // Script handlers of the report's user data sets. OnCheckEOF and OnGetValue answer through the
+  // data set's callbacks, set for the run where the host set none and taken away after it.
+  void BindDataSetHandlers();
+  void UnbindDataSetHandlers();
+  // Calls a data set's handler with `args` (var parameters come back in them); false when it
+  // failed (the error is in the list) or the run stopped.
+  bool CallDataSetHandler(const TfrxDataSet& dataSet, const QString& handler,
+                          std::span<script::Value> args);
 
   // The script runtime: made for the run, the script loaded and its main block run.
   void StartScript();
@@ -350,11 +414,19 @@ private:
 
   // Data sets by lower-case user name; fields by "dataset\x1Ffield".
   QHash<QString, TfrxDataSet*> FDataSets;
-  struct FieldRef {
-    TfrxDataSet* DataSet = nullptr;
-    QString Name;
-  };
   QHash<QString, FieldRef> FFields;
+  // The field `field` of the data set named `dataSetName`, resolved once (an error when either is
+  // unknown; the result then has no data set), and its value in the current record.
+  const FieldRef& ResolveField(const QString& dataSetName, const QString& field);
+  FieldRef MakeFieldRef(TfrxDataSet* dataSet, const QString& name) const;
+  static QVariant ReadField(const FieldRef& ref);
+  // The plan of an expression text, made on first use; null once the run holds kMaxPlans (texts
+  // that scripts make up per record), the text then being parsed at each use.
+  ExpressionPlan* PlanOf(const QString& expression);
+  static ExpressionPlan MakePlan(const QString& expression);
+  static constexpr std::size_t kMaxPlans = 4096;
+  QHash<QString, ExpressionPlan*> FPlanIndex;
+  std::vector<std::unique_ptr<ExpressionPlan>> FPlans;
   QHash<QString, QString> FFilters;
   // Indexes of data set fields: record numbers by value text.
   std::map<std::pair<const TfrxDataSet*, QString>, QHash<QString, std::vector<int>>> FIndexes;
@@ -374,6 +446,11 @@ private:
   std::atomic<bool> FWatchEnd{false};
   std::thread FWatch;
   std::unordered_map<const TfrxView*, ViewInfo> FViewInfo;
+  struct DataSetHandlers {
+    QString First, Next;                        // procedures run after the cursor moved
+    bool BoundEof = false, BoundValue = false;  // callbacks the run set on the data set
+  };
+  std::unordered_map<TfrxDataSet*, DataSetHandlers> FDataSetHandlers;
 };
 
 }  // namespace zarvel

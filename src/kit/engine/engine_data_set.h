@@ -25,6 +25,19 @@ public:
   // Moves the cursor to record `recNo` (0-based) without telling OnNext.
   void GoToRecord(std::int32_t recNo) { FRecNo = recNo; }
 
+  // Direct reads for data sets that hold their rows: the column of field `name` (any case), -1
+  // when the data set answers through OnGetValue only; and the current record's value in that
+  // column, the same that OnGetValue gives for the field. A reader resolves the column once and
+  // reads it for every record.
+  virtual int ColumnOf(const QString& name) const {
+    Q_UNUSED(name);
+    return -1;
+  }
+  virtual QVariant ColumnValue(int column) const {
+    Q_UNUSED(column);
+    return {};
+  }
+
   MoveEvent OnFirst;
   MoveEvent OnNext;
 };

@@ -87,7 +87,23 @@ QVariant ReportEngine::SystemVariable(const QString& name, bool& found) const {
   return {};
 }
 
-QVariant ReportEngine::FieldValue(const QString& dataSetName, const QString& field) {
+ReportEngine::FieldRef ReportEngine::MakeFieldRef(TfrxDataSet* dataSet, const QString& name) const {
+  FieldRef ref{dataSet, name};
+  if (const auto* columns = dynamic_cast<const TfrxEngineDataSet*>(dataSet)) {
+    ref.Column = columns->ColumnOf(name);
+    if (ref.Column >= 0) ref.Columns = columns;
+  }
+  return ref;
+}
+
+QVariant ReportEngine::ReadField(const FieldRef& ref) {
+  if (!ref.DataSet) return {};
+  if (ref.Columns) return ref.Columns->ColumnValue(ref.Column);
+  return ref.DataSet->Value(ref.Name);
+}
+
+const ReportEngine::FieldRef& ReportEngine::ResolveField(const QString& dataSetName,
+                                                         const QString& field) {
   QString key = dataSetName.toLower();
   key += QChar(0x1F);
   key += field.toLower();
@@ -97,9 +113,9 @@ QVariant ReportEngine::FieldValue(const QString& dataSetName, const QString& fie
     if (TfrxDataSet* dataSet = FindDataSet(dataSetName)) {
       const QStringList names = dataSet->FieldNames();
       // Data sets that do not list their fields take any name.
-      if (names.isEmpty()) ref = {dataSet, field};
+      if (names.isEmpty()) ref = MakeFieldRef(dataSet, field);
       for (const QString& name : names)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) ref = {dataSet, name};
+        if (name.compare(field, Qt::CaseInsensitive) == 0) ref = MakeFieldRef(dataSet, name);
       if (!ref.DataSet)
         AddError(
             nullptr,
@@ -109,45 +125,90 @@ QVariant ReportEngine::FieldValue(const QString& dataSetName, const QString& fie
     }
     found = FFields.insert(key, ref);
   }
-  if (!found->DataSet) return {};
-  return found->DataSet->Value(found->Name);
+  return *found;
+}
+
+QVariant ReportEngine::FieldValue(const QString& dataSetName, const QString& field) {
+  return ReadField(ResolveField(dataSetName, field));
+}
+
+ReportEngine::ExpressionPlan ReportEngine::MakePlan(const QString& expression) {
+  ExpressionPlan plan;
+  const QStringView text = QStringView(expression).trimmed();
+  plan.Text = text.toString();
+  QString name, function;
+  QStringList arguments;
+  if (text.isEmpty())
+    plan.Kind = ExpressionPlan::Form::Empty;
+  else if (ParseFieldReference(text, plan.DataSet, plan.Field))
+    plan.Kind = ExpressionPlan::Form::Field;
+  else if (ParseQuoted(text, name)) {
+    plan.Kind = ExpressionPlan::Form::Literal;
+    plan.Literal = name;
+  } else if (ParseNumber(text, plan.Literal))
+    plan.Kind = ExpressionPlan::Form::Literal;
+  else if (ParseAggregateCall(text, function, arguments))
+    plan.Kind = ExpressionPlan::Form::Aggregate;
+  else if (ParseName(text, plan.Name))
+    plan.Kind = ExpressionPlan::Form::Name;
+  return plan;
+}
+
+ReportEngine::ExpressionPlan* ReportEngine::PlanOf(const QString& expression) {
+  if (ExpressionPlan* found = FPlanIndex.value(expression)) return found;
+  if (FPlans.size() >= kMaxPlans) return nullptr;
+  ExpressionPlan* plan =
+      FPlans.emplace_back(std::make_unique<ExpressionPlan>(MakePlan(expression))).get();
+  FPlanIndex.insert(expression, plan);
+  return plan;
 }
 
 QVariant ReportEngine::Calc(const QString& expression, const TfrxComponent* where) {
-  const QStringView text = QStringView(expression).trimmed();
-  if (text.isEmpty()) return {};
-  QString dataSet, field, name, function;
-  QStringList arguments;
-  QVariant value;
-  if (ParseFieldReference(text, dataSet, field)) return FieldValue(dataSet, field);
-  if (ParseQuoted(text, name)) return name;
-  if (ParseNumber(text, value)) return value;
-  if (ParseAggregateCall(text, function, arguments)) {
-    if (AggregateValue(where, text.toString(), value)) return value;
-    AddError(where, QStringLiteral("aggregate outside a band that has data"), text.toString());
-    return {};
-  }
-  if (ParseName(text, name)) {
-    bool found = false;
-    value = SystemVariable(name, found);
-    if (found) return value;
-    const TfrxVariables& variables = FReport.Variables();
-    const int index = variables.IndexOf(name);
-    if (index >= 0 && !variables[index].IsCategory()) {
-      const QVariant stored = variables[index].Value();
-      if (stored.typeId() != QMetaType::QString) return stored;
-      // A variable holds an expression.
-      if (FCalcDepth > 16) {
-        AddError(where, QStringLiteral("variables refer to each other without end"), name);
-        return {};
+  if (ExpressionPlan* plan = PlanOf(expression)) return Calc(*plan, where);
+  ExpressionPlan plan = MakePlan(expression);
+  return Calc(plan, where);
+}
+
+QVariant ReportEngine::Calc(ExpressionPlan& plan, const TfrxComponent* where) {
+  switch (plan.Kind) {
+    case ExpressionPlan::Form::Empty: return {};
+    case ExpressionPlan::Form::Field:
+      if (!plan.Resolved) {
+        plan.Ref = ResolveField(plan.DataSet, plan.Field);
+        plan.Resolved = true;
       }
-      ++FCalcDepth;
-      value = Calc(stored.toString(), where);
-      --FCalcDepth;
-      return value;
+      return ReadField(plan.Ref);
+    case ExpressionPlan::Form::Literal: return plan.Literal;
+    case ExpressionPlan::Form::Aggregate: {
+      QVariant value;
+      if (AggregateValue(where, plan.Text, value)) return value;
+      AddError(where, QStringLiteral("aggregate outside a band that has data"), plan.Text);
+      return {};
     }
+    case ExpressionPlan::Form::Name: {
+      bool found = false;
+      QVariant value = SystemVariable(plan.Name, found);
+      if (found) return value;
+      const TfrxVariables& variables = FReport.Variables();
+      const int index = variables.IndexOf(plan.Name);
+      if (index >= 0 && !variables[index].IsCategory()) {
+        const QVariant stored = variables[index].Value();
+        if (stored.typeId() != QMetaType::QString) return stored;
+        // A variable holds an expression.
+        if (FCalcDepth > 16) {
+          AddError(where, QStringLiteral("variables refer to each other without end"), plan.Name);
+          return {};
+        }
+        ++FCalcDepth;
+        value = Calc(stored.toString(), where);
+        --FCalcDepth;
+        return value;
+      }
+      return ScriptCalc(plan.Text, where);
+    }
+    case ExpressionPlan::Form::Script: break;
   }
-  return ScriptCalc(text.toString(), where);
+  return ScriptCalc(plan.Text, where);
 }
 
 const BandInfo* ReportEngine::AggregateBand(const PageBands& page, const BandInfo& container,
@@ -288,35 +349,34 @@ bool ReportEngine::AggregateValue(const TfrxComponent* where, const QString& cal
   return false;
 }
 
-const std::vector<int>* ReportEngine::IndexedRecords(Cursor& cursor) {
+const QHash<QString, std::vector<int>>* ReportEngine::FilterIndex(TfrxDataSet& filtered,
+                                                                  const QString& filter,
+                                                                  QString& key) {
   QString left, right, dataSet, field;
-  if (!ParseEquality(cursor.Filter, left, right)) return nullptr;
-  QString key = right;
-  if (!ParseFieldReference(left, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet) {
+  if (!ParseEquality(filter, left, right)) return nullptr;
+  key = right;
+  if (!ParseFieldReference(left, dataSet, field) || FindDataSet(dataSet) != &filtered) {
     key = left;
-    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != cursor.DataSet)
+    if (!ParseFieldReference(right, dataSet, field) || FindDataSet(dataSet) != &filtered)
       return nullptr;
   }
   // The other side must not read the filtered data set itself.
   QString otherSet, otherField;
-  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == cursor.DataSet)
+  if (ParseFieldReference(key, otherSet, otherField) && FindDataSet(otherSet) == &filtered)
     return nullptr;
 
-  const auto indexKey =
-      std::make_pair(static_cast<const TfrxDataSet*>(cursor.DataSet), field.toLower());
+  const auto indexKey = std::make_pair(static_cast<const TfrxDataSet*>(&filtered), field.toLower());
   auto index = FIndexes.find(indexKey);
   if (index == FIndexes.end()) {
     QHash<QString, std::vector<int>> records;
-    TfrxDataSet& data = *cursor.DataSet;
-    data.First();
-    while (!data.Eof() && Step()) {
-      records[FieldValue(dataSet, field).toString()].push_back(data.RecNo());
-      data.Next();
+    filtered.First();
+    while (!filtered.Eof() && Step()) {
+      records[FieldValue(dataSet, field).toString()].push_back(filtered.RecNo());
+      filtered.Next();
     }
     index = FIndexes.emplace(indexKey, std::move(records)).first;
   }
-  const auto found = index->second.constFind(Calc(key, cursor.Band).toString());
-  return found == index->second.constEnd() ? &FNoRecords : &*found;
+  return &index->second;
 }
 
 }  // namespace zarvel

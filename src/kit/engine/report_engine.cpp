@@ -94,6 +94,7 @@ PrepareResult ReportEngine::Run() {
         if (band->Kind == BandKind::Data && !band->DataSetName.isEmpty()) FHasDataBands = true;
     for (const auto& page : FPageBands) FPages.AddSourcePage(page->Page);
     StartScript();
+    BindDataSetHandlers();
     for (const auto& page : FPageBands) CollectAggregates(*page);
     CallEvent(FReport, StrProp(FReport, "OnStartReport"));
 
@@ -123,6 +124,7 @@ PrepareResult ReportEngine::Run() {
     FResult.Prepared = false;
   }
   StopWatch();
+  UnbindDataSetHandlers();
   FRunning = false;
   FPages.Finish();
   FPages.SetEngine(nullptr);

@@ -119,10 +119,10 @@ TfrxDataSet& KnownDataSet(TfrxDataSet* dataSet, QStringView name) {
 }  // namespace
 
 void ReportEngine::DataSetFirst(QStringView dataSet) {
-  KnownDataSet(FindDataSet(dataSet.toString()), dataSet).First();
+  MoveFirst(KnownDataSet(FindDataSet(dataSet.toString()), dataSet));
 }
 void ReportEngine::DataSetNext(QStringView dataSet) {
-  KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Next();
+  MoveNext(KnownDataSet(FindDataSet(dataSet.toString()), dataSet));
 }
 bool ReportEngine::DataSetEof(QStringView dataSet) {
   return KnownDataSet(FindDataSet(dataSet.toString()), dataSet).Eof();

@@ -133,7 +133,7 @@ TEST(PropertyTables, OrderFollowsDeclarationBaseClassesFirst) {
       {Class("TfrxDataPage"), {"Name", "Tag", "Font", "Visible", "Height", "Left", "Top", "Width"}},
       {Class("TfrxUserDataSet"),
        {"Name", "Tag", "Description", "Enabled", "RangeBegin", "RangeEnd", "RangeEndCount",
-        "UserName", "Fields", "OnCheckEOF", "OnGetValue"}},
+        "UserName", "Fields", "OnCheckEOF", "OnFirst", "OnGetValue", "OnNext"}},
       {TfrxFrame::StaticClass(),
        {"Color", "DropShadow", "ShadowColor", "ShadowWidth", "Style", "Typ", "Width", "LeftLine",
         "TopLine", "RightLine", "BottomLine"}},

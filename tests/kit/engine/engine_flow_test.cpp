@@ -166,5 +166,27 @@ TEST(EngineFlow, KeptGroupsMoveTheirOutlineAndAnchors) {
   EXPECT_EQ(prepared.Pages.GetAnchorPage(QStringLiteral("veg")), 2);
 }
 
+// Sample data reads its own values by column; a host that replaces the data set's OnGetValue is
+// heard instead, for every field.
+TEST(EngineFlow, ReplacedValueCallbackOfSampleDataIsHeard) {
+  const QByteArray bytes = Template(
+      Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+           QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
+           Memo(QStringLiteral("Row"), QStringLiteral("[Orders.\"Item\"] [Orders.\"Amount\"]"))));
+  Prepared own(bytes);
+  ASSERT_TRUE(PrepareReport(own.Report, own.Pages, own.Options).Prepared);
+  EXPECT_EQ(own.Text(), QStringLiteral("=== page 1 ===\nRow: Apple 3\nRow: Pear 4\nRow: Leek "
+                                       "10\nRow: Kale 2\nRow: Okra 1\n"));
+
+  Prepared replaced(bytes);
+  replaced.Orders->OnGetValue = [&replaced](const QString& field, QVariant& value) {
+    value = field + QString::number(replaced.Orders->RecNo());
+  };
+  ASSERT_TRUE(PrepareReport(replaced.Report, replaced.Pages, replaced.Options).Prepared);
+  EXPECT_EQ(replaced.Text(),
+            QStringLiteral("=== page 1 ===\nRow: Item0 Amount0\nRow: Item1 Amount1\nRow: Item2 "
+                           "Amount2\nRow: Item3 Amount3\nRow: Item4 Amount4\n"));
+}
+
 }  // namespace
 }  // namespace zarvel::test

@@ -244,6 +244,12 @@ bool Runtime::HasRoutine(QStringView name) const {
 }
 
 Value Runtime::Call(QStringView name, std::span<const Value> args) {
+  // by-value copies; var parameters get a temporary each
+  std::vector<Value> copies(args.begin(), args.end());
+  return CallWithVars(name, copies);
+}
+
+Value Runtime::CallWithVars(QStringView name, std::span<Value> args) {
   Routine* routine = FState->script
                          ? FState->script->topRoutines.value(NameKey::Of(name, FState->ignoreCase))
                          : nullptr;
@@ -252,19 +258,14 @@ Value Runtime::Call(QStringView name, std::span<const Value> args) {
     throw FState->ErrorAt(routine->pos,
                           QStringLiteral("Too many actual parameters for '%1'").arg(name));
   return Enter(*FState, [&] {
-    // the arguments as constants of a call node made for this call
+    // the arguments as variables of a call node made for this call
     CallRoutineExpr call(routine->pos, routine, -1);
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (Value& value : args) {
       Argument argument;
-      argument.expr = std::make_unique<GlobalExpr>(routine->pos, nullptr);
+      auto global = std::make_unique<GlobalExpr>(routine->pos, &value);
+      argument.lvalue = global.get();
+      argument.expr = std::move(global);
       call.args.push_back(std::move(argument));
-    }
-    // by-value copies; var parameters get a temporary each
-    std::vector<Value> copies(args.begin(), args.end());
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      auto* global = static_cast<GlobalExpr*>(call.args[i].expr.get());
-      global->address = &copies[i];
-      call.args[i].lvalue = global;
     }
     Frame frame{FState.get(), nullptr, nullptr, nullptr, {}};
     return call.Eval(frame);

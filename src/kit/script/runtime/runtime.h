@@ -120,6 +120,9 @@ public:
   // parameter receives a copy. Returns the function's result (Empty for a procedure). Throws
   // ScriptError ("Undeclared identifier" when there is no such routine, or the error inside).
   Value Call(QStringView name, std::span<const Value> args = {});
+  // Calls like Call, with var parameters bound to the caller's values: what the routine assigns
+  // to a var parameter is in `args` afterwards (handlers answering through "var Value").
+  Value CallWithVars(QStringView name, std::span<Value> args);
 
   // Compiles one expression of the runtime's language, or of `language` (an expression keeps the
   // names of its own language, and sees the same globals). Throws ScriptError for a syntax error;

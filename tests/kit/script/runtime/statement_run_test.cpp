@@ -267,6 +267,27 @@ TEST(ScriptRunTest, CallsRoutinesByNameWithArguments) {
   EXPECT_THROW(runtime.Call(u"Missing"), ScriptError);
 }
 
+// A handler answering through var parameters: CallWithVars hands back what it assigned there,
+// Call keeps the caller's values; by-value parameters stay the caller's in both.
+TEST(ScriptRunTest, VarParametersComeBackFromCallWithVars) {
+  Runtime runtime(ScriptLanguage::Pascal);
+  runtime.Load(
+      QStringLiteral("procedure GetValue(const VarName: String; var Value: Variant; n: Integer);\n"
+                     "begin Value := VarName + IntToStr(n); n := 0; end;\n"
+                     "begin end."));
+  runtime.RunMain();
+  std::vector<Value> args = {Value(QStringLiteral("Field")), Value::Null(), Value(std::int64_t{7})};
+  runtime.CallWithVars(u"GetValue", args);
+  EXPECT_EQ(args[1].ToText(), QStringLiteral("Field7"));
+  EXPECT_EQ(args[2].ToInt64(), 7);
+  EXPECT_EQ(args[0].ToText(), QStringLiteral("Field"));
+
+  const std::vector<Value> kept = {Value(QStringLiteral("Field")), Value::Null(),
+                                   Value(std::int64_t{7})};
+  runtime.Call(u"GetValue", kept);
+  EXPECT_TRUE(kept[1].IsNull());
+}
+
 struct ErrorCase {
   ScriptLanguage language;
   const char* script;

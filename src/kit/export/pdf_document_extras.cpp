@@ -1,6 +1,7 @@
 #include "kit/export/pdf_document_extras.h"
 
 #include "base/exception.h"
+#include "kit/export/pdf_font_tags.h"
 
 #include <QIODevice>
 #include <QUrl>
@@ -129,6 +130,7 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
       root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
     }
     AddLinks(pages, extras.Links, pdf);
+    TagEmbeddedFontSubsets(pdf);
     if (extras.NoPrintScaling) {
       QPDFObjectHandle preferences = QPDFObjectHandle::newDictionary();
       preferences.replaceKey("/PrintScaling", QPDFObjectHandle::newName("/None"));

@@ -43,15 +43,11 @@ struct PdfExtras {
   bool NoPrintScaling = false;  // viewers print at 100% instead of fitting to the paper
   bool Protect = false;
   Protection Permissions;
-
-  bool Empty() const {
-    return Bookmarks.empty() && Links.empty() && Author.isEmpty() && Subject.isEmpty() &&
-           Keywords.isEmpty() && !NoPrintScaling && !Protect;
-  }
 };
 
-// Reads the PDF file `source`, adds `extras` and writes the result to `target` (open for
-// writing). Raises Exception with the reader's message when the file cannot be processed.
+// Reads the PDF file `source`, adds `extras`, tags the embedded font subsets (pdf_font_tags.h)
+// and writes the result to `target` (open for writing). Raises Exception with the reader's message
+// when the file cannot be processed.
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target);
 
 }  // namespace zarvel

@@ -4,15 +4,17 @@
 #include "base/exception.h"
 #include "kit/export/grid_export_filter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QImage>
+#include <QHashFunctions>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -38,29 +40,28 @@ uint8_t BorderOf(const grid::BorderLine& b) {
   return LXW_BORDER_THIN;
 }
 
-QString StyleKey(const grid::CellStyle& s, const QString& numberFormat) {
-  auto line = [](const grid::BorderLine& b) {
-    return QStringLiteral("%1/%2/%3").arg(int(b.style)).arg(b.width).arg(b.color, 0, 16);
-  };
-  return QStringList{s.fontName,
-                     QString::number(s.fontSize),
-                     QString::number(s.bold),
-                     QString::number(s.italic),
-                     QString::number(s.underline),
-                     QString::number(s.strikeOut),
-                     QString::number(s.fontColor, 16),
-                     s.fill ? QString::number(*s.fill, 16) : QString(),
-                     line(s.left),
-                     line(s.top),
-                     line(s.right),
-                     line(s.bottom),
-                     QString::number(int(s.hAlign)),
-                     QString::number(int(s.vAlign)),
-                     QString::number(s.wrap),
-                     QString::number(s.rotation),
-                     numberFormat}
-      .join(QChar(0x1f));
-}
+// What decides a cell's format: its style, number format and kind, and whether its text has line
+// breaks (which wrap it even when its object does not wrap).
+struct FormatKey {
+  grid::CellStyle style;
+  QString numberFormat;
+  grid::CellKind kind;
+  bool multiLine;
+  bool operator==(const FormatKey&) const = default;
+};
+
+struct FormatKeyHash {
+  std::size_t operator()(const FormatKey& k) const noexcept {
+    const grid::CellStyle& s = k.style;
+    auto line = [](const grid::BorderLine& b) {
+      return qHashMulti(0, int(b.style), b.width, b.color);
+    };
+    return qHashMulti(0, s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.strikeOut,
+                      s.fontColor, s.fill.value_or(0), s.fill.has_value(), line(s.left),
+                      line(s.top), line(s.right), line(s.bottom), int(s.hAlign), int(s.vAlign),
+                      s.wrap, s.rotation, k.numberFormat, int(k.kind), k.multiLine);
+  }
+};
 
 void Check(lxw_error e, const char* what) {
   if (e != LXW_NO_ERROR)
@@ -135,11 +136,15 @@ private:
   }
 
   void InsertPicture(lxw_row_t r, lxw_col_t c, const grid::GridObject& o) {
-    QImage image;
-    if (!image.loadFromData(o.picture, "PNG") || image.width() == 0 || image.height() == 0) return;
+    // Only the picture's size is needed: read from its header, not decoded.
+    QBuffer buffer;
+    buffer.setData(o.picture);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, "PNG").size();
+    if (size.width() <= 0 || size.height() <= 0) return;
     lxw_image_options options{};
-    options.x_scale = o.rect.width() / image.width();
-    options.y_scale = o.rect.height() / image.height();
+    options.x_scale = o.rect.width() / size.width();
+    options.y_scale = o.rect.height() / size.height();
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     Check(worksheet_insert_image_buffer_opt(
               FSheet, r, c, reinterpret_cast<const unsigned char*>(o.picture.constData()),
@@ -149,8 +154,8 @@ private:
 
   lxw_format* Format(const grid::GridObject& o) {
     const grid::CellStyle& s = o.style;
-    const QString key = StyleKey(s, o.numberFormat + QString::number(int(o.kind)));
-    if (lxw_format* f = FFormats.value(key)) return f;
+    FormatKey key{s, o.numberFormat, o.kind, o.text.contains(QLatin1Char('\n'))};
+    if (auto found = FFormats.find(key); found != FFormats.end()) return found->second;
     lxw_format* f = workbook_add_format(FBook);
     const QByteArray font = s.fontName.toUtf8();
     format_set_font_name(f, font.constData());
@@ -190,7 +195,7 @@ private:
       case grid::VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
       default: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
     }
-    if (s.wrap || o.text.contains(QLatin1Char('\n'))) format_set_text_wrap(f);
+    if (s.wrap || key.multiLine) format_set_text_wrap(f);
     if (s.rotation != 0) {
       // Cells turn text by -90 to 90 degrees; other angles take the nearest end.
       const int angle = ((s.rotation % 360) + 360) % 360;
@@ -204,7 +209,7 @@ private:
       const QByteArray code = o.numberFormat.toUtf8();
       format_set_num_format(f, code.constData());
     }
-    FFormats.insert(key, f);
+    FFormats.emplace(std::move(key), f);
     return f;
   }
 
@@ -215,7 +220,7 @@ private:
   bool FPictures;
   QString FSheetWord;
   std::vector<lxw_row_t> FBreaks;
-  QHash<QString, lxw_format*> FFormats;
+  std::unordered_map<FormatKey, lxw_format*, FormatKeyHash> FFormats;
 };
 
 class TfrxXLSXExport final : public GridExportFilter {
@@ -238,6 +243,7 @@ public:
   QString Description() const override { return QStringLiteral("Книга Excel 2007 (XLSX)"); }
 
 protected:
+  bool ExportsPictures() const override { return FPictures; }
   grid::SheetRules Rules() const override { return {FPagesPerSheet, 1048576}; }
 
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {

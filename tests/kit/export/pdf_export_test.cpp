@@ -41,6 +41,21 @@ protected:
   }
   QString Path() const { return FDir.filePath(QStringLiteral("out.pdf")); }
 
+  // The font lines of pdffonts for the file (its two heading lines left out).
+  QStringList FontLines(const QStringList& extra = {}) {
+    const test::ToolRun fonts =
+        test::RunTool(QStringLiteral("pdffonts"), extra + QStringList{Path()});
+    EXPECT_EQ(fonts.ExitCode, 0) << fonts.Err.toStdString();
+    return fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+  }
+  // The font names pdffonts lists, sorted.
+  QStringList FontNames(const QStringList& extra = {}) {
+    QStringList names;
+    for (const QString& line : FontLines(extra)) names.append(line.section(u' ', 0, 0));
+    names.sort();
+    return names;
+  }
+
   // The objects of the file as qpdf's JSON shows them.
   QJsonObject Objects(const QStringList& extra = {}) {
     const test::ToolRun run =
@@ -78,15 +93,13 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
       QRegularExpression("Page    2 size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts")))
       << info.Out.toStdString();
 
-  const test::ToolRun fonts = test::RunTool(QStringLiteral("pdffonts"), {Path()});
-  ASSERT_EQ(fonts.ExitCode, 0);
-  const QStringList fontLines = fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
-  ASSERT_FALSE(fontLines.isEmpty()) << fonts.Out.toStdString();
+  const QStringList fontLines = FontLines();
+  ASSERT_FALSE(fontLines.isEmpty());
   for (const QString& line : fontLines) {
-    // Columns: name type encoding emb sub uni object ID. The writer embeds subsets but does not
-    // tag their names, so only "emb" and "uni" (text can be copied) are told apart here.
-    EXPECT_TRUE(
-        line.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
+    // Columns: name type encoding emb sub uni object ID. Every font is an embedded subset with a
+    // tagged name, and its text can be copied ("uni").
+    EXPECT_TRUE(line.contains(
+        QRegularExpression("^[A-Z]{6}\\+\\S+\\s.*\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
         << line.toStdString();
   }
 
@@ -138,6 +151,32 @@ TEST_F(PdfExport, BookmarksAndLinks) {
   const QJsonArray kids = items[2].toObject()["kids"].toArray();
   ASSERT_EQ(kids.size(), 1);
   EXPECT_EQ(kids[0].toObject()["title"].toString(), "Итоги");
+}
+
+// The subset tag follows the embedded glyphs: the same pages give the same names again, other
+// glyphs of the same font another tag; protected files carry tagged names as well.
+TEST_F(PdfExport, SubsetTagsFollowTheGlyphs) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample));
+  const QStringList all = FontNames();
+  ASSERT_FALSE(all.isEmpty());
+  ASSERT_TRUE(Export(sample));
+  EXPECT_EQ(FontNames(), all);
+
+  // Page 1 alone lacks the digits of the later pages' numbers, so some subset differs while the
+  // font behind it is the same.
+  ASSERT_TRUE(Export(sample, {}, "1"));
+  const QStringList first = FontNames();
+  EXPECT_NE(first, all);
+  auto untagged = [](QStringList names) {
+    for (QString& name : names) name = name.mid(7);
+    return names;
+  };
+  EXPECT_EQ(untagged(first), untagged(all));
+
+  ASSERT_TRUE(Export(sample, {{"UserPassword", "u"}}));
+  const QStringList protectedNames = FontNames({"-upw", "u"});
+  EXPECT_EQ(protectedNames, all);
 }
 
 // Passwords protect the file: without the user password it cannot be read, with it it can, and

@@ -53,14 +53,16 @@ std::string TagOf(QPDFObjectHandle program) {
 }
 
 // Puts `tag` in front of the name under `key` of `dictionary`, in place of a tag it has.
-void TagName(QPDFObjectHandle dictionary, const char* key, const std::string& tag) {
+void TagName(QPDFObjectHandle dictionary, const char* key, const std::string& tag,
+             std::vector<QPDFObjectHandle>& changed) {
   std::string name = NameText(dictionary.getKey(key));
   if (HasSubsetTag(name)) name.erase(0, kTagLength + 1);
   if (name.empty()) return;
   dictionary.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name));
+  changed.push_back(dictionary);
 }
 
-void TagFont(QPDFObjectHandle font) {
+void TagFont(QPDFObjectHandle font, std::vector<QPDFObjectHandle>& changed) {
   if (!font.isDictionary()) return;
   // A composite font keeps its glyphs in its one descendant font.
   QPDFObjectHandle glyphFont = font;
@@ -72,14 +74,15 @@ void TagFont(QPDFObjectHandle font) {
   QPDFObjectHandle program = FontProgram(descriptor);
   if (program.isNull()) return;
   const std::string tag = TagOf(program);
-  TagName(descriptor, "/FontName", tag);
-  TagName(glyphFont, "/BaseFont", tag);
-  if (glyphFont.getObjGen() != font.getObjGen()) TagName(font, "/BaseFont", tag);
+  TagName(descriptor, "/FontName", tag, changed);
+  TagName(glyphFont, "/BaseFont", tag, changed);
+  if (glyphFont.getObjGen() != font.getObjGen()) TagName(font, "/BaseFont", tag, changed);
 }
 
 }  // namespace
 
-void TagEmbeddedFontSubsets(QPDF& pdf) {
+std::vector<QPDFObjectHandle> TagEmbeddedFontSubsets(QPDF& pdf) {
+  std::vector<QPDFObjectHandle> changed;
   std::set<QPDFObjGen> done;
   for (QPDFObjectHandle page : pdf.getAllPages()) {
     // Resources may be inherited from the page tree.
@@ -91,9 +94,10 @@ void TagEmbeddedFontSubsets(QPDF& pdf) {
       QPDFObjectHandle font = fonts.getKey(key);
       // Fonts shared by pages are tagged once; direct ones each time they appear.
       if (font.isIndirect() && !done.insert(font.getObjGen()).second) continue;
-      TagFont(font);
+      TagFont(font, changed);
     }
   }
+  return changed;
 }
 
 }  // namespace zarvel

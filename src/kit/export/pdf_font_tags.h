@@ -1,5 +1,9 @@
 #pragma once
 
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <vector>
+
 class QPDF;
 
 namespace zarvel {
@@ -9,7 +13,7 @@ namespace zarvel {
 // "+" in front, as readers expect of fonts that hold only the glyphs the file uses. The tag is a
 // digest of the embedded font program, so the same subset always gets the same tag and two
 // different subsets of one font get different ones; a tag the writer gave some of the names is
-// replaced. Fonts that are not embedded stay as they are.
-void TagEmbeddedFontSubsets(QPDF& pdf);
+// replaced. Fonts that are not embedded stay as they are. Returns the dictionaries it changed.
+std::vector<QPDFObjectHandle> TagEmbeddedFontSubsets(QPDF& pdf);
 
 }  // namespace zarvel

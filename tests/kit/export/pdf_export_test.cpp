@@ -6,12 +6,15 @@
 
 #include "fp3/export_walk.h"
 #include "kit/export/export_formats.h"
+#include "kit/export/pdf_document_extras.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -177,6 +180,40 @@ TEST_F(PdfExport, SubsetTagsFollowTheGlyphs) {
   ASSERT_TRUE(Export(sample, {{"UserPassword", "u"}}));
   const QStringList protectedNames = FontNames({"-upw", "u"});
   EXPECT_EQ(protectedNames, all);
+}
+
+// A painted file without bookmarks, links or other additions keeps its bytes: the tagged fonts are
+// appended as an update that qpdf finds sound and poppler reads, text included.
+TEST_F(PdfExport, TagsAppendedAsAnUpdate) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Arial"), 12));
+    painter.drawText(100, 100, QStringLiteral("Привет, мир"));
+    painter.setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    painter.drawText(100, 300, QStringLiteral("Итого"));
+  }
+  QFile target(Path());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  AddPdfExtras(painted, PdfExtras{}, target);
+  target.close();
+  QFile original(painted);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  EXPECT_TRUE(target.readAll().startsWith(before));
+
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  const QStringList lines = FontLines();
+  EXPECT_EQ(lines.size(), 2);
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.contains(QRegularExpression("^[A-Z]{6}\\+\\S+\\s.*\\s+yes\\s+yes\\s+yes\\s")))
+        << line.toStdString();
+  const test::ToolRun text =
+      test::RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", Path(), "-"});
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Привет, мир"))) << text.Out.toStdString();
 }
 
 // Passwords protect the file: without the user password it cannot be read, with it it can, and

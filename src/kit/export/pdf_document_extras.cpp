@@ -189,12 +189,12 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
   try {
     QPDF pdf;
     pdf.processFile(source.toLocal8Bit().constData());
-    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
-    QPDFObjectHandle root = pdf.getRoot();
-    const std::vector<QPDFObjectHandle> tagged = TagEmbeddedFontSubsets(pdf);
+    const std::vector<QPDFObjectHandle> tagged = TagEmbeddedFontSubsets(pdf, source);
     const bool onlyIndirect = std::all_of(tagged.begin(), tagged.end(),
                                           [](const QPDFObjectHandle& o) { return o.isIndirect(); });
     if (extras.Empty() && onlyIndirect && WriteUpdate(source, pdf, tagged, target)) return;
+    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
+    QPDFObjectHandle root = pdf.getRoot();
 
     if (!extras.Bookmarks.empty()) {
       QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());

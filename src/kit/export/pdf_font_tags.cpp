@@ -1,13 +1,14 @@
 #include "kit/export/pdf_font_tags.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFXRefEntry.hh>
 
-#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace zarvel {
@@ -62,6 +63,28 @@ void TagName(QPDFObjectHandle dictionary, const char* key, const std::string& ta
   changed.push_back(dictionary);
 }
 
+// Whether the object at `offset` of the file may be a font: its dictionary, read up to its stream
+// data or its end, names a font descriptor or descendant fonts.
+bool MayBeFont(QFile& file, qint64 offset) {
+  constexpr qint64 kChunk = 512;
+  constexpr qint64 kLongest = 1 << 20;
+  if (!file.seek(offset)) return false;
+  QByteArray head;
+  while (head.size() < kLongest) {
+    const QByteArray chunk = file.read(kChunk);
+    if (chunk.isEmpty()) break;
+    head += chunk;
+    // Keys are looked for only before the object's end and its stream data.
+    qsizetype end = head.indexOf("endobj");
+    const qsizetype stream = head.indexOf("stream");
+    if (stream >= 0 && (end < 0 || stream < end)) end = stream;
+    if (end >= 0) head.truncate(end);
+    if (head.contains("/FontDescriptor") || head.contains("/DescendantFonts")) return true;
+    if (end >= 0) return false;
+  }
+  return false;
+}
+
 void TagFont(QPDFObjectHandle font, std::vector<QPDFObjectHandle>& changed) {
   if (!font.isDictionary()) return;
   // A composite font keeps its glyphs in its one descendant font.
@@ -81,21 +104,19 @@ void TagFont(QPDFObjectHandle font, std::vector<QPDFObjectHandle>& changed) {
 
 }  // namespace
 
-std::vector<QPDFObjectHandle> TagEmbeddedFontSubsets(QPDF& pdf) {
+std::vector<QPDFObjectHandle> TagEmbeddedFontSubsets(QPDF& pdf, const QString& fileName) {
   std::vector<QPDFObjectHandle> changed;
-  std::set<QPDFObjGen> done;
-  for (QPDFObjectHandle page : pdf.getAllPages()) {
-    // Resources may be inherited from the page tree.
-    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
-    QPDFObjectHandle fonts =
-        resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
-    if (!fonts.isDictionary()) continue;
-    for (const std::string& key : fonts.getKeys()) {
-      QPDFObjectHandle font = fonts.getKey(key);
-      // Fonts shared by pages are tagged once; direct ones each time they appear.
-      if (font.isIndirect() && !done.insert(font.getObjGen()).second) continue;
-      TagFont(font, changed);
-    }
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read the PDF file: " + file.errorString().toStdString());
+  for (const auto& [id, entry] : pdf.getXRefTable()) {
+    // Objects inside object streams have no bytes of their own in the file: asked directly.
+    if (entry.getType() == 1 && !MayBeFont(file, entry.getOffset())) continue;
+    if (entry.getType() != 1 && entry.getType() != 2) continue;
+    QPDFObjectHandle object = pdf.getObjectByObjGen(id);
+    if (object.isDictionary() &&
+        (object.hasKey("/FontDescriptor") || object.hasKey("/DescendantFonts")))
+      TagFont(object, changed);
   }
   return changed;
 }

@@ -98,10 +98,15 @@ public:
   void Row(int row, double height, std::span<const grid::GridCell> cells) override {
     const auto r = static_cast<lxw_row_t>(row);
     worksheet_set_row_pixels(FSheet, r, static_cast<uint32_t>(std::lround(height)), nullptr);
+    ContinueTallMerges(r);
     for (const grid::GridCell& cell : cells) WriteCell(r, cell);
   }
 
   void EndSheet() override {
+    for (const TallMerge& m : FTallMerges)
+      Check(worksheet_merge_range(FSheet, m.first, m.col, m.last, m.lastCol, "", m.format),
+            "merge");
+    FTallMerges.clear();
     if (!FBreaks.empty()) {
       FBreaks.push_back(0);
       Check(worksheet_set_h_pagebreaks(FSheet, FBreaks.data()), "page breaks");
@@ -109,14 +114,38 @@ public:
   }
 
 private:
+  // A merged area taller than one row. The workbook keeps only the row being written in memory
+  // (constant memory mode), where a merge can be declared only while its last row is the current
+  // one: until then its cells are padded row by row with its format.
+  struct TallMerge {
+    lxw_row_t first, last;
+    lxw_col_t col, lastCol;
+    lxw_format* format;
+  };
+
+  void ContinueTallMerges(lxw_row_t r) {
+    std::erase_if(FTallMerges, [&](const TallMerge& m) {
+      if (r <= m.first || r > m.last) return false;
+      for (lxw_col_t c = m.col; c <= m.lastCol; ++c) worksheet_write_blank(FSheet, r, c, m.format);
+      if (r < m.last) return false;
+      Check(worksheet_merge_range(FSheet, m.first, m.col, m.last, m.lastCol, "", m.format),
+            "merge");
+      return true;
+    });
+  }
+
   void WriteCell(lxw_row_t r, const grid::GridCell& cell) {
     const grid::GridObject& o = *cell.object;
     const auto c = static_cast<lxw_col_t>(cell.col);
+    const auto lastCol = static_cast<lxw_col_t>(c + cell.colSpan - 1);
     lxw_format* format = Format(o);
-    if (cell.rowSpan > 1 || cell.colSpan > 1)
-      Check(worksheet_merge_range(FSheet, r, c, r + cell.rowSpan - 1, c + cell.colSpan - 1, "",
-                                  format),
-            "merge");
+    if (cell.rowSpan > 1) {
+      // Padded from its first cell, as a merge would; a value written next replaces the blank.
+      for (lxw_col_t pad = c; pad <= lastCol; ++pad) worksheet_write_blank(FSheet, r, pad, format);
+      FTallMerges.push_back({r, static_cast<lxw_row_t>(r + cell.rowSpan - 1), c, lastCol, format});
+    } else if (cell.colSpan > 1) {
+      Check(worksheet_merge_range(FSheet, r, c, r, lastCol, "", format), "merge");
+    }
     const QByteArray text = o.text.toUtf8();
     if (!o.picture.isEmpty() && FPictures) {
       InsertPicture(r, c, o);
@@ -220,6 +249,7 @@ private:
   bool FPictures;
   QString FSheetWord;
   std::vector<lxw_row_t> FBreaks;
+  std::vector<TallMerge> FTallMerges;
   std::unordered_map<FormatKey, lxw_format*, FormatKeyHash> FFormats;
 };
 
@@ -254,6 +284,9 @@ protected:
     const QByteArray pathBytes = QFile::encodeName(path);
     const QByteArray tmp = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
+    // Rows go to the file as they are written, so memory does not grow with the report (texts
+    // are stored in their cells then, not in a shared table).
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tmp.constData());
     lxw_workbook* book = workbook_new_opt(pathBytes.constData(), &options);
     if (!book) throw Exception(QStringLiteral("Cannot create the workbook"));

@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,8 +185,8 @@ void FloorPdf(int pageCount, const QString& fileName) {
   }
 }
 
-// The XLSX floor: the cells the grid of one page gives (the title, then 25 rows of three framed
-// texts), written straight with libxlsxwriter, pages one under another on one sheet.
+// The XLSX floor: the cells the grid of one page gives (the title and the picture, then 25 rows of
+// three framed texts), written straight with libxlsxwriter, pages one under another on one sheet.
 bool FloorXlsx(int pageCount, const QString& fileName) {
   const QByteArray path = QFile::encodeName(fileName);
   lxw_workbook* book = workbook_new(path.constData());
@@ -200,11 +201,19 @@ bool FloorXlsx(int pageCount, const QString& fileName) {
   format_set_border(cellFormat, LXW_BORDER_THIN);
   format_set_text_wrap(cellFormat);
   for (int c = 0; c < 3; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 32, nullptr);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Picture().save(&buffer, "PNG");
+  }
   lxw_row_t row = 0;
   for (int p = 0; p < pageCount; ++p) {
     const QByteArray title = QStringLiteral("Отчёт, страница %1").arg(p + 1).toUtf8();
     worksheet_set_row(sheet, row, 22.5, nullptr);
     worksheet_write_string(sheet, row, 0, title.constData(), titleFormat);
+    worksheet_insert_image_buffer(sheet, row, 2, reinterpret_cast<const unsigned char*>(png.data()),
+                                  size_t(png.size()));
     row += 2;
     for (int r = 0; r < kRows; ++r, ++row) {
       worksheet_set_row(sheet, row, 18, nullptr);

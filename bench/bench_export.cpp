@@ -4,9 +4,13 @@
 // Goals: time within 1.5x of the floor (stretch 1.2x), file size within 1.2x.
 // The same report to XLSX against a bare libxlsxwriter loop writing the same cells (goal 1.5x,
 // stretch 1.2x), and to XLS against that loop as well (a reference: BIFF8 has no bare writer here).
-// CSV of 20,000 pages against loading those pages from their file (goal 2x).
-// Memory: peak memory of PDF and TIFF exports of 2,000 and 20,000 pages, each in a fresh process,
-// minus what the loaded report itself takes; it must stay flat.
+// CSV and text of 20,000 pages against loading those pages from their file (goal 2x).
+// Memory: the peak memory each export format adds to the loaded report, for 2,000 pages and for
+// --pages N pages (default 20,000), each in a fresh process; it must stay flat. Picture formats
+// are painted at 24 dpi, and BMP, JPEG and GIF write separate files (their one-file form is bounded
+// by a picture's height). --formats LIST (names or indexes, default all) picks the formats.
+// Run a part with --benchmark_filter, e.g. 'Memory/(pdf|tiff)'.
+// Times are processor time of the process (see CpuTimer).
 
 #include "fp3/engine.h"
 #include "fp3/export_walk.h"
@@ -23,7 +27,8 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <QElapsedTimer>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,8 +38,10 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace zarvel {
@@ -42,6 +49,23 @@ namespace {
 
 constexpr int kRows = 25;
 constexpr double kPixelsPerMm = 3.77953;
+
+// Processor time of this process, in the shape of QElapsedTimer: on a machine shared with other
+// work, wall time follows their load while processor time does not. All rows are timed with it.
+class CpuTimer {
+public:
+  void start() { FStart = Now(); }
+  void restart() { FStart = Now(); }
+  qint64 nsecsElapsed() const { return Now() - FStart; }
+
+private:
+  static qint64 Now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+  qint64 FStart = 0;
+};
 
 double StatusMegabytes(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -161,8 +185,8 @@ void FloorPdf(int pageCount, const QString& fileName) {
   }
 }
 
-// The XLSX floor: the cells the grid of one page gives (the title, then 25 rows of three framed
-// texts), written straight with libxlsxwriter, pages one under another on one sheet.
+// The XLSX floor: the cells the grid of one page gives (the title and the picture, then 25 rows of
+// three framed texts), written straight with libxlsxwriter, pages one under another on one sheet.
 bool FloorXlsx(int pageCount, const QString& fileName) {
   const QByteArray path = QFile::encodeName(fileName);
   lxw_workbook* book = workbook_new(path.constData());
@@ -177,11 +201,19 @@ bool FloorXlsx(int pageCount, const QString& fileName) {
   format_set_border(cellFormat, LXW_BORDER_THIN);
   format_set_text_wrap(cellFormat);
   for (int c = 0; c < 3; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 32, nullptr);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Picture().save(&buffer, "PNG");
+  }
   lxw_row_t row = 0;
   for (int p = 0; p < pageCount; ++p) {
     const QByteArray title = QStringLiteral("Отчёт, страница %1").arg(p + 1).toUtf8();
     worksheet_set_row(sheet, row, 22.5, nullptr);
     worksheet_write_string(sheet, row, 0, title.constData(), titleFormat);
+    worksheet_insert_image_buffer(sheet, row, 2, reinterpret_cast<const unsigned char*>(png.data()),
+                                  size_t(png.size()));
     row += 2;
     for (int r = 0; r < kRows; ++r, ++row) {
       worksheet_set_row(sheet, row, 18, nullptr);
@@ -197,8 +229,13 @@ struct Results {
   double ExportSeconds = 0, FloorSeconds = 0;
   qint64 ExportBytes = 0, FloorBytes = 0;
   double XlsxSeconds = 0, XlsSeconds = 0, XlsxFloorSeconds = 0;
-  double CsvSeconds = 0, LoadSeconds = 0;
+  double CsvSeconds = 0, TextSeconds = 0, LoadSeconds = 0;
+  // By format name: memory the export added, for 2,000 pages and for the larger count.
+  std::map<QString, std::pair<double, double>> ExportMegabytes;
 } results;
+
+int largePages = 20000;
+constexpr int kSmallPages = 2000;
 
 QTemporaryDir& Work() {
   static QTemporaryDir dir;
@@ -215,7 +252,7 @@ void PdfExport1000(benchmark::State& state) {
   const QString file = Work().filePath(QStringLiteral("walk.pdf"));
   for (auto _ : state) {
     QFile::remove(file);
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     if (!ExportReport(report.Pages, 3, file)) state.SkipWithError("export failed");
     results.ExportSeconds = timer.nsecsElapsed() / 1e9;
@@ -227,7 +264,7 @@ void PdfExport1000(benchmark::State& state) {
 void PdfFloor1000(benchmark::State& state) {
   const QString file = Work().filePath(QStringLiteral("floor.pdf"));
   for (auto _ : state) {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     FloorPdf(1000, file);
     results.FloorSeconds = timer.nsecsElapsed() / 1e9;
@@ -242,7 +279,7 @@ void TimedExport(benchmark::State& state, int index, const char* name, double& s
   const QString file = Work().filePath(QString::fromLatin1(name));
   for (auto _ : state) {
     QFile::remove(file);
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     if (!ExportReport(report.Pages, index, file)) state.SkipWithError("export failed");
     seconds = timer.nsecsElapsed() / 1e9;
@@ -254,7 +291,7 @@ void XlsxFloor1000(benchmark::State& state) {
   const QString file = Work().filePath(QStringLiteral("floor.xlsx"));
   for (auto _ : state) {
     QFile::remove(file);
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     if (!FloorXlsx(1000, file)) state.SkipWithError("libxlsxwriter failed");
     results.XlsxFloorSeconds = timer.nsecsElapsed() / 1e9;
@@ -269,53 +306,92 @@ QString SavedReport(int pageCount) {
   return source;
 }
 
-// CSV of 20,000 pages, and the anchor: loading the same pages from their file.
-void CsvExport20000(benchmark::State& state) {
+// An export of 20,000 pages loaded from their file by the filter of `index`, and the anchor:
+// loading the same pages.
+void TextExport20000(benchmark::State& state, int index, const char* name, double& seconds) {
   const QString source = SavedReport(20000);
-  const QString file = Work().filePath(QStringLiteral("walk.csv"));
+  const QString file = Work().filePath(QString::fromLatin1(name));
   for (auto _ : state) {
     TfrxReport report;
     TfrxPreviewPages pages(report);
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     pages.LoadFromFile(source, true);
     results.LoadSeconds = timer.nsecsElapsed() / 1e9;
     QFile::remove(file);
     timer.restart();
-    if (!ExportReport(pages, 7, file)) state.SkipWithError("export failed");
-    results.CsvSeconds = timer.nsecsElapsed() / 1e9;
+    if (!ExportReport(pages, index, file)) state.SkipWithError("export failed");
+    seconds = timer.nsecsElapsed() / 1e9;
   }
   state.counters["load_s"] = results.LoadSeconds;
   state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
 }
 
+// Options of the memory runs: pictures small, and separate files where one picture would hold all.
+QStringList MemoryOptions(int index) {
+  QStringList options;
+  if (index >= 9 && index <= 12) options << QStringLiteral("Resolution=24");
+  if (index == 9 || index == 10 || index == 12) options << QStringLiteral("SeparateFiles=true");
+  return options;
+}
+
 // Peak memory of one export in a fresh process: the process loads a saved report of N pages,
-// notes its memory, exports, and prints the peak and the memory after loading.
+// resets its peak, exports, and prints its memory after loading and the peak during the export.
 void ExportMemory(benchmark::State& state, int index, int pageCount) {
   const QString source = SavedReport(pageCount);
+  const QString format = FindExportFormat(index)->CliName;
+  const QString folder = Work().filePath(QStringLiteral("memory-%1-%2").arg(format).arg(pageCount));
   double peak = 0, loaded = 0;
   for (auto _ : state) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--measure"), QString::number(index), source,
-                 Work().filePath(QStringLiteral("memory%1").arg(index))});
+                QStringList{QStringLiteral("--measure"), QString::number(index), source,
+                            folder + QStringLiteral("/out")} +
+                    MemoryOptions(index));
     child.waitForFinished(-1);
-    const QStringList values = QString::fromUtf8(child.readAllStandardOutput()).split(u' ');
+    const QStringList values =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u' ');
     if (values.size() != 2) {
       state.SkipWithError("measuring process failed");
       return;
     }
     loaded = values[0].toDouble();
     peak = values[1].toDouble();
+    QDir(folder).removeRecursively();
   }
   state.counters["loaded_MB"] = loaded;
   state.counters["peak_MB"] = peak;
   state.counters["export_MB"] = peak - loaded;
+  auto& entry = results.ExportMegabytes[format];
+  (pageCount == kSmallPages ? entry.first : entry.second) = peak - loaded;
+}
+
+// The child of ExportMemory: ARGS are the index, the saved report, the output and KEY=VALUE
+// options. Prints the resident memory after loading and the peak during the export, in MB.
+int MeasureExport(const QStringList& args) {
+  TfrxReport report;
+  TfrxPreviewPages pages(report);
+  pages.LoadFromFile(args[1], true);
+  const double loaded = StatusMegabytes("VmRSS:");
+  // The peak so far belongs to loading; from here on it is the export's.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(args[0].toInt());
+  filter->SetShowDialog(false);
+  filter->SetShowProgress(false);
+  filter->SetFileName(args[2]);
+  for (const QString& option : args.mid(3))
+    filter->SetOption(option.section(u'=', 0, 0), option.section(u'=', 1));
+  TfrxExportWalk walk(pages);
+  if (!walk.Export(filter.get())) return 1;
+  std::cout << loaded << " " << std::max(loaded, StatusMegabytes("VmHWM:")) << "\n";
+  return 0;
 }
 
 }  // namespace
 
-void Register() {
+void Register(const std::vector<int>& memoryFormats) {
   benchmark::RegisterBenchmark("PdfExport1000", PdfExport1000)
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
@@ -335,21 +411,26 @@ void Register() {
       [](benchmark::State& state) { TimedExport(state, 0, "walk.xls", results.XlsSeconds); })
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
-  benchmark::RegisterBenchmark("CsvExport20000", CsvExport20000)
+  benchmark::RegisterBenchmark(
+      "CsvExport20000",
+      [](benchmark::State& state) { TextExport20000(state, 7, "walk.csv", results.CsvSeconds); })
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
-  const struct {
-    const char* name;
-    int index, pages;
-  } memory[] = {{"ExportMemory/pdf_2000", 3, 2000},
-                {"ExportMemory/pdf_20000", 3, 20000},
-                {"ExportMemory/tiff_2000", 11, 2000},
-                {"ExportMemory/tiff_20000", 11, 20000}};
-  for (const auto& m : memory)
-    benchmark::RegisterBenchmark(
-        m.name, [m](benchmark::State& state) { ExportMemory(state, m.index, m.pages); })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(
+      "TextExport20000",
+      [](benchmark::State& state) { TextExport20000(state, 14, "walk.txt", results.TextSeconds); })
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  for (const int index : memoryFormats)
+    for (const int pages : {kSmallPages, largePages}) {
+      const std::string name = "ExportMemory/" + FindExportFormat(index)->CliName.toStdString() +
+                               "_" + std::to_string(pages);
+      benchmark::RegisterBenchmark(
+          name.c_str(),
+          [index, pages](benchmark::State& state) { ExportMemory(state, index, pages); })
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+    }
 }
 }  // namespace zarvel
 
@@ -357,21 +438,35 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int toolkitArgc = 1;
   QGuiApplication application(toolkitArgc, argv);
-  if (argc == 5 && std::strcmp(argv[1], "--measure") == 0) {
-    zarvel::TfrxReport report;
-    zarvel::TfrxPreviewPages pages(report);
-    pages.LoadFromFile(QString::fromLocal8Bit(argv[3]), true);
-    const double loaded = zarvel::StatusMegabytes("VmRSS:");
-    // TIFF pages are painted at a low resolution so 20,000 of them take minutes, not an hour;
-    // memory per page is what is measured.
-    const int index = std::atoi(argv[2]);
-    if (!zarvel::ExportReport(pages, index, QString::fromLocal8Bit(argv[4]),
-                              index == 11 ? "24" : ""))
-      return 1;
-    std::cout << loaded << " " << zarvel::StatusMegabytes("VmHWM:") << "\n";
-    return 0;
+  if (argc >= 5 && std::strcmp(argv[1], "--measure") == 0) {
+    QStringList args;
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return zarvel::MeasureExport(args);
   }
-  zarvel::Register();
+  // Our options, taken out before the benchmark library reads the rest.
+  std::vector<int> memoryFormats;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QLatin1String("--pages="))) {
+      zarvel::largePages = arg.mid(8).toInt();
+    } else if (arg.startsWith(QLatin1String("--formats="))) {
+      for (const QString& name : arg.mid(10).split(u',', Qt::SkipEmptyParts)) {
+        const zarvel::ExportFormat* format = zarvel::FindExportFormat(name);
+        if (!format || format->Index > 15) {
+          std::cerr << "unknown format " << name.toStdString() << "\n";
+          return 64;
+        }
+        memoryFormats.push_back(format->Index);
+      }
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  if (memoryFormats.empty())
+    for (int index = 0; index <= 15; ++index) memoryFormats.push_back(index);
+  zarvel::Register(memoryFormats);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -396,5 +491,15 @@ int main(int argc, char** argv) {
     std::cout << "CSV, 20,000 pages: export " << results.CsvSeconds << " s, loading "
               << results.LoadSeconds << " s, ratio " << results.CsvSeconds / results.LoadSeconds
               << " (goal 2)\n";
+  if (results.TextSeconds > 0 && results.LoadSeconds > 0)
+    std::cout << "Text, 20,000 pages: export " << results.TextSeconds << " s, loading "
+              << results.LoadSeconds << " s, ratio " << results.TextSeconds / results.LoadSeconds
+              << " (goal 2)\n";
+  if (!results.ExportMegabytes.empty())
+    std::cout << "Peak memory the export adds (MB), " << zarvel::kSmallPages << " and "
+              << zarvel::largePages << " pages (goal: flat):\n";
+  for (const auto& [format, megabytes] : results.ExportMegabytes)
+    std::cout << "  " << format.toStdString() << ": " << megabytes.first << " -> "
+              << megabytes.second << "\n";
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include <vector>
+
 namespace zarvel {
 
 namespace {
@@ -29,11 +31,40 @@ QByteArrayView SizePrefixedFile(QByteArrayView data) {
   return data.sliced(4);
 }
 
+// The last few files decoded on this thread, so that a picture repeated on every page (a logo)
+// is decoded once however often its property is read; images are shared, not copied.
+class DecodedFiles {
+public:
+  const QImage* Find(QByteArrayView file) const {
+    for (const Entry& entry : FEntries)
+      if (entry.File.size() == file.size() && QByteArrayView(entry.File) == file)
+        return &entry.Image;
+    return nullptr;
+  }
+  void Add(QByteArrayView file, const QImage& image) {
+    if (file.size() > kLargestKept) return;  // photos are not repeated page after page
+    if (FEntries.size() == kKept) FEntries.erase(FEntries.begin());
+    FEntries.push_back({file.toByteArray(), image});
+  }
+
+private:
+  static constexpr std::size_t kKept = 4;
+  static constexpr qsizetype kLargestKept = 1 << 20;
+  struct Entry {
+    QByteArray File;
+    QImage Image;
+  };
+  std::vector<Entry> FEntries;
+};
+
 // An empty file is an empty graphic of that class; anything else must decode.
 QImage Decode(QByteArrayView file, const char* format) {
   QImage image;
   if (file.isEmpty()) return image;
+  thread_local DecodedFiles decoded;
+  if (const QImage* known = decoded.Find(file)) return *known;
   if (!image.loadFromData(file, format)) throw EBinaryDataError();
+  decoded.Add(file, image);
   return image;
 }
 

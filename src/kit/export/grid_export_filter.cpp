@@ -46,11 +46,12 @@ void GridExportFilter::StartPage(TfrxReportPage& page, int index) {
 
 void GridExportFilter::ExportObject(TfrxComponent& obj) {
   // Pictures of pages stored whole carry only their number in the store's picture cache.
+  const bool pictures = ExportsPictures();
   auto* picture = dynamic_cast<TfrxPictureView*>(&obj);
-  if (picture && PreviewPages() && picture->ImageIndex() > 0 &&
+  if (pictures && picture && PreviewPages() && picture->ImageIndex() > 0 &&
       PictureGraphic(picture->Picture()).IsEmpty())
     PreviewPages()->GetPicture(picture);
-  std::optional<grid::GridObject> cell = grid::CellOfObject(obj);
+  std::optional<grid::GridObject> cell = grid::CellOfObject(obj, pictures);
   if (cell) cell = Adjust(std::move(*cell));
   if (cell) FPageObjects.push_back(std::move(*cell));
 }

@@ -37,6 +37,8 @@ protected:
   virtual void CheckOptions() const {}
   // Writes the whole document from the laid-out grid to the device.
   virtual void WriteDocument(grid::PagedGrid& grid, QIODevice& device) = 0;
+  // Whether the format shows pictures; cells of the others carry none.
+  virtual bool ExportsPictures() const { return false; }
   // A grid object is about to be added to the page: formats change or drop it here (nullopt).
   virtual std::optional<grid::GridObject> Adjust(grid::GridObject object) { return object; }
 

@@ -1,7 +1,9 @@
 #include "kit/export/pdf_document_extras.h"
 
 #include "base/exception.h"
+#include "kit/export/pdf_font_tags.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QUrl>
 
@@ -10,6 +12,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace zarvel {
@@ -111,12 +116,83 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
   }
 }
 
+// The offset the file's last "startxref" names, when it points at a cross-reference table (not a
+// stream, which an appended table may not follow).
+std::optional<qint64> LastXrefTable(QFile& file) {
+  const qint64 size = file.size();
+  file.seek(std::max<qint64>(0, size - 1024));
+  const QByteArray tail = file.read(1024);
+  const qsizetype at = tail.lastIndexOf("startxref");
+  if (at < 0) return std::nullopt;
+  bool ok = false;
+  const qint64 offset = tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+  if (!ok || offset < 0 || offset >= size || !file.seek(offset) || file.read(4) != "xref")
+    return std::nullopt;
+  return offset;
+}
+
+void Write(QIODevice& target, const QByteArray& bytes) {
+  if (target.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write the PDF file: " + target.errorString().toStdString());
+}
+
+// Copies `source` to `target` and appends the new versions of the `changed` objects (all of them
+// indirect) with a cross-reference table that leads on to the file's own. False, with nothing
+// written, when the file does not end in a cross-reference table.
+bool WriteUpdate(const QString& source, QPDF& pdf, const std::vector<QPDFObjectHandle>& changed,
+                 QIODevice& target) {
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read the PDF file back: " + file.errorString().toStdString());
+  const std::optional<qint64> previous = LastXrefTable(file);
+  if (!previous) return false;
+  std::map<QPDFObjGen, QPDFObjectHandle> objects;
+  for (const QPDFObjectHandle& object : changed) objects.emplace(object.getObjGen(), object);
+
+  file.seek(0);
+  qint64 offset = 0;
+  QByteArray last;
+  while (!file.atEnd()) {
+    last = file.read(1 << 20);
+    Write(target, last);
+    offset += last.size();
+  }
+  if (!last.endsWith('\n')) {
+    Write(target, "\n");
+    ++offset;
+  }
+  std::vector<std::pair<QPDFObjGen, qint64>> offsets;
+  for (auto& [id, object] : objects) {
+    offsets.emplace_back(id, offset);
+    const QByteArray body = QByteArray::number(id.getObj()) + ' ' +
+                            QByteArray::number(id.getGen()) + " obj\n" +
+                            QByteArray::fromStdString(object.unparseResolved()) + "\nendobj\n";
+    Write(target, body);
+    offset += body.size();
+  }
+  QByteArray xref = "xref\n";
+  for (const auto& [id, at] : offsets)
+    xref += QByteArray::number(id.getObj()) + " 1\n" +
+            QByteArray::number(at).rightJustified(10, '0') + ' ' +
+            QByteArray::number(id.getGen()).rightJustified(5, '0') + " n \n";
+  QPDFObjectHandle trailer = pdf.getTrailer().shallowCopy();
+  trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(*previous));
+  xref += "trailer\n" + QByteArray::fromStdString(trailer.unparse()) + "\nstartxref\n" +
+          QByteArray::number(offset) + "\n%%EOF\n";
+  Write(target, xref);
+  return true;
+}
+
 }  // namespace
 
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target) {
   try {
     QPDF pdf;
     pdf.processFile(source.toLocal8Bit().constData());
+    const std::vector<QPDFObjectHandle> tagged = TagEmbeddedFontSubsets(pdf, source);
+    const bool onlyIndirect = std::all_of(tagged.begin(), tagged.end(),
+                                          [](const QPDFObjectHandle& o) { return o.isIndirect(); });
+    if (extras.Empty() && onlyIndirect && WriteUpdate(source, pdf, tagged, target)) return;
     const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
     QPDFObjectHandle root = pdf.getRoot();
 

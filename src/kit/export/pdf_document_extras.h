@@ -50,8 +50,11 @@ struct PdfExtras {
   }
 };
 
-// Reads the PDF file `source`, adds `extras` and writes the result to `target` (open for
-// writing). Raises Exception with the reader's message when the file cannot be processed.
+// Reads the PDF file `source`, adds `extras`, tags the embedded font subsets (pdf_font_tags.h)
+// and writes the result to `target` (open for writing). Without extras the file is copied as it
+// is with the changed font objects appended as an update section, which is much cheaper than
+// writing every object again. Raises Exception with the reader's message
+// when the file cannot be processed.
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target);
 
 }  // namespace zarvel

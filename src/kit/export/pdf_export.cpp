@@ -1,7 +1,7 @@
 // The PDF export: pages at their own paper size, texts as real text in embedded subset fonts,
 // frames, lines and shapes as vectors, pictures kept lossless unless JPEG is chosen. Outline
-// bookmarks, links, the remaining document information, print scaling and protection are added to
-// the painted file afterwards (pdf_document_extras).
+// bookmarks, links, the remaining document information, print scaling, protection and the subset
+// tags of the embedded fonts are added to the painted file afterwards (pdf_document_extras).
 
 #include "base/exception.h"
 #include "fp3/export_filter.h"
@@ -136,19 +136,8 @@ public:
     std::unique_ptr<QTemporaryFile> painted = std::move(FTemp);
     painted->flush();
 
-    PdfExtras extras = Extras();
     ExportOutput output(*this);
-    if (extras.Empty()) {
-      painted->seek(0);
-      while (!painted->atEnd()) {
-        const QByteArray chunk = painted->read(1 << 20);
-        if (output.Device().write(chunk) != chunk.size())
-          throw Exception(QStringLiteral("Cannot write the file %1: %2")
-                              .arg(FileName(), output.Device().errorString()));
-      }
-    } else {
-      AddPdfExtras(painted->fileName(), extras, output.Device());
-    }
+    AddPdfExtras(painted->fileName(), Extras(), output.Device());
     output.Commit();
   }
 

@@ -233,6 +233,7 @@ public:
   QString Description() const override { return QStringLiteral("Документ RTF"); }
 
 protected:
+  bool ExportsPictures() const override { return FPictures; }
   // A table per page, with the columns that page needs.
   grid::SheetRules Rules() const override { return {1, 1048576}; }
 

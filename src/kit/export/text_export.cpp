@@ -49,10 +49,8 @@ public:
     FObjects.clear();
   }
   void ExportObject(TfrxComponent& obj) override {
-    if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj)) {
-      cell->picture.clear();
+    if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, false))
       FObjects.push_back(std::move(*cell));
-    }
   }
   void FinishPage(TfrxReportPage& page, int index) override {
     TfrxCustomExportFilter::FinishPage(page, index);

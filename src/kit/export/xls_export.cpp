@@ -486,6 +486,7 @@ public:
   QString Description() const override { return QStringLiteral("Книга Excel 97/2000/XP"); }
 
 protected:
+  bool ExportsPictures() const override { return FPictures; }
   void CheckOptions() const override {
     if (FChunkSize < 0)
       throw Exception(QStringLiteral("Размер блока должен быть положительным целым числом."));

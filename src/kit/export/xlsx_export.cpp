@@ -4,15 +4,17 @@
 #include "base/exception.h"
 #include "kit/export/grid_export_filter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QImage>
+#include <QHashFunctions>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -38,29 +40,28 @@ uint8_t BorderOf(const grid::BorderLine& b) {
   return LXW_BORDER_THIN;
 }
 
-QString StyleKey(const grid::CellStyle& s, const QString& numberFormat) {
-  auto line = [](const grid::BorderLine& b) {
-    return QStringLiteral("%1/%2/%3").arg(int(b.style)).arg(b.width).arg(b.color, 0, 16);
-  };
-  return QStringList{s.fontName,
-                     QString::number(s.fontSize),
-                     QString::number(s.bold),
-                     QString::number(s.italic),
-                     QString::number(s.underline),
-                     QString::number(s.strikeOut),
-                     QString::number(s.fontColor, 16),
-                     s.fill ? QString::number(*s.fill, 16) : QString(),
-                     line(s.left),
-                     line(s.top),
-                     line(s.right),
-                     line(s.bottom),
-                     QString::number(int(s.hAlign)),
-                     QString::number(int(s.vAlign)),
-                     QString::number(s.wrap),
-                     QString::number(s.rotation),
-                     numberFormat}
-      .join(QChar(0x1f));
-}
+// What decides a cell's format: its style, number format and kind, and whether its text has line
+// breaks (which wrap it even when its object does not wrap).
+struct FormatKey {
+  grid::CellStyle style;
+  QString numberFormat;
+  grid::CellKind kind;
+  bool multiLine;
+  bool operator==(const FormatKey&) const = default;
+};
+
+struct FormatKeyHash {
+  std::size_t operator()(const FormatKey& k) const noexcept {
+    const grid::CellStyle& s = k.style;
+    auto line = [](const grid::BorderLine& b) {
+      return qHashMulti(0, int(b.style), b.width, b.color);
+    };
+    return qHashMulti(0, s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.strikeOut,
+                      s.fontColor, s.fill.value_or(0), s.fill.has_value(), line(s.left),
+                      line(s.top), line(s.right), line(s.bottom), int(s.hAlign), int(s.vAlign),
+                      s.wrap, s.rotation, k.numberFormat, int(k.kind), k.multiLine);
+  }
+};
 
 void Check(lxw_error e, const char* what) {
   if (e != LXW_NO_ERROR)
@@ -97,10 +98,15 @@ public:
   void Row(int row, double height, std::span<const grid::GridCell> cells) override {
     const auto r = static_cast<lxw_row_t>(row);
     worksheet_set_row_pixels(FSheet, r, static_cast<uint32_t>(std::lround(height)), nullptr);
+    ContinueTallMerges(r);
     for (const grid::GridCell& cell : cells) WriteCell(r, cell);
   }
 
   void EndSheet() override {
+    for (const TallMerge& m : FTallMerges)
+      Check(worksheet_merge_range(FSheet, m.first, m.col, m.last, m.lastCol, "", m.format),
+            "merge");
+    FTallMerges.clear();
     if (!FBreaks.empty()) {
       FBreaks.push_back(0);
       Check(worksheet_set_h_pagebreaks(FSheet, FBreaks.data()), "page breaks");
@@ -108,14 +114,38 @@ public:
   }
 
 private:
+  // A merged area taller than one row. The workbook keeps only the row being written in memory
+  // (constant memory mode), where a merge can be declared only while its last row is the current
+  // one: until then its cells are padded row by row with its format.
+  struct TallMerge {
+    lxw_row_t first, last;
+    lxw_col_t col, lastCol;
+    lxw_format* format;
+  };
+
+  void ContinueTallMerges(lxw_row_t r) {
+    std::erase_if(FTallMerges, [&](const TallMerge& m) {
+      if (r <= m.first || r > m.last) return false;
+      for (lxw_col_t c = m.col; c <= m.lastCol; ++c) worksheet_write_blank(FSheet, r, c, m.format);
+      if (r < m.last) return false;
+      Check(worksheet_merge_range(FSheet, m.first, m.col, m.last, m.lastCol, "", m.format),
+            "merge");
+      return true;
+    });
+  }
+
   void WriteCell(lxw_row_t r, const grid::GridCell& cell) {
     const grid::GridObject& o = *cell.object;
     const auto c = static_cast<lxw_col_t>(cell.col);
+    const auto lastCol = static_cast<lxw_col_t>(c + cell.colSpan - 1);
     lxw_format* format = Format(o);
-    if (cell.rowSpan > 1 || cell.colSpan > 1)
-      Check(worksheet_merge_range(FSheet, r, c, r + cell.rowSpan - 1, c + cell.colSpan - 1, "",
-                                  format),
-            "merge");
+    if (cell.rowSpan > 1) {
+      // Padded from its first cell, as a merge would; a value written next replaces the blank.
+      for (lxw_col_t pad = c; pad <= lastCol; ++pad) worksheet_write_blank(FSheet, r, pad, format);
+      FTallMerges.push_back({r, static_cast<lxw_row_t>(r + cell.rowSpan - 1), c, lastCol, format});
+    } else if (cell.colSpan > 1) {
+      Check(worksheet_merge_range(FSheet, r, c, r, lastCol, "", format), "merge");
+    }
     const QByteArray text = o.text.toUtf8();
     if (!o.picture.isEmpty() && FPictures) {
       InsertPicture(r, c, o);
@@ -135,11 +165,15 @@ private:
   }
 
   void InsertPicture(lxw_row_t r, lxw_col_t c, const grid::GridObject& o) {
-    QImage image;
-    if (!image.loadFromData(o.picture, "PNG") || image.width() == 0 || image.height() == 0) return;
+    // Only the picture's size is needed: read from its header, not decoded.
+    QBuffer buffer;
+    buffer.setData(o.picture);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, "PNG").size();
+    if (size.width() <= 0 || size.height() <= 0) return;
     lxw_image_options options{};
-    options.x_scale = o.rect.width() / image.width();
-    options.y_scale = o.rect.height() / image.height();
+    options.x_scale = o.rect.width() / size.width();
+    options.y_scale = o.rect.height() / size.height();
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     Check(worksheet_insert_image_buffer_opt(
               FSheet, r, c, reinterpret_cast<const unsigned char*>(o.picture.constData()),
@@ -149,8 +183,8 @@ private:
 
   lxw_format* Format(const grid::GridObject& o) {
     const grid::CellStyle& s = o.style;
-    const QString key = StyleKey(s, o.numberFormat + QString::number(int(o.kind)));
-    if (lxw_format* f = FFormats.value(key)) return f;
+    FormatKey key{s, o.numberFormat, o.kind, o.text.contains(QLatin1Char('\n'))};
+    if (auto found = FFormats.find(key); found != FFormats.end()) return found->second;
     lxw_format* f = workbook_add_format(FBook);
     const QByteArray font = s.fontName.toUtf8();
     format_set_font_name(f, font.constData());
@@ -190,7 +224,7 @@ private:
       case grid::VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
       default: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
     }
-    if (s.wrap || o.text.contains(QLatin1Char('\n'))) format_set_text_wrap(f);
+    if (s.wrap || key.multiLine) format_set_text_wrap(f);
     if (s.rotation != 0) {
       // Cells turn text by -90 to 90 degrees; other angles take the nearest end.
       const int angle = ((s.rotation % 360) + 360) % 360;
@@ -204,7 +238,7 @@ private:
       const QByteArray code = o.numberFormat.toUtf8();
       format_set_num_format(f, code.constData());
     }
-    FFormats.insert(key, f);
+    FFormats.emplace(std::move(key), f);
     return f;
   }
 
@@ -215,7 +249,8 @@ private:
   bool FPictures;
   QString FSheetWord;
   std::vector<lxw_row_t> FBreaks;
-  QHash<QString, lxw_format*> FFormats;
+  std::vector<TallMerge> FTallMerges;
+  std::unordered_map<FormatKey, lxw_format*, FormatKeyHash> FFormats;
 };
 
 class TfrxXLSXExport final : public GridExportFilter {
@@ -238,6 +273,7 @@ public:
   QString Description() const override { return QStringLiteral("Книга Excel 2007 (XLSX)"); }
 
 protected:
+  bool ExportsPictures() const override { return FPictures; }
   grid::SheetRules Rules() const override { return {FPagesPerSheet, 1048576}; }
 
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
@@ -248,6 +284,9 @@ protected:
     const QByteArray pathBytes = QFile::encodeName(path);
     const QByteArray tmp = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
+    // Rows go to the file as they are written, so memory does not grow with the report (texts
+    // are stored in their cells then, not in a shared table).
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tmp.constData());
     lxw_workbook* book = workbook_new_opt(pathBytes.constData(), &options);
     if (!book) throw Exception(QStringLiteral("Cannot create the workbook"));

@@ -51,6 +51,22 @@ TEST(GraphicData, DecodedClassesRoundTrip) {
 }
 
 // Metafiles and unknown graphic classes are kept as opaque bytes and written back unchanged.
+// Pictures read again come from the last decoded ones: two bitmaps of the same size differing in
+// one pixel must still decode to their own images, however often and in whichever order.
+TEST(GraphicData, RepeatedPicturesDecodeToTheirOwnImages) {
+  QImage other = SampleImage();
+  other.setPixelColor(2, 2, QColor(0, 0, 250));
+  const QByteArray first =
+      TfrxGraphic::FromImage(SampleImage(), TfrxGraphic::Kind::Bitmap).PropertyData();
+  const QByteArray second = TfrxGraphic::FromImage(other, TfrxGraphic::Kind::Bitmap).PropertyData();
+  ASSERT_EQ(first.size(), second.size());
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(TfrxGraphic::FromPropertyData(first).Image().pixelColor(2, 2),
+              SampleImage().pixelColor(2, 2));
+    EXPECT_EQ(TfrxGraphic::FromPropertyData(second).Image().pixelColor(2, 2), QColor(0, 0, 250));
+  }
+}
+
 TEST(GraphicData, OtherClassesAreKeptOpaque) {
   QByteArray value;
   value.append(char(9));

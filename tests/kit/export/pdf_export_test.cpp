@@ -6,12 +6,15 @@
 
 #include "fp3/export_walk.h"
 #include "kit/export/export_formats.h"
+#include "kit/export/pdf_document_extras.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -40,6 +43,21 @@ protected:
     return walk.Export(filter.get());
   }
   QString Path() const { return FDir.filePath(QStringLiteral("out.pdf")); }
+
+  // The font lines of pdffonts for the file (its two heading lines left out).
+  QStringList FontLines(const QStringList& extra = {}) {
+    const test::ToolRun fonts =
+        test::RunTool(QStringLiteral("pdffonts"), extra + QStringList{Path()});
+    EXPECT_EQ(fonts.ExitCode, 0) << fonts.Err.toStdString();
+    return fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+  }
+  // The font names pdffonts lists, sorted.
+  QStringList FontNames(const QStringList& extra = {}) {
+    QStringList names;
+    for (const QString& line : FontLines(extra)) names.append(line.section(u' ', 0, 0));
+    names.sort();
+    return names;
+  }
 
   // The objects of the file as qpdf's JSON shows them.
   QJsonObject Objects(const QStringList& extra = {}) {
@@ -78,15 +96,13 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
       QRegularExpression("Page    2 size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts")))
       << info.Out.toStdString();
 
-  const test::ToolRun fonts = test::RunTool(QStringLiteral("pdffonts"), {Path()});
-  ASSERT_EQ(fonts.ExitCode, 0);
-  const QStringList fontLines = fonts.Out.split(u'\n', Qt::SkipEmptyParts).mid(2);
-  ASSERT_FALSE(fontLines.isEmpty()) << fonts.Out.toStdString();
+  const QStringList fontLines = FontLines();
+  ASSERT_FALSE(fontLines.isEmpty());
   for (const QString& line : fontLines) {
-    // Columns: name type encoding emb sub uni object ID. The writer embeds subsets but does not
-    // tag their names, so only "emb" and "uni" (text can be copied) are told apart here.
-    EXPECT_TRUE(
-        line.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
+    // Columns: name type encoding emb sub uni object ID. Every font is an embedded subset with a
+    // tagged name, and its text can be copied ("uni").
+    EXPECT_TRUE(line.contains(
+        QRegularExpression("^[A-Z]{6}\\+\\S+\\s.*\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+\\s*$")))
         << line.toStdString();
   }
 
@@ -138,6 +154,66 @@ TEST_F(PdfExport, BookmarksAndLinks) {
   const QJsonArray kids = items[2].toObject()["kids"].toArray();
   ASSERT_EQ(kids.size(), 1);
   EXPECT_EQ(kids[0].toObject()["title"].toString(), "Итоги");
+}
+
+// The subset tag follows the embedded glyphs: the same pages give the same names again, other
+// glyphs of the same font another tag; protected files carry tagged names as well.
+TEST_F(PdfExport, SubsetTagsFollowTheGlyphs) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample));
+  const QStringList all = FontNames();
+  ASSERT_FALSE(all.isEmpty());
+  ASSERT_TRUE(Export(sample));
+  EXPECT_EQ(FontNames(), all);
+
+  // Page 1 alone lacks the digits of the later pages' numbers, so some subset differs while the
+  // font behind it is the same.
+  ASSERT_TRUE(Export(sample, {}, "1"));
+  const QStringList first = FontNames();
+  EXPECT_NE(first, all);
+  auto untagged = [](QStringList names) {
+    for (QString& name : names) name = name.mid(7);
+    return names;
+  };
+  EXPECT_EQ(untagged(first), untagged(all));
+
+  ASSERT_TRUE(Export(sample, {{"UserPassword", "u"}}));
+  const QStringList protectedNames = FontNames({"-upw", "u"});
+  EXPECT_EQ(protectedNames, all);
+}
+
+// A painted file without bookmarks, links or other additions keeps its bytes: the tagged fonts are
+// appended as an update that qpdf finds sound and poppler reads, text included.
+TEST_F(PdfExport, TagsAppendedAsAnUpdate) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Arial"), 12));
+    painter.drawText(100, 100, QStringLiteral("Привет, мир"));
+    painter.setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    painter.drawText(100, 300, QStringLiteral("Итого"));
+  }
+  QFile target(Path());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  AddPdfExtras(painted, PdfExtras{}, target);
+  target.close();
+  QFile original(painted);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  EXPECT_TRUE(target.readAll().startsWith(before));
+
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  const QStringList lines = FontLines();
+  EXPECT_EQ(lines.size(), 2);
+  for (const QString& line : lines)
+    EXPECT_TRUE(line.contains(QRegularExpression("^[A-Z]{6}\\+\\S+\\s.*\\s+yes\\s+yes\\s+yes\\s")))
+        << line.toStdString();
+  const test::ToolRun text =
+      test::RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", Path(), "-"});
+  EXPECT_TRUE(text.Out.contains(QStringLiteral("Привет, мир"))) << text.Out.toStdString();
 }
 
 // Passwords protect the file: without the user password it cannot be read, with it it can, and

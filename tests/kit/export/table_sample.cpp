@@ -49,7 +49,7 @@ QString Shown(double v) {
 
 }  // namespace
 
-TableSample::TableSample(int pageCount, int rows, bool ruled)
+TableSample::TableSample(int pageCount, int rows, bool ruled, bool tallLabel)
     : Report(std::make_unique<TfrxReport>()), Pages(std::make_unique<TfrxPreviewPages>(*Report)) {
   Report->ReportOptions().Name = QStringLiteral("Счёт");
   auto* page =
@@ -95,6 +95,7 @@ TableSample::TableSample(int pageCount, int rows, bool ruled)
   summary->SetBounds(0, 0, 700, 40);
   TfrxMemoView* label = Memo(*summary, QStringLiteral("TotalLabel"), 0, 500);
   label->SetText(QStringLiteral("Итого"));
+  if (tallLabel) label->SetHeight(40);
   TfrxMemoView* total = Memo(*summary, QStringLiteral("TotalValue"), 500, 200);
   total->DisplayFormat().Assign(cells[3]->DisplayFormat());
   TfrxMemoView* date = Memo(*summary, QStringLiteral("Date"), 500, 200, false);

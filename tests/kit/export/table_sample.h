@@ -18,8 +18,9 @@ namespace zarvel::test {
 // three columns and the sum of all amounts, and a date row ("31.12.2026", date-time format
 // "dd.mm.yyyy"). The "Товар" text of the first row is "Чай; \"Слон\"" (a separator and quotes).
 // `ruled` adds a red line object, 2 pixels wide, under the header row across the table.
+// `tallLabel` makes "Итого" two rows high, beside both the total and the date.
 struct TableSample {
-  TableSample(int pageCount, int rows, bool ruled = false);
+  TableSample(int pageCount, int rows, bool ruled = false, bool tallLabel = false);
   std::unique_ptr<TfrxReport> Report;
   std::unique_ptr<TfrxPreviewPages> Pages;
   double Total = 0;

@@ -34,6 +34,9 @@ out['b4'] = ws['B4'].value
 out['b3_border'] = ws['B3'].border.left.style
 out['breaks'] = [b.id for b in ws.row_breaks.brk]
 out['widths'] = [ws.column_dimensions[c].width for c in 'ABCD']
+out['cells'] = {c.coordinate: str(c.value) for row in ws.iter_rows() for c in row
+                if c.value is not None}
+out['a8_border'] = ws['A8'].border.left.style
 print(json.dumps(out, ensure_ascii=False))
 )";
 
@@ -85,6 +88,25 @@ TEST(XlsxExport, PagesPerSheetMakesNamedSheets) {
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file, {"PagesPerSheet=2"}));
   EXPECT_EQ(ReadXlsx(file)["sheets"].toVariant().toStringList(),
             (QStringList{"Лист1", "Лист2", "Лист3"}));
+}
+
+// Rows go to the file one by one: a merged cell taller than one row still becomes one merged area,
+// framed down to its last row, and the cells beside it keep their values.
+TEST(XlsxExport, MergeAcrossRows) {
+  test::TableSample sample(1, 2, false, true);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("tall.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file));
+  const QJsonObject x = ReadXlsx(file);
+  // Rows: title, spacing, header, two data rows, spacing, total and date beside the label.
+  EXPECT_EQ(x["merged"].toVariant().toStringList(), (QStringList{"A1:D1", "A7:C8"}));
+  const QJsonObject cells = x["cells"].toObject();
+  EXPECT_EQ(cells["A7"].toString(), "Итого");
+  EXPECT_DOUBLE_EQ(cells["D7"].toString().toDouble(), sample.Total);
+  EXPECT_TRUE(cells["D8"].toString().startsWith("2026-12-31"))
+      << cells["D8"].toString().toStdString();
+  EXPECT_FALSE(cells.contains("A8"));
+  EXPECT_EQ(x["a8_border"].toString(), "thin") << "the frame goes down to the last row";
 }
 
 }  // namespace

@@ -222,10 +222,8 @@ std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double 
   return FoldUncovered(edges, covered);
 }
 
-PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
-                    const GridOptions& options) {
-  PageGrid grid;
-  const int columns = static_cast<int>(columnEdges.size()) - 1;
+RowLayout LayoutRows(std::span<const GridObject> objects, const GridOptions& options) {
+  RowLayout rows;
   std::vector<double> ys;
   for (const GridObject& o : objects) {
     if (o.line == LineKind::Horizontal) ys.push_back(o.rect.top());
@@ -234,30 +232,39 @@ PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<doubl
     ys.push_back(o.rect.bottom());
   }
   std::vector<double> rowEdges = Clustered(std::move(ys), options.inaccuracy);
-  if (columns < 1 || rowEdges.size() < 2) return grid;
+  if (rowEdges.size() < 2) return rows;
 
-  // Rows: fold or drop those nothing covers.
+  // Fold or drop the rows nothing covers.
   std::vector<bool> covered(rowEdges.size() - 1, false);
   for (const GridObject& o : objects) {
     if (!HasArea(o) && o.line != LineKind::Vertical) continue;
     Span s = Snap(rowEdges, o.rect.top(), o.rect.bottom());
     for (int r = s.first; r < s.last; ++r) covered[r] = true;
   }
-  // Each kept row has its top edge in `rowTops`; objects snap to kept edges.
-  std::vector<double> rowTops;
-  std::vector<double> heights;
   for (std::size_t r = 0; r + 1 < rowEdges.size(); ++r) {
     double h = rowEdges[r + 1] - rowEdges[r];
     if (!covered[r]) {
       if (options.deleteEmptyRows) continue;
-      if (h < kThinSpacingRow && !heights.empty()) {
-        heights.back() += h;
+      if (h < kThinSpacingRow && !rows.heights.empty()) {
+        rows.heights.back() += h;
         continue;
       }
     }
-    rowTops.push_back(rowEdges[r]);
-    heights.push_back(h);
+    rows.tops.push_back(rowEdges[r]);
+    rows.heights.push_back(h);
   }
+  return rows;
+}
+
+PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
+                    const GridOptions& options) {
+  PageGrid grid;
+  const int columns = static_cast<int>(columnEdges.size()) - 1;
+  if (columns < 1) return grid;
+  // Each kept row has its top edge in `rowTops`; objects snap to kept edges.
+  RowLayout layout = LayoutRows(objects, options);
+  const std::vector<double>& rowTops = layout.tops;
+  const std::vector<double>& heights = layout.heights;
   if (rowTops.empty()) return grid;  // lines only, their empty rows dropped
   grid.top = rowTops.front();
   grid.rowHeights = heights;

@@ -63,6 +63,15 @@ bool HasArea(const GridObject& object);
 // across their length, vertical lines add their position.
 std::vector<double> PageColumnEdges(std::span<const GridObject> objects, double tolerance);
 
+// The rows of a page, which do not depend on its columns: the objects' top and bottom edges merged
+// within the tolerance; rows no object covers are kept as spacing when taller than a text line's
+// half, else folded into the row above; with deleteEmptyRows they are dropped.
+struct RowLayout {
+  std::vector<double> tops;  // pixels, increasing
+  std::vector<double> heights;
+};
+RowLayout LayoutRows(std::span<const GridObject> objects, const GridOptions& options);
+
 // Rows of a page laid out on the given column edges (which may hold more edges than the page
 // needs, when pages share columns). Objects are placed in order; one that would overlap an earlier
 // one keeps only its top left cell, or is left out when that cell is taken too. Rows no object

@@ -86,6 +86,19 @@ std::optional<GridObject> LineOfView(TfrxView& view) {
   return line;
 }
 
+// The picture as a PNG file: a PNG graphic as it is stored, others encoded; empty when there is
+// no picture.
+QByteArray PngOf(const TfrxGraphic& graphic) {
+  if (graphic.ClassName() == QLatin1String("TPngImage") && !graphic.Image().isNull())
+    return graphic.Data();
+  QByteArray png;
+  if (graphic.Image().isNull()) return png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  graphic.Image().save(&buffer, "PNG");
+  return png;
+}
+
 }  // namespace
 
 std::optional<QRgb> ColorToRgb(int color) {
@@ -113,7 +126,7 @@ QRectF PageRect(const TfrxComponent& obj) {
   return QRectF(x, y, obj.Width(), obj.Height());
 }
 
-std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
+std::optional<GridObject> CellOfObject(const TfrxComponent& constObj, bool withPicture) {
   auto& obj = const_cast<TfrxComponent&>(constObj);  // the accessors of sub-objects are not const
   auto* view = dynamic_cast<TfrxView*>(&obj);
   if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground"))
@@ -148,14 +161,8 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
     cell.style.wrap = OrdProp(obj, "WordWrap", 1) != 0;
     cell.style.rotation = static_cast<int>(OrdProp(obj, "Rotation", 0));
     TypeCell(cell, FormatOf(*memo));
-  } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view)) {
-    const TfrxGraphic graphic = PictureGraphic(picture->Picture());
-    const QImage& image = graphic.Image();
-    if (!image.isNull()) {
-      QBuffer buffer(&cell.picture);
-      buffer.open(QIODevice::WriteOnly);
-      image.save(&buffer, "PNG");
-    }
+  } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view); picture && withPicture) {
+    cell.picture = PngOf(PictureGraphic(picture->Picture()));
   }
   return cell;
 }

@@ -13,8 +13,9 @@ namespace zarvel::grid {
 // The grid object of a report object the export walk hands over: its rectangle relative to the
 // page (its own position plus its parents' below the page), style, typed value, link and picture.
 // Nothing for bands, the page background and objects the table exports do not show (invisible
-// objects, lines, dialog controls).
-std::optional<GridObject> CellOfObject(const TfrxComponent& obj);
+// objects, lines, dialog controls). Without `withPicture` a picture object's cell carries no
+// picture bytes (for formats that show no pictures: encoding them is most of their cost).
+std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPicture = true);
 
 // The object's rectangle relative to the page.
 QRectF PageRect(const TfrxComponent& obj);

@@ -63,14 +63,6 @@ void Read(QDataStream& s, GridObject& o) {
   Read(s, o.stroke);
 }
 
-// Rows a page takes, from its own row edges (columns do not change them).
-int PageRows(std::span<const GridObject> objects, const GridOptions& options) {
-  std::vector<double> oneColumn{0, 1};
-  std::vector<GridObject> flat(objects.begin(), objects.end());
-  for (GridObject& o : flat) o.rect = QRectF(0, o.rect.top(), 1, o.rect.height());
-  return static_cast<int>(LayoutPage(flat, oneColumn, options).rowHeights.size());
-}
-
 }  // namespace
 
 PagedGrid::PagedGrid(const GridOptions& options, const SheetRules& rules)
@@ -86,7 +78,7 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
     if (!FSpool->open())
       throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
   }
-  const int rows = PageRows(objects, FOptions);
+  const int rows = static_cast<int>(LayoutRows(objects, FOptions).tops.size());
   // A new sheet when this page would pass the page or row limit of the open one.
   bool full =
       FOpen.pageCount > 0 &&

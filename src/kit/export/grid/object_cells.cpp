@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 
+#include <utility>
+
 namespace zarvel::grid {
 
 namespace {
@@ -50,7 +52,7 @@ void FillStyle(const TfrxComponent& obj, CellStyle& style) {
 
 DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
   DisplayFormat f;
-  TfrxFormat& d = memo.DisplayFormat();
+  const TfrxFormat& d = std::as_const(memo).DisplayFormat();
   switch (d.Kind()) {
     case TfrxFormatKind::fkNumeric: f.kind = DisplayFormat::Kind::Numeric; break;
     case TfrxFormatKind::fkDateTime: f.kind = DisplayFormat::Kind::DateTime; break;
@@ -123,7 +125,7 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
   cell.rect = PageRect(obj);
   FillStyle(obj, cell.style);
   if (OrdProp(obj, "BrushStyle", 0) == 0) cell.style.fill = ColorToRgb(view->Color());
-  TfrxFrame& frame = view->Frame();
+  const TfrxFrame& frame = std::as_const(*view).Frame();
   const TfrxFrameTypes typ = frame.Typ();
   cell.style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
   cell.style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));

@@ -4,8 +4,11 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zarvel {
 
@@ -15,20 +18,37 @@ namespace zarvel {
 // so sharing never changes a value. Held only while a template is read.
 class TfrxSharedTexts {
 public:
-  // What `convert(raw)` returns, or an equal text returned before. `convert` must turn bytes
-  // that are ASCII without "&" into the same characters.
+  // What `convert(raw)` returns, or an equal text returned before. Raw bytes convert by one of
+  // several conversions, told apart by `conversion`; every conversion must turn bytes that are
+  // ASCII without "&" into the same characters.
   template <class Convert>
-  QString Text(std::string_view raw, Convert&& convert) {
+  QString Text(std::string_view raw, std::uint8_t conversion, Convert&& convert) {
     if (raw.empty()) return convert(raw);
     const std::size_t hash = qHashBits(raw.data(), raw.size());
-    const auto [it, added] = FTexts.try_emplace(hash);
-    if (added) return it->second = convert(raw);
+    Entry& entry = Find(hash);
+    if (!entry.used) {
+      entry.text = convert(raw);
+      entry.hash = hash;
+      entry.used = true;
+      entry.conversion = conversion;
+      ++FCount;
+      return entry.text;
+    }
+    // Cheap checks first: bytes that stand for themselves, or the bytes of a repeated text.
     if (IsPlainAscii(raw) &&
-        it->second == QLatin1StringView(raw.data(), static_cast<qsizetype>(raw.size())))
-      return it->second;
+        entry.text == QLatin1StringView(raw.data(), static_cast<qsizetype>(raw.size())))
+      return entry.text;
+    if (entry.repeated && entry.conversion == conversion && entry.raw == raw) return entry.text;
     QString text = convert(raw);
     // Unequal texts with one hash are not shared.
-    return text == it->second ? it->second : text;
+    if (text != entry.text) return text;
+    // A text met twice is likely to come again: its bytes are kept (once) to skip converting it.
+    if (!entry.repeated) {
+      entry.raw = raw;
+      entry.conversion = conversion;
+      entry.repeated = true;
+    }
+    return entry.text;
   }
 
 private:
@@ -38,7 +58,40 @@ private:
     return true;
   }
 
-  std::unordered_map<std::size_t, QString> FTexts;
+  struct Entry {
+    std::size_t hash = 0;
+    QString text;
+    std::string raw;  // the raw bytes, kept for texts met more than once
+    std::uint8_t conversion = 0;
+    bool used = false;
+    bool repeated = false;
+  };
+
+  // The entry of `hash`, or the free entry where it goes. Open addressing with linear probing in
+  // a power-of-two table kept at most half full: one heap block for all entries, however many
+  // texts a template has.
+  Entry& Find(std::size_t hash) {
+    if (2 * (FCount + 1) > FEntries.size()) Grow();
+    const std::size_t mask = FEntries.size() - 1;
+    std::size_t i = hash & mask;
+    while (FEntries[i].used && FEntries[i].hash != hash) i = (i + 1) & mask;
+    return FEntries[i];
+  }
+
+  void Grow() {
+    std::vector<Entry> old(FEntries.empty() ? 1024 : 2 * FEntries.size());
+    old.swap(FEntries);
+    const std::size_t mask = FEntries.size() - 1;
+    for (Entry& entry : old) {
+      if (!entry.used) continue;
+      std::size_t i = entry.hash & mask;
+      while (FEntries[i].used) i = (i + 1) & mask;
+      FEntries[i] = std::move(entry);
+    }
+  }
+
+  std::vector<Entry> FEntries;
+  std::size_t FCount = 0;
 };
 
 }  // namespace zarvel

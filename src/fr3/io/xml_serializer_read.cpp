@@ -114,7 +114,10 @@ QString TfrxXMLSerializer::SharedText(std::string_view raw, bool textObjectText)
   const auto convert = [this, textObjectText](std::string_view r) {
     return textObjectText ? ToText(r) : Unescape(r);
   };
-  return FSharedTexts ? FSharedTexts->Text(raw, convert) : convert(raw);
+  if (!FSharedTexts) return convert(raw);
+  // ToText differs from Unescape only for old-format files.
+  const std::uint8_t conversion = textObjectText && FOldFormat ? 1 : 0;
+  return FSharedTexts->Text(raw, conversion, convert);
 }
 
 void TfrxXMLSerializer::XMLToObj(const QString& s, TfrxPersistent* Obj) {
@@ -209,7 +212,11 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
       return;
     }
     case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
-    case TfrxPropKind::String: prop->SetStr(obj, SharedText(value, false)); return;
+    case TfrxPropKind::String:
+      // Component names are unique: sharing them would only cost.
+      prop->SetStr(obj, obj.ClassInfo().IsComponent() && name == "Name" ? Unescape(value)
+                                                                        : SharedText(value, false));
+      return;
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
       FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});

@@ -125,7 +125,7 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& constObj) {
   cell.rect = PageRect(obj);
   FillStyle(obj, cell.style);
   if (OrdProp(obj, "BrushStyle", 0) == 0) cell.style.fill = ColorToRgb(view->Color());
-  const TfrxFrame& frame = std::as_const(*view).Frame();
+  TfrxFrame& frame = view->Frame();
   const TfrxFrameTypes typ = frame.Typ();
   cell.style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
   cell.style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));

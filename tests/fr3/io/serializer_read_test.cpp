@@ -351,15 +351,15 @@ TEST(SerializerRead, EqualTextsShareStorage) {
   EXPECT_FALSE(memo(6)->Text().isSharedWith(memo(1)->Text()));
   EXPECT_TRUE(memo(7)->Font().Name().isSharedWith(memo(1)->Font().Name()));
 
-  // Old format: the UTF-8 bytes of a word, read as ANSI characters. A text object's text turns
-  // them back into the word; another string keeps them as read.
+  // Old format: the file holds the UTF-8 bytes of a word, which are read as ANSI characters. A
+  // text object's text turns them back into the word; another string keeps them as read.
   const QByteArray word = QStringLiteral("Привет").toUtf8();
   const QString misread =
       AnsiToUnicode(std::string_view(word.constData(), static_cast<std::size_t>(word.size())));
   QByteArray old = "<?xml version=\"1.0\"?>\r\n<TfrxReport><TfrxReportPage Name=\"Page1\">";
   for (int n = 1; n <= 3; ++n)
-    old += "<TfrxMemoView Name=\"Memo" + QByteArray::number(n) + "\" TagStr=\"" + misread.toUtf8() +
-           "\" Text=\"" + misread.toUtf8() + "\"/>";
+    old += "<TfrxMemoView Name=\"Memo" + QByteArray::number(n) + "\" TagStr=\"" + word +
+           "\" Text=\"" + word + "\"/>";
   old += "</TfrxReportPage></TfrxReport>";
   TfrxReport oldReport;
   ASSERT_TRUE(ReadTemplate(oldReport, old).isEmpty());

@@ -32,6 +32,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -168,25 +169,43 @@ void LoadTemplate(const QByteArray& bytes) {
   if (!file.Errors().isEmpty()) throw std::runtime_error("template did not load cleanly");
 }
 
-// Template load against pugixml, in alternating pairs; the counter is the median of the pairs'
-// time ratios (ours over pugixml).
+// Seconds of processor time the calling thread has used (its own work, page faults included),
+// which other processes on a busy machine do not stretch as they stretch the clock.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Template load against pugixml, in alternating pairs; the counters are the medians of the pairs'
+// time ratios (ours over pugixml), by the clock and by the thread's processor time.
 void TemplateLoadVsPugixml(benchmark::State& state) {
   const QByteArray& bytes = TemplateBytes();
   std::vector<double> ratios;
+  std::vector<double> cpuRatios;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     LoadTemplate(bytes);
     const auto middle = Clock::now();
+    const double cpuMiddle = ThreadCpuSeconds();
     benchmark::DoNotOptimize(
         PugixmlParseAndVisit(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const auto end = Clock::now();
+    const double cpuEnd = ThreadCpuSeconds();
     const double ours = std::chrono::duration<double>(middle - start).count();
     ratios.push_back(ours / std::chrono::duration<double>(end - middle).count());
+    cpuRatios.push_back((cpuMiddle - cpuStart) / (cpuEnd - cpuMiddle));
     state.SetIterationTime(ours);
   }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["ours_over_pugixml"] = ratios[ratios.size() / 2];
+  state.counters["ours_over_pugixml"] = Median(ratios);
+  state.counters["ours_over_pugixml_cpu"] = Median(cpuRatios);
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 

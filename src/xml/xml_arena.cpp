@@ -77,6 +77,11 @@ XmlArenaChunk* NewChunk(std::uint8_t chunkClass) {
     if (!chunk) throw std::bad_alloc();
   } else {
     chunk = MapAligned(size);
+#ifdef MADV_POPULATE_WRITE
+    // Chunks this large are filled: their pages are made in one call instead of one fault each,
+    // which the page faults of a large load otherwise dominate. Kernels without it fault as usual.
+    madvise(chunk, size, MADV_POPULATE_WRITE);
+#endif
 #ifdef MADV_HUGEPAGE
     // Huge pages make touching memory cheap once the kernel has them at hand, but a first load that
     // has to compact memory for them is slower than one on small pages: the process's choice.

@@ -11,7 +11,9 @@ struct XmlArenaChunk;
 // Memory for what a reader creates: elements, their name and attribute bytes and their children
 // lists. Requests are carved from chunks, aligned objects from the front of a chunk and byte
 // strings from its back, so a large file costs a few hundred mappings instead of millions of heap
-// blocks, and no page is touched that does not hold data.
+// blocks. Mapped chunks get all their pages at once (a large document fills them; one call is far
+// cheaper than a page fault per page), so an arena's last chunk may hold up to 2 MiB of pages
+// without data.
 //
 // Chunks grow geometrically: an arena's first chunk is 8 KiB, each next one four times the size of
 // the one before, up to 2 MiB, which all later chunks take. A document of a few elements (an

@@ -61,7 +61,7 @@ const TfrxClassInfo& TfrxCustomMemoView::StaticClass() {
       .Prop<&T::FHAlign>("HAlign").Default(TfrxHAlign::haLeft).Hidden()
       .Prop<&T::FHideZeros>("HideZeros").Default(false).Hidden()
       .Prop<&T::FHighlight>("Highlight")
-          .StoredIf([](const T& m) { return !m.FHighlight.Condition().trimmed().isEmpty(); })
+          .StoredIf([](const T& m) { return !m.FHighlight.Get().Condition().trimmed().isEmpty(); })
           .Hidden()
       .Prop<&T::FLineSpacing>("LineSpacing").StoredUnless(2.0).Hidden()
       .Prop<&T::FParagraphGap>("ParagraphGap").StoredUnless(0.0).Hidden()

@@ -4,18 +4,22 @@
 #include "fr3/classes/pages.h"
 #include "fr3/classes/report_component.h"
 #include "fr3/classes/sub_objects.h"
+#include "fr3/model/on_demand.h"
 
 namespace zarvel {
 
 // Base of visible objects: alignment, shifting, position and size, and the appearance and data
 // binding that its descendants publish (colour, brush, frame, data set and field, tags).
+//
+// The frame, and a text object's display format and highlight, are made on the first change (the
+// non-const accessors make them); a const object reads the initial ones without making them.
 class TfrxView : public TfrxReportComponent {
 public:
   static const TfrxClassInfo& StaticClass();
   explicit TfrxView(const TfrxClassInfo& info = StaticClass()) : TfrxReportComponent(info) {}
 
-  TfrxFrame& Frame() { return FFrame; }
-  const TfrxFrame& Frame() const { return FFrame; }
+  TfrxFrame& Frame() { return FFrame.Edit(); }
+  const TfrxFrame& Frame() const { return FFrame.Get(); }
   TColor Color() const { return FColor; }
   void SetColor(TColor value) { FColor = value; }
   TfrxDataSet* DataSet() const { return FDataSet.Get(); }
@@ -40,7 +44,7 @@ protected:
   QString FDataField;
   TfrxRef<TfrxDataSet> FDataSet;
   QString FDataSetName;
-  TfrxFrame FFrame;
+  TfrxOnDemand<TfrxFrame> FFrame;
   QString FTagStr;
   QString FURL;
 };
@@ -65,8 +69,10 @@ public:
   // Lines joined by CR LF.
   const QString& Text() const { return FText; }
   void SetText(const QString& value) { FText = value; }
-  TfrxFormat& DisplayFormat() { return FDisplayFormat; }
-  TfrxHighlight& Highlight() { return FHighlight; }
+  TfrxFormat& DisplayFormat() { return FDisplayFormat.Edit(); }
+  const TfrxFormat& DisplayFormat() const { return FDisplayFormat.Get(); }
+  TfrxHighlight& Highlight() { return FHighlight.Edit(); }
+  const TfrxHighlight& Highlight() const { return FHighlight.Get(); }
   TfrxHAlign HAlign() const { return FHAlign; }
   void SetHAlign(TfrxHAlign value) { FHAlign = value; }
   bool AllowExpressions() const { return FAllowExpressions; }
@@ -86,14 +92,14 @@ protected:
   bool FAllowHTMLTags = false;
   double FCharSpacing = 0;
   bool FClipped = true;
-  TfrxFormat FDisplayFormat;
+  TfrxOnDemand<TfrxFormat> FDisplayFormat;
   QString FExpressionDelimiters = QStringLiteral("[,]");
   TfrxRef<TfrxCustomMemoView> FFlowTo;
   double FGapX = 2;
   double FGapY = 1;
   TfrxHAlign FHAlign = TfrxHAlign::haLeft;
   bool FHideZeros = false;
-  TfrxHighlight FHighlight;
+  TfrxOnDemand<TfrxHighlight> FHighlight;
   double FLineSpacing = 2;
   double FParagraphGap = 0;
   std::int32_t FRotation = 0;

@@ -42,11 +42,12 @@ void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to,
     if (Among(prop.Name, keep)) continue;
     switch (prop.Kind) {
       case TfrxPropKind::SubObject: {
-        TfrxPersistent* source = prop.GetObj(from);
+        const TfrxPersistent* source = prop.ReadObj(from);
         TfrxPersistent* target = prop.GetObj(to);
         if (!source || !target) break;
         if (source->ClassInfo().HasFlag(frxStringListClass))
-          static_cast<TfrxStrings*>(target)->SetLines(static_cast<TfrxStrings*>(source)->Lines());
+          static_cast<TfrxStrings*>(target)->SetLines(
+              static_cast<const TfrxStrings*>(source)->Lines());
         else
           CopyPublished(*source, *target);
         break;
@@ -211,6 +212,7 @@ void TfrxReportFile::LoadComponent(QIODevice& stream) {
   TfrxXMLSerializer serializer(&stream);
   serializer.SetOwner(&FReport);
   serializer.SetOldFormat(document.OldVersion());
+  serializer.SetConsumesItems(true);
   TfrxXMLSerializer* const outer = FReport.XMLSerializer();
   FReport.SetXMLSerializer(&serializer);
   try {

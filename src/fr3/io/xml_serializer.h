@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace zarvel {
 class TfrxComponent;
 class TfrxPersistent;
 class TfrxPropDataHandler;
+class TfrxSharedTexts;
 class TfrxXMLItem;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
@@ -72,7 +74,10 @@ public:
   // Reads a tree into the existing Root from XMLItem, or from the document in Stream (whose load
   // errors pass to the caller). Elements naming an object of Owner update it; others create new
   // objects under their parent element's object. An element tree deeper than
-  // kMaxComponentNesting raises Exception "Nesting too deep" before anything is read.
+  // kMaxComponentNesting raises Exception "Nesting too deep" before anything is read. Equal
+  // texts read in one call share their storage. With ConsumesItems (and always for the
+  // serializer's own document) each element's children are destroyed as soon as their objects
+  // are read, so that a large template is never held twice: XMLItem is left without children.
   void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
 
   // The class name followed by the object's attribute text (no name, no children).
@@ -104,6 +109,8 @@ public:
   void SetSerializeDefaultValues(bool value) { FSerializeDefaultValues = value; }
   bool OldFormat() const { return FOldFormat; }
   void SetOldFormat(bool value) { FOldFormat = value; }
+  bool ConsumesItems() const { return FConsumesItems; }
+  void SetConsumesItems(bool value) { FConsumesItems = value; }
   const AncestorCallback& OnGetAncestor() const { return FOnGetAncestor; }
   void SetOnGetAncestor(AncestorCallback callback) { FOnGetAncestor = std::move(callback); }
   // The binary property data layer this serializer uses (the process default at creation).
@@ -125,6 +132,9 @@ private:
                           std::vector<TfrxComponent*>& loaded);
   TfrxComponent* FindInOwner(const QString& name) const;
   QString ToText(std::string_view raw) const;
+  // The text of an attribute value (ToText for a text object's text, else the value unescaped),
+  // sharing the storage of an equal text read before while ReadRootComponent runs.
+  QString SharedText(std::string_view raw, bool textObjectText);
 
   QIODevice* FStream;
   TfrxComponent* FOwner = nullptr;
@@ -132,6 +142,8 @@ private:
   std::vector<TfrxFixupItem> FFixups;
   bool FSerializeDefaultValues = false;
   bool FOldFormat = false;
+  bool FConsumesItems = false;
+  std::unique_ptr<TfrxSharedTexts> FSharedTexts;  // while ReadRootComponent runs
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
 };

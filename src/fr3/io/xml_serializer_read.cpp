@@ -8,6 +8,7 @@
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/prop_data.h"
+#include "fr3/io/shared_texts.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
@@ -109,6 +110,16 @@ QString TfrxXMLSerializer::ToText(std::string_view raw) const {
   return FOldFormat ? AnsiCharactersAsUtf8(Unescape(raw)) : Unescape(raw);
 }
 
+QString TfrxXMLSerializer::SharedText(std::string_view raw, bool textObjectText) {
+  const auto convert = [this, textObjectText](std::string_view r) {
+    return textObjectText ? ToText(r) : Unescape(r);
+  };
+  if (!FSharedTexts) return convert(raw);
+  // ToText differs from Unescape only for old-format files.
+  const std::uint8_t conversion = textObjectText && FOldFormat ? 1 : 0;
+  return FSharedTexts->Text(raw, conversion, convert);
+}
+
 void TfrxXMLSerializer::XMLToObj(const QString& s, TfrxPersistent* Obj) {
   const QByteArray utf8 = s.toUtf8();
   XMLToObj(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), Obj);
@@ -150,9 +161,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       case 'x':
       case 'u':
         if (cls.HasFlag(frxTextObjectClass)) {
-          const QString text = Unescape(value);
-          static_cast<TfrxCustomMemoView&>(c).SetText(
-              name[0] == 'u' && FOldFormat ? AnsiCharactersAsUtf8(text) : text);
+          static_cast<TfrxCustomMemoView&>(c).SetText(SharedText(value, name[0] == 'u'));
           return;
         }
         break;
@@ -165,7 +174,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       return;
     }
     if (cls.HasFlag(frxTextObjectClass)) {
-      static_cast<TfrxCustomMemoView&>(*obj).SetText(ToText(value));
+      static_cast<TfrxCustomMemoView&>(*obj).SetText(SharedText(value, true));
       return;
     }
   }
@@ -203,7 +212,11 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
       return;
     }
     case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
-    case TfrxPropKind::String: prop->SetStr(obj, Unescape(value)); return;
+    case TfrxPropKind::String:
+      // Component names are unique: sharing them would only cost.
+      prop->SetStr(obj, obj.ClassInfo().IsComponent() && name == "Name" ? Unescape(value)
+                                                                        : SharedText(value, false));
+      return;
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
       FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});
@@ -252,6 +265,12 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     XMLItem = document->Root();
   }
   CheckNesting(*XMLItem);
+  const bool consume = FConsumesItems || document;
+  FSharedTexts = std::make_unique<TfrxSharedTexts>();
+  struct DropSharedTexts {
+    std::unique_ptr<TfrxSharedTexts>& texts;
+    ~DropSharedTexts() { texts.reset(); }
+  } dropSharedTexts{FSharedTexts};
   FPropData->BeginReferences(*this, FOwner);
   std::vector<TfrxComponent*> loaded;
   // Depth first with an explicit stack, children in order: the call stack does not grow with
@@ -267,6 +286,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   while (!frames.empty()) {
     Frame& top = frames.back();
     if (top.next == top.item->Count()) {
+      // Every object below this element is made: its elements are no longer needed.
+      if (consume) top.item->Clear();
       frames.pop_back();
       continue;
     }

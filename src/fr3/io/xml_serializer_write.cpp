@@ -213,9 +213,11 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
       return;
     }
     case TfrxPropKind::SubObject: {
-      TfrxPersistent* sub = prop.GetObj(obj);
+      // Sub-objects made on first use are not made for writing: one not made yet reads as the
+      // shared initial object, which writing leaves unchanged.
+      auto* sub = const_cast<TfrxPersistent*>(prop.ReadObj(obj));
       if (!sub) return;
-      TfrxPersistent* ancestorSub = ap ? ap->GetObj(*ancestor) : nullptr;
+      auto* ancestorSub = ap ? const_cast<TfrxPersistent*>(ap->ReadObj(*ancestor)) : nullptr;
       if (sub->ClassInfo().HasFlag(frxStringListClass)) {
         if (sub->ClassInfo().HasFlag(frxWideStringsClass)) return;
         const QString text = static_cast<TfrxStrings*>(sub)->Text();

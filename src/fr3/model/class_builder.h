@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fr3/model/class_info.h"
+#include "fr3/model/on_demand.h"
 
 #include <concepts>
 #include <type_traits>
@@ -39,6 +40,8 @@ struct SetOf<TfrxSet<E>> : std::true_type {
 };
 template <class V>
 concept IsSubObject = std::derived_from<V, TfrxPersistent>;
+template <class V>
+concept IsOnDemandSubObject = std::same_as<V, TfrxOnDemand<typename V::Object>>;
 template <class V>
 concept IsSubObjectPointer = std::is_pointer_v<V> && IsSubObject<std::remove_pointer_t<V>>;
 
@@ -108,8 +111,8 @@ private:
 // an integer, std::int64_t a 64-bit integer, char a character, char16_t a wide character, an
 // enumeration declared with ZARVEL_FRX_ENUM an enumeration, TfrxSet<E> a set, double a float,
 // QString a string, QVariant a variant, TfrxRef<C> a reference to a C, and a TfrxPersistent
-// descendant (field or pointer getter) an owned sub-object. T is the C++ class the objects are;
-// classes kept entirely in slots use their nearest C++ ancestor.
+// descendant (field or pointer getter) or a TfrxOnDemand of one an owned sub-object. T is the C++
+// class the objects are; classes kept entirely in slots use their nearest C++ ancestor.
 template <class T>
 class TfrxClassBuilder : private TfrxClassInfoBuilderBase {
 public:
@@ -321,6 +324,16 @@ private:
       prop.PropClass = &V::StaticClass;
       prop.GetObj = [read](const TfrxPersistent& o) {
         return const_cast<TfrxPersistent*>(static_cast<const TfrxPersistent*>(&read(o)));
+      };
+    } else if constexpr (frx_detail::IsOnDemandSubObject<V>) {
+      // Reading makes nothing; GetObj is for changes (as when a file sets the sub-object).
+      prop.Kind = TfrxPropKind::SubObject;
+      prop.PropClass = &V::Object::StaticClass;
+      prop.GetObj = [read](const TfrxPersistent& o) -> TfrxPersistent* {
+        return &const_cast<V&>(read(o)).Edit();
+      };
+      prop.PeekObj = [read](const TfrxPersistent& o) -> const TfrxPersistent* {
+        return &read(o).Get();
       };
     } else if constexpr (frx_detail::IsSubObjectPointer<V>) {
       prop.Kind = TfrxPropKind::SubObject;

@@ -60,13 +60,21 @@ struct TfrxPropInfo {
   std::function<void(TfrxPersistent&, const QVariant&)> SetVar;
   std::function<TfrxComponent*(const TfrxPersistent&)> GetRef;
   std::function<void(TfrxPersistent&, TfrxComponent*)> SetRef;
+  // The owned sub-object for reading and changing; a sub-object made on first use is made here.
   std::function<TfrxPersistent*(const TfrxPersistent&)> GetObj;
+  // The sub-object for reading only: for one made on first use that is not made yet, a shared
+  // object with the initial values, which must not be changed. Unset where GetObj makes nothing.
+  std::function<const TfrxPersistent*(const TfrxPersistent&)> PeekObj;
 
   bool IsOrdinal() const { return Kind <= TfrxPropKind::Int64; }
   bool IsStored(const TfrxPersistent& obj) const {
     return Stored == StoredRule::Always || (Stored == StoredRule::Predicate && StoredFn(obj));
   }
   bool HasSetter() const;
+  // The sub-object as it reads (PeekObj where set, else GetObj), without making it.
+  const TfrxPersistent* ReadObj(const TfrxPersistent& obj) const {
+    return PeekObj ? PeekObj(obj) : GetObj(obj);
+  }
 };
 
 // Class flags the serializer's special cases look at; inherited by derived classes.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zarvel {
 
@@ -60,7 +61,7 @@ ReportEngine::ViewInfo& ReportEngine::InfoOf(TfrxView& view) {
     info.Close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1)
                                                             : QStringLiteral("]");
     info.HasExpressions = memo.AllowExpressions() && memo.Text().contains(info.Open);
-    info.Formatted = memo.DisplayFormat().Kind() != TfrxFormatKind::fkText;
+    info.Formatted = std::as_const(memo).DisplayFormat().Kind() != TfrxFormatKind::fkText;
   }
   return FViewInfo.emplace(&view, info).first->second;
 }
@@ -71,7 +72,7 @@ QString ReportEngine::ValueText(TfrxCustomMemoView& memo, const QVariant& value)
     if (info.HideZeros && value.canConvert<double>() && value.typeId() != QMetaType::QString &&
         value.toDouble() == 0)
       return {};
-    const TfrxFormat& stored = memo.DisplayFormat();
+    const TfrxFormat& stored = std::as_const(memo).DisplayFormat();
     script::lib::DisplayFormat format;
     format.Kind = static_cast<script::lib::DisplayKind>(static_cast<int>(stored.Kind()));
     format.FormatStr = stored.FormatStr();
@@ -155,7 +156,7 @@ void ReportEngine::FillMemo(TfrxCustomMemoView& memo) {
 }
 
 void ReportEngine::ApplyHighlight(TfrxCustomMemoView& memo, SavedView& saved) {
-  TfrxHighlight& highlight = memo.Highlight();
+  const TfrxHighlight& highlight = std::as_const(memo).Highlight();
   if (highlight.Condition().trimmed().isEmpty()) return;
   if (!Truthy(Calc(highlight.Condition(), &memo))) return;
   saved.Font = std::make_unique<TfrxFont>();

@@ -7,6 +7,7 @@
 #include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/class_registry.h"
+#include "fr3/model/on_demand.h"
 #include "support/xml_text.h"
 #include "xml/xml_document.h"
 
@@ -321,6 +322,118 @@ TEST(SerializerRead, OldFormatAnsiTextsStayWhenTheyAreNoUtf8) {
   auto* reread = static_cast<TfrxMemoView*>(again.FindObject(QStringLiteral("Memo1")));
   ASSERT_NE(reread, nullptr);
   EXPECT_EQ(reread->Text(), QStringLiteral("Итого"));
+}
+
+// Equal texts of one template share one storage, whether written plainly or with references,
+// and a text never takes the value of another: texts that differ, or the same bytes read by
+// another conversion (an old-format text object's text against another string), stay apart.
+TEST(SerializerRead, EqualTextsShareStorage) {
+  QByteArray elements = "<TfrxReport><TfrxReportPage Name=\"Page1\">";
+  const char* const texts[] = {
+      "say &#34;hi&#34;", "say &#34;hi&#34;",  "say &#34;hi&#34;", "plain", "plain",
+      "say &#34;ho&#34;", "say &quot;hi&quot;"};
+  int number = 0;
+  for (const char* text : texts)
+    elements += QByteArray("<TfrxMemoView Name=\"Memo") + QByteArray::number(++number) +
+                "\" Font.Name=\"Tahoma\" Text=\"" + text + "\"/>";
+  elements += "</TfrxReportPage></TfrxReport>";
+  TfrxReport report;
+  ASSERT_TRUE(ReadTemplate(report, Doc(elements.constData())).isEmpty());
+  const auto memo = [&report](int n) {
+    return static_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("Memo%1").arg(n)));
+  };
+  for (int n = 1; n <= number; ++n) ASSERT_NE(memo(n), nullptr) << n;
+  for (int n : {1, 2, 3, 7}) EXPECT_EQ(memo(n)->Text(), QStringLiteral("say \"hi\"")) << n;
+  EXPECT_EQ(memo(5)->Text(), QStringLiteral("plain"));
+  EXPECT_EQ(memo(6)->Text(), QStringLiteral("say \"ho\""));
+  for (int n : {2, 3}) EXPECT_TRUE(memo(n)->Text().isSharedWith(memo(1)->Text())) << n;
+  EXPECT_TRUE(memo(5)->Text().isSharedWith(memo(4)->Text()));
+  EXPECT_FALSE(memo(6)->Text().isSharedWith(memo(1)->Text()));
+  EXPECT_TRUE(memo(7)->Font().Name().isSharedWith(memo(1)->Font().Name()));
+
+  // Old format: the file holds the UTF-8 bytes of a word, which are read as ANSI characters. A
+  // text object's text turns them back into the word; another string keeps them as read.
+  const QByteArray word = QStringLiteral("Привет").toUtf8();
+  const QString misread =
+      AnsiToUnicode(std::string_view(word.constData(), static_cast<std::size_t>(word.size())));
+  QByteArray old = "<?xml version=\"1.0\"?>\r\n<TfrxReport><TfrxReportPage Name=\"Page1\">";
+  for (int n = 1; n <= 3; ++n)
+    old += "<TfrxMemoView Name=\"Memo" + QByteArray::number(n) + "\" TagStr=\"" + word +
+           "\" Text=\"" + word + "\"/>";
+  old += "</TfrxReportPage></TfrxReport>";
+  TfrxReport oldReport;
+  ASSERT_TRUE(ReadTemplate(oldReport, old).isEmpty());
+  for (int n = 1; n <= 3; ++n) {
+    const auto* m =
+        static_cast<TfrxMemoView*>(oldReport.FindObject(QStringLiteral("Memo%1").arg(n)));
+    ASSERT_NE(m, nullptr) << n;
+    EXPECT_EQ(m->Text(), QStringLiteral("Привет")) << n;
+    EXPECT_EQ(m->TagStr(), misread) << n;
+  }
+}
+
+// A frame, highlight or display format left at its initial values is not made for an object
+// read from a file (it reads as the shared initial one), is made by the first attribute that sets
+// it, and the template is written back the same either way.
+TEST(SerializerRead, InitialSubObjectsAreNotMade) {
+  const QByteArray file =
+      Doc("<TfrxReport><TfrxReportPage Name=\"Page1\">"
+          "<TfrxMemoView Name=\"Plain\" Text=\"a\"/>"
+          "<TfrxMemoView Name=\"Styled\" Frame.Typ=\"15\" DisplayFormat.Kind=\"fkNumeric\" "
+          "Highlight.Condition=\"Value &#62; 0\" Text=\"b\"/>"
+          "</TfrxReportPage></TfrxReport>");
+  TfrxReport report;
+  ASSERT_TRUE(ReadTemplate(report, file).isEmpty());
+  const auto* plain = static_cast<const TfrxMemoView*>(report.FindObject(QStringLiteral("Plain")));
+  const auto* styled =
+      static_cast<const TfrxMemoView*>(report.FindObject(QStringLiteral("Styled")));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(styled, nullptr);
+  EXPECT_EQ(&plain->Frame(), &TfrxOnDemand<TfrxFrame>::Initial());
+  EXPECT_EQ(&plain->DisplayFormat(), &TfrxOnDemand<TfrxFormat>::Initial());
+  EXPECT_EQ(&plain->Highlight(), &TfrxOnDemand<TfrxHighlight>::Initial());
+  EXPECT_NE(&styled->Frame(), &TfrxOnDemand<TfrxFrame>::Initial());
+  EXPECT_NE(&styled->DisplayFormat(), &TfrxOnDemand<TfrxFormat>::Initial());
+  EXPECT_NE(&styled->Highlight(), &TfrxOnDemand<TfrxHighlight>::Initial());
+  EXPECT_EQ(styled->Frame().Typ().Mask(), 15u);
+  EXPECT_EQ(styled->Highlight().Condition(), QStringLiteral("Value > 0"));
+
+  const QByteArray saved = WriteTemplate(report);
+  EXPECT_EQ(&plain->Frame(), &TfrxOnDemand<TfrxFrame>::Initial()) << "writing made a frame";
+  TfrxReport again;
+  ASSERT_TRUE(ReadTemplate(again, saved).isEmpty());
+  EXPECT_EQ(WriteTemplate(again), saved);
+  // The shared initial objects kept their values through all of it.
+  EXPECT_EQ(TfrxOnDemand<TfrxFrame>::Initial().Typ().Mask(), 0u);
+  EXPECT_TRUE(TfrxOnDemand<TfrxHighlight>::Initial().Condition().isEmpty());
+}
+
+// With ConsumesItems the elements are destroyed as their objects are read, leaving the given
+// element without children; without it the caller's tree stays whole. Both read the same objects.
+TEST(SerializerRead, ConsumedElementsAreGone) {
+  const QByteArray file =
+      Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Band1\">"
+          "<TfrxMemoView Name=\"Memo1\" Text=\"a\"/><TfrxNoSuchView Name=\"Odd\"/>"
+          "</TfrxMasterData></TfrxReportPage></TfrxReport>");
+  for (const bool consume : {false, true}) {
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TfrxXMLDocument document;
+    document.LoadFromStream(buffer);
+    TfrxReport report;
+    TfrxXMLSerializer s;
+    s.SetConsumesItems(consume);
+    s.ReadRootComponent(&report, document.Root());
+    EXPECT_EQ(document.Root()->Count(), consume ? 0 : 1) << consume;
+    const auto* memo = static_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(memo, nullptr) << consume;
+    EXPECT_EQ(memo->Text(), QStringLiteral("a"));
+    // The unknown element was copied before its element went.
+    ASSERT_NE(report.FindObject(QStringLiteral("Odd")), nullptr) << consume;
+    EXPECT_EQ(report.FindObject(QStringLiteral("Odd"))->ClassInfo().ClassName(),
+              QStringLiteral("TfrxOpaqueComponent"));
+  }
 }
 
 // Single components: text form, stream form, unknown classes, deferred references.

@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 
+#include <utility>
+
 namespace zarvel::grid {
 
 namespace {
@@ -50,7 +52,7 @@ void FillStyle(const TfrxComponent& obj, CellStyle& style) {
 
 DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
   DisplayFormat f;
-  TfrxFormat& d = memo.DisplayFormat();
+  const TfrxFormat& d = std::as_const(memo).DisplayFormat();
   switch (d.Kind()) {
     case TfrxFormatKind::fkNumeric: f.kind = DisplayFormat::Kind::Numeric; break;
     case TfrxFormatKind::fkDateTime: f.kind = DisplayFormat::Kind::DateTime; break;

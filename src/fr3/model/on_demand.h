@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+namespace zarvel {
+
+// An owned sub-object that most objects leave at its initial values (a view's frame, a text
+// object's highlight and display format): it is made on the first change, and until then reads
+// as one shared object in the state a new one has. A large template of plain objects so pays
+// one pointer per sub-object instead of the sub-object itself, and nothing about what is read or
+// written changes.
+//
+// T must be default-constructible to its initial state and must not refer to its owner.
+// Reading the shared object from several threads is safe; it is never changed.
+template <class T>
+class TfrxOnDemand {
+public:
+  using Object = T;
+
+  TfrxOnDemand() = default;
+  TfrxOnDemand(const TfrxOnDemand&) = delete;
+  TfrxOnDemand& operator=(const TfrxOnDemand&) = delete;
+
+  // The object as it reads: the own one, or the shared one with initial values.
+  const T& Get() const { return FObject ? *FObject : Initial(); }
+  // The own object, made now if there is none yet; for changes.
+  T& Edit() {
+    if (!FObject) FObject = std::make_unique<T>();
+    return *FObject;
+  }
+  // Whether an own object was made.
+  bool IsMade() const { return FObject != nullptr; }
+
+  // The shared object in the state a new one has.
+  static const T& Initial() {
+    static const T initial;
+    return initial;
+  }
+
+private:
+  std::unique_ptr<T> FObject;
+};
+
+}  // namespace zarvel

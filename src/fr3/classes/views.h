@@ -44,7 +44,7 @@ protected:
   QString FDataField;
   TfrxRef<TfrxDataSet> FDataSet;
   QString FDataSetName;
-  TfrxOnDemand<TfrxFrame> FFrame;
+  OnDemand<TfrxFrame> FFrame;
   QString FTagStr;
   QString FURL;
 };
@@ -92,14 +92,14 @@ protected:
   bool FAllowHTMLTags = false;
   double FCharSpacing = 0;
   bool FClipped = true;
-  TfrxOnDemand<TfrxFormat> FDisplayFormat;
+  OnDemand<TfrxFormat> FDisplayFormat;
   QString FExpressionDelimiters = QStringLiteral("[,]");
   TfrxRef<TfrxCustomMemoView> FFlowTo;
   double FGapX = 2;
   double FGapY = 1;
   TfrxHAlign FHAlign = TfrxHAlign::haLeft;
   bool FHideZeros = false;
-  TfrxOnDemand<TfrxHighlight> FHighlight;
+  OnDemand<TfrxHighlight> FHighlight;
   double FLineSpacing = 2;
   double FParagraphGap = 0;
   std::int32_t FRotation = 0;

@@ -16,7 +16,7 @@ namespace zarvel {
 // same font names, formats and often the same texts thousands of times. Texts are found by a
 // hash of their raw (escaped) bytes and shared only when equal to what the raw bytes convert to,
 // so sharing never changes a value. Held only while a template is read.
-class TfrxSharedTexts {
+class SharedTexts {
 public:
   // What `convert(raw)` returns, or an equal text returned before. Raw bytes convert by one of
   // several conversions, told apart by `conversion`; every conversion must turn bytes that are

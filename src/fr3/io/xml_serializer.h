@@ -18,7 +18,7 @@ namespace zarvel {
 class TfrxComponent;
 class TfrxPersistent;
 class TfrxPropDataHandler;
-class TfrxSharedTexts;
+class SharedTexts;
 class TfrxXMLItem;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
@@ -143,7 +143,7 @@ private:
   bool FSerializeDefaultValues = false;
   bool FOldFormat = false;
   bool FConsumesItems = false;
-  std::unique_ptr<TfrxSharedTexts> FSharedTexts;  // while ReadRootComponent runs
+  std::unique_ptr<SharedTexts> FSharedTexts;  // while ReadRootComponent runs
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
 };

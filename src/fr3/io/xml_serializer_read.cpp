@@ -266,9 +266,9 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
   CheckNesting(*XMLItem);
   const bool consume = FConsumesItems || document;
-  FSharedTexts = std::make_unique<TfrxSharedTexts>();
+  FSharedTexts = std::make_unique<SharedTexts>();
   struct DropSharedTexts {
-    std::unique_ptr<TfrxSharedTexts>& texts;
+    std::unique_ptr<SharedTexts>& texts;
     ~DropSharedTexts() { texts.reset(); }
   } dropSharedTexts{FSharedTexts};
   FPropData->BeginReferences(*this, FOwner);

@@ -41,7 +41,7 @@ struct SetOf<TfrxSet<E>> : std::true_type {
 template <class V>
 concept IsSubObject = std::derived_from<V, TfrxPersistent>;
 template <class V>
-concept IsOnDemandSubObject = std::same_as<V, TfrxOnDemand<typename V::Object>>;
+concept IsOnDemandSubObject = std::same_as<V, OnDemand<typename V::Object>>;
 template <class V>
 concept IsSubObjectPointer = std::is_pointer_v<V> && IsSubObject<std::remove_pointer_t<V>>;
 
@@ -111,7 +111,7 @@ private:
 // an integer, std::int64_t a 64-bit integer, char a character, char16_t a wide character, an
 // enumeration declared with ZARVEL_FRX_ENUM an enumeration, TfrxSet<E> a set, double a float,
 // QString a string, QVariant a variant, TfrxRef<C> a reference to a C, and a TfrxPersistent
-// descendant (field or pointer getter) or a TfrxOnDemand of one an owned sub-object. T is the C++
+// descendant (field or pointer getter) or an OnDemand holding one an owned sub-object. T is the C++
 // class the objects are; classes kept entirely in slots use their nearest C++ ancestor.
 template <class T>
 class TfrxClassBuilder : private TfrxClassInfoBuilderBase {

@@ -13,13 +13,13 @@ namespace zarvel {
 // T must be default-constructible to its initial state and must not refer to its owner.
 // Reading the shared object from several threads is safe; it is never changed.
 template <class T>
-class TfrxOnDemand {
+class OnDemand {
 public:
   using Object = T;
 
-  TfrxOnDemand() = default;
-  TfrxOnDemand(const TfrxOnDemand&) = delete;
-  TfrxOnDemand& operator=(const TfrxOnDemand&) = delete;
+  OnDemand() = default;
+  OnDemand(const OnDemand&) = delete;
+  OnDemand& operator=(const OnDemand&) = delete;
 
   // The object as it reads: the own one, or the shared one with initial values.
   const T& Get() const { return FObject ? *FObject : Initial(); }

@@ -389,23 +389,23 @@ TEST(SerializerRead, InitialSubObjectsAreNotMade) {
       static_cast<const TfrxMemoView*>(report.FindObject(QStringLiteral("Styled")));
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(styled, nullptr);
-  EXPECT_EQ(&plain->Frame(), &TfrxOnDemand<TfrxFrame>::Initial());
-  EXPECT_EQ(&plain->DisplayFormat(), &TfrxOnDemand<TfrxFormat>::Initial());
-  EXPECT_EQ(&plain->Highlight(), &TfrxOnDemand<TfrxHighlight>::Initial());
-  EXPECT_NE(&styled->Frame(), &TfrxOnDemand<TfrxFrame>::Initial());
-  EXPECT_NE(&styled->DisplayFormat(), &TfrxOnDemand<TfrxFormat>::Initial());
-  EXPECT_NE(&styled->Highlight(), &TfrxOnDemand<TfrxHighlight>::Initial());
+  EXPECT_EQ(&plain->Frame(), &OnDemand<TfrxFrame>::Initial());
+  EXPECT_EQ(&plain->DisplayFormat(), &OnDemand<TfrxFormat>::Initial());
+  EXPECT_EQ(&plain->Highlight(), &OnDemand<TfrxHighlight>::Initial());
+  EXPECT_NE(&styled->Frame(), &OnDemand<TfrxFrame>::Initial());
+  EXPECT_NE(&styled->DisplayFormat(), &OnDemand<TfrxFormat>::Initial());
+  EXPECT_NE(&styled->Highlight(), &OnDemand<TfrxHighlight>::Initial());
   EXPECT_EQ(styled->Frame().Typ().Mask(), 15u);
   EXPECT_EQ(styled->Highlight().Condition(), QStringLiteral("Value > 0"));
 
   const QByteArray saved = WriteTemplate(report);
-  EXPECT_EQ(&plain->Frame(), &TfrxOnDemand<TfrxFrame>::Initial()) << "writing made a frame";
+  EXPECT_EQ(&plain->Frame(), &OnDemand<TfrxFrame>::Initial()) << "writing made a frame";
   TfrxReport again;
   ASSERT_TRUE(ReadTemplate(again, saved).isEmpty());
   EXPECT_EQ(WriteTemplate(again), saved);
   // The shared initial objects kept their values through all of it.
-  EXPECT_EQ(TfrxOnDemand<TfrxFrame>::Initial().Typ().Mask(), 0u);
-  EXPECT_TRUE(TfrxOnDemand<TfrxHighlight>::Initial().Condition().isEmpty());
+  EXPECT_EQ(OnDemand<TfrxFrame>::Initial().Typ().Mask(), 0u);
+  EXPECT_TRUE(OnDemand<TfrxHighlight>::Initial().Condition().isEmpty());
 }
 
 // With ConsumesItems the elements are destroyed as their objects are read, leaving the given

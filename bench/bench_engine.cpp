@@ -17,6 +17,7 @@
 #include "kit/engine/csv_data.h"
 #include "kit/engine/engine_data_set.h"
 #include "kit/engine/report_engine.h"
+#include "process_status.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,22 +151,6 @@ Data& DataOf(int rows) {
   return *data;
 }
 
-// Resident and peak resident memory of the process, KiB (zero where /proc does not tell).
-long ProcStatusKilobytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key))
-      return line.mid(static_cast<int>(std::strlen(key))).trimmed().split(' ')[0].toLong();
-  return 0;
-}
-
-// Starts a new peak of resident memory from the current size; false where Linux does not allow.
-bool ResetPeakMemory() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 struct Memory {
   long Data = 0;       // resident growth from loading the sample data
   long Preparing = 0;  // peak while preparing, above the resident size with the data loaded
@@ -174,11 +159,11 @@ Memory* gMemory = nullptr;  // filled by the next RunEngine when set
 
 int RunEngine(int rows, bool doublePass) {
   Data& data = DataOf(rows);
-  const long before = ProcStatusKilobytes("VmRSS:");
+  const long before = bench::StatusKilobytes("VmRSS");
   auto orders = data.Load("orders.csv", "Orders");
   auto lines = data.Load("lines.csv", "Lines");
-  const bool measure = gMemory && ResetPeakMemory();
-  const long loaded = ProcStatusKilobytes("VmRSS:");
+  const bool measure = gMemory && bench::ResetPeakMemory();
+  const long loaded = bench::StatusKilobytes("VmRSS");
   Report report;
   report.report.EngineOptions().DoublePass = doublePass;
   TfrxPreviewPages pages(report.report);
@@ -191,7 +176,7 @@ int RunEngine(int rows, bool doublePass) {
   }
   if (measure) {
     gMemory->Data = loaded - before;
-    gMemory->Preparing = ProcStatusKilobytes("VmHWM:") - loaded;
+    gMemory->Preparing = bench::StatusKilobytes("VmHWM") - loaded;
   }
   return pages.Count();
 }

@@ -12,7 +12,6 @@
 // Run a part with --benchmark_filter, e.g. 'Memory/(pdf|tiff)'.
 // Times are processor time of the process (see CpuTimer).
 
-#include "fp3/engine.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
 #include "fp3/property_access.h"
@@ -21,8 +20,9 @@
 #include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
 #include "fr3/io/graphic_data.h"
-#include "fr3/model/class_registry.h"
 #include "kit/export/export_formats.h"
+#include "page_building.h"
+#include "process_status.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -39,7 +39,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -67,22 +66,6 @@ private:
   qint64 FStart = 0;
 };
 
-double StatusMegabytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-  return 0;
-}
-
-TfrxComponent* Add(TfrxComponent& parent, const char* className, const QString& name) {
-  auto obj = std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(
-      TfrxClassRegistry::Instance().Find(className)->Create().release()));
-  TfrxComponent* added = parent.Add(std::move(obj));
-  added->SetName(name);
-  return added;
-}
-
 QImage Picture() {
   QImage image(64, 32, QImage::Format_RGB32);
   image.fill(qRgb(30, 90, 200));
@@ -98,23 +81,25 @@ QString RowText(int page, int row, int column) {
 // The prepared report, built through the store's page-building operations as the engine does.
 struct Report {
   explicit Report(int pageCount) : Pages(Rep) {
-    auto* page = static_cast<TfrxReportPage*>(Add(Rep, "TfrxReportPage", QStringLiteral("Page1")));
-    auto* header = Add(*page, "TfrxPageHeader", QStringLiteral("Header"));
+    auto* page =
+        static_cast<TfrxReportPage*>(bench::Create("TfrxReportPage", Rep, QStringLiteral("Page1")));
+    auto* header = bench::Create("TfrxPageHeader", *page, QStringLiteral("Header"));
     header->SetBounds(0, 0, 718, 40);
-    auto* title = static_cast<TfrxMemoView*>(Add(*header, "TfrxMemoView", QStringLiteral("Title")));
+    auto* title =
+        static_cast<TfrxMemoView*>(bench::Create("TfrxMemoView", *header, QStringLiteral("Title")));
     title->SetBounds(0, 0, 500, 30);
     title->Font().SetName(QStringLiteral("Arial"));
     title->Font().SetHeight(-20);
-    auto* picture =
-        static_cast<TfrxPictureView*>(Add(*header, "TfrxPictureView", QStringLiteral("Logo")));
+    auto* picture = static_cast<TfrxPictureView*>(
+        bench::Create("TfrxPictureView", *header, QStringLiteral("Logo")));
     picture->SetBounds(600, 0, 64, 32);
     SetPictureGraphic(picture->Picture(), TfrxGraphic::FromImage(Picture()));
-    auto* data = Add(*page, "TfrxMasterData", QStringLiteral("Data"));
+    auto* data = bench::Create("TfrxMasterData", *page, QStringLiteral("Data"));
     data->SetBounds(0, 50, 718, 24);
     TfrxMemoView* cells[3];
     for (int c = 0; c < 3; ++c) {
-      cells[c] =
-          static_cast<TfrxMemoView*>(Add(*data, "TfrxMemoView", QStringLiteral("Cell%1").arg(c)));
+      cells[c] = static_cast<TfrxMemoView*>(
+          bench::Create("TfrxMemoView", *data, QStringLiteral("Cell%1").arg(c)));
       cells[c]->SetBounds(c * 230, 0, 230, 24);
       cells[c]->Font().SetName(QStringLiteral("Arial"));
       cells[c]->Font().SetHeight(-13);
@@ -374,9 +359,9 @@ int MeasureExport(const QStringList& args) {
   TfrxReport report;
   TfrxPreviewPages pages(report);
   pages.LoadFromFile(args[1], true);
-  const double loaded = StatusMegabytes("VmRSS:");
+  const double loaded = bench::StatusMegabytes("VmRSS");
   // The peak so far belongs to loading; from here on it is the export's.
-  std::ofstream("/proc/self/clear_refs") << "5";
+  bench::ResetPeakMemory();
   std::unique_ptr<TfrxCustomExportFilter> filter = CreateExportFilter(args[0].toInt());
   filter->SetShowDialog(false);
   filter->SetShowProgress(false);
@@ -385,7 +370,7 @@ int MeasureExport(const QStringList& args) {
     filter->SetOption(option.section(u'=', 0, 0), option.section(u'=', 1));
   TfrxExportWalk walk(pages);
   if (!walk.Export(filter.get())) return 1;
-  std::cout << loaded << " " << std::max(loaded, StatusMegabytes("VmHWM:")) << "\n";
+  std::cout << loaded << " " << std::max(loaded, bench::StatusMegabytes("VmHWM")) << "\n";
   return 0;
 }
 

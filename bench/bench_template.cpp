@@ -10,6 +10,7 @@
 #include "fr3/io/report_file.h"
 #include "fr3/model/class_registry.h"
 #include "fr3/model/component.h"
+#include "process_status.h"
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -209,29 +210,20 @@ void TemplateLoadVsPugixml(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
-  return 0;
-}
-
 // Child side of the memory measure: loads the file and prints "<VmRSS before> <VmHWM after>" in
 // KiB.
 int PeakChild(const std::string& loader, const std::string& path) {
-  const long before = StatusKilobytes("VmRSS");
+  const long before = bench::StatusKilobytes("VmRSS");
   if (loader == "ours") {
     TfrxReport report;
     TfrxReportFile file(report);
     file.LoadFromFile(QString::fromStdString(path), true);
-    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+    std::printf("%ld %ld\n", before, bench::StatusKilobytes("VmHWM"));
   } else {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PugixmlParseAndVisit(bytes.data(), bytes.size());
-    std::printf("%ld %ld\n", before, StatusKilobytes("VmHWM"));
+    std::printf("%ld %ld\n", before, bench::StatusKilobytes("VmHWM"));
   }
   return 0;
 }

@@ -24,4 +24,13 @@ inline double StatusMegabytes(std::string_view field) {
   return static_cast<double>(StatusKilobytes(field)) / 1024.0;
 }
 
+// Starts a new peak ("VmHWM") from the current resident size, so that what follows is measured
+// apart from what came before; false where the kernel does not allow it.
+inline bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
 }  // namespace zarvel::bench

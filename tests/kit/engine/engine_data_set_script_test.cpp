@@ -2,6 +2,7 @@
 // OnCheckEOF and OnGetValue name procedures of the script, checked through the prepared pages.
 
 #include "engine_test_util.h"
+#include "loaded_template.h"
 
 #include "fp3/preview_pages.h"
 #include "fr3/classes/data_sets.h"
@@ -57,20 +58,14 @@ const QString kAllHandlers = QStringLiteral(
     "OnGetValue=\"NumbersGetValue\"");
 
 // A template over the Numbers data set, loaded.
-struct Loaded {
-  Loaded(const QStringList& script, const QString& dataSetAttributes) {
-    const QByteArray bytes = Template(
-        Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
-             QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
-             Memo(QStringLiteral("N"), QStringLiteral("[Numbers.\"Square\"] [Numbers.\"Label\"]"))),
-        ScriptAttribute(script), {}, NumbersDataSet(dataSetAttributes));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Report.EngineOptions().SetSilentMode(true);
-    File.LoadFromStream(buffer);
-    EXPECT_TRUE(File.Errors().isEmpty()) << File.Errors().join(u'\n').toStdString();
-  }
+struct Loaded : LoadedTemplate {
+  Loaded(const QStringList& script, const QString& dataSetAttributes)
+      : LoadedTemplate(
+            Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+                          QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
+                          Memo(QStringLiteral("N"),
+                               QStringLiteral("[Numbers.\"Square\"] [Numbers.\"Label\"]"))),
+                     ScriptAttribute(script), {}, NumbersDataSet(dataSetAttributes))) {}
   TfrxUserDataSet& Numbers() {
     return *static_cast<TfrxUserDataSet*>(Report.FindObject(QStringLiteral("NumbersSet")));
   }
@@ -83,9 +78,6 @@ struct Loaded {
           if (object->Name() == u"N") texts << static_cast<TfrxMemoView*>(object)->Text();
     return texts;
   }
-  TfrxReport Report;
-  TfrxReportFile File{Report};
-  TfrxPreviewPages Pages{Report};
 };
 
 TEST(EngineDataSetScript, HandlersProduceTheRecordsAndValues) {

@@ -2,6 +2,7 @@
 // outline items and anchors that move with kept bands to the next page.
 
 #include "engine_test_util.h"
+#include "loaded_template.h"
 
 #include "fp3/outline.h"
 #include "fp3/preview_pages.h"
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 
 namespace zarvel::test {
 namespace {
@@ -30,15 +30,15 @@ const QString kOrdersCsv = QStringLiteral(
     "Veg,Kale,2\n"
     "Veg,Okra,1\n");
 
+// The Orders sample data; a base of Prepared so that it outlives the report that reads it.
+struct OrdersData {
+  Files Data;
+  std::unique_ptr<TfrxEngineDataSet> Orders;
+};
+
 // A template with the Orders sample data, prepared in process.
-struct Prepared {
-  explicit Prepared(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Report.EngineOptions().SetSilentMode(true);
-    File.LoadFromStream(buffer);
-    EXPECT_TRUE(File.Errors().isEmpty()) << File.Errors().join(u'\n').toStdString();
+struct Prepared : OrdersData, LoadedTemplate {
+  explicit Prepared(const QByteArray& bytes) : LoadedTemplate(bytes) {
     QString error;
     Orders = LoadCsvDataSet(Data.Write(QStringLiteral("orders.csv"), kOrdersCsv.toUtf8()),
                             QStringLiteral("Orders"), error);
@@ -71,11 +71,6 @@ struct Prepared {
     return names;
   }
 
-  Files Data;
-  std::unique_ptr<TfrxEngineDataSet> Orders;
-  TfrxReport Report;
-  TfrxReportFile File{Report};
-  TfrxPreviewPages Pages{Report};
   PrepareOptions Options;
 };
 

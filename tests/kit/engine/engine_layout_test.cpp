@@ -2,6 +2,7 @@
 // the prepared objects), user data sets with callbacks, and stopping a run.
 
 #include "engine_test_util.h"
+#include "loaded_template.h"
 
 #include "fp3/preview_pages.h"
 #include "fr3/classes/bands.h"
@@ -15,27 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 
 #include <atomic>
 
 namespace zarvel::test {
 namespace {
-
-// A report loaded from template text, and its store.
-struct Loaded {
-  explicit Loaded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Report.EngineOptions().SetSilentMode(true);
-    File.LoadFromStream(buffer);
-    EXPECT_TRUE(File.Errors().isEmpty()) << File.Errors().join(u'\n').toStdString();
-  }
-  TfrxReport Report;
-  TfrxReportFile File{Report};
-  TfrxPreviewPages Pages{Report};
-};
 
 TfrxComponent* Child(TfrxComponent* parent, const char* name) {
   for (TfrxComponent* child : parent->Objects())
@@ -47,7 +32,7 @@ TfrxComponent* Child(TfrxComponent* parent, const char* name) {
 // and the next band starts below the grown one.
 TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
   const QString longText = QStringLiteral("word ").repeated(80);
-  Loaded loaded(Template(Band(
+  LoadedTemplate loaded(Template(Band(
       QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 40,
       QStringLiteral("RowCount=\"2\" Stretched=\"True\""),
       QStringLiteral("<TfrxMemoView Name=\"Long\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"18\" "
@@ -78,9 +63,10 @@ TEST(EngineLayout, StretchedTextGrowsItsBandAndShiftsWhatIsBelow) {
 
 // A user data set driven by C++ callbacks, and a run stopped from outside.
 TEST(EngineLayout, UserDataSetCallbacksAndTermination) {
-  Loaded loaded(Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40,
-                              20, QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
-                              Memo(QStringLiteral("N"), QStringLiteral("[Numbers.\"Square\"]")))));
+  LoadedTemplate loaded(
+      Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+                    QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
+                    Memo(QStringLiteral("N"), QStringLiteral("[Numbers.\"Square\"]")))));
   TfrxEngineDataSet numbers;
   numbers.SetUserName(QStringLiteral("Numbers"));
   numbers.Fields().Add(QStringLiteral("Square"));

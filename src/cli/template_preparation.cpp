@@ -13,6 +13,23 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+bool HasScriptHandlers(const TfrxUserDataSet& dataSet) {
+  return !dataSet.OnCheckEOFHandler().isEmpty() || !dataSet.OnGetValueHandler().isEmpty();
+}
+
+// The template's own user data sets whose records its script gives (they sit on its pages), in
+// page order. The scan gives every data set name a placeholder, also these; as the template
+// makes their data itself, they serve instead of the placeholder.
+std::vector<TfrxDataSet*> ScriptDrivenDataSets(const TfrxReport& report) {
+  std::vector<TfrxDataSet*> dataSets;
+  for (TfrxComponent* page : report.Objects())
+    for (TfrxComponent* object : page->Objects())
+      if (object->InheritsFrom(TfrxUserDataSet::StaticClass()) &&
+          HasScriptHandlers(*static_cast<TfrxUserDataSet*>(object)))
+        dataSets.push_back(static_cast<TfrxDataSet*>(object));
+  return dataSets;
+}
+
 }  // namespace
 
 int PrepareTemplate(const QString& fileName, const TemplateInputs& inputs,
@@ -43,7 +60,9 @@ int PrepareTemplate(const QString& fileName, const TemplateInputs& inputs,
 
   PrepareOptions options;
   options.Timeout = inputs.Timeout;
+  // Sample data first: it stands in for any data set of its name, the template's own included.
   for (const auto& dataSet : prepared.SampleData) options.DataSets.push_back(dataSet.get());
+  for (TfrxDataSet* own : ScriptDrivenDataSets(prepared.Report)) options.DataSets.push_back(own);
   const PrepareResult result = PrepareReport(prepared.Report, prepared.Pages, options);
   for (const QString& prepareError : result.Errors)
     streams.Err << "zarvel-cli: warning: " << Utf8(prepareError) << "\n";

@@ -35,7 +35,7 @@ struct TemplateInputs {
 };
 
 // Loads the template `fileName` (placeholder data sets for every data set it uses, replaced by the
-// sample data given) and prepares it into `prepared.Pages`. The report's load and preparation
+// sample data given and by the template's own user data sets that its script drives) and prepares it into `prepared.Pages`. The report's load and preparation
 // errors are printed as warnings. Returns kExitSuccess with the pages prepared, or kExitBadInput
 // with the reason on Err (no such file, no template, wrong password, unreadable data, a stopped or
 // failed preparation).

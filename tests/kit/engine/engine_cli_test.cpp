@@ -220,6 +220,44 @@ TEST(EnginePrepare, PlaceholderDataSetsGiveTenRecords) {
   EXPECT_EQ(run.out, expected);
 }
 
+// A user data set of the template whose records its script gives serves instead of a placeholder;
+// sample data of its name still stands in for it.
+TEST(EnginePrepare, ScriptDrivenDataSetsOfTheTemplateServe) {
+  const QString script =
+      QStringLiteral(
+          "var I: Integer;\r\n"
+          "procedure NumbersFirst(Sender: TfrxComponent); begin I := 1; end;\r\n"
+          "procedure NumbersNext(Sender: TfrxComponent); begin I := I + 1; end;\r\n"
+          "procedure NumbersEof(Sender: TfrxComponent; var Eof: Boolean); begin Eof := I > 3; "
+          "end;\r\n"
+          "procedure NumbersValue(const VarName: String; var Value: Variant);\r\n"
+          "begin Value := I * 10; end;\r\n"
+          "begin end.")
+          .toHtmlEscaped()
+          .replace(QStringLiteral("\r\n"), QStringLiteral("&#13;&#10;"));
+  Files files;
+  const QString fr3 = files.Write(
+      QStringLiteral("t.fr3"),
+      Template(Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 40, 20,
+                    QStringLiteral("DataSetName=\"Numbers\" RowCount=\"0\""),
+                    Memo(QStringLiteral("Value"), QStringLiteral("[Numbers.\"Value\"]"))),
+               QStringLiteral("ScriptText.Text=\"%1\"").arg(script), {},
+               QStringLiteral("<TfrxUserDataSet Name=\"NumbersSet\" UserName=\"Numbers\" "
+                              "Fields.Text=\"Value\" OnFirst=\"NumbersFirst\" "
+                              "OnNext=\"NumbersNext\" OnCheckEOF=\"NumbersEof\" "
+                              "OnGetValue=\"NumbersValue\"/>")));
+  const CliRun own = ZarvelCli({QStringLiteral("text"), fr3});
+  EXPECT_EQ(own.exitCode, 0) << own.err;
+  EXPECT_EQ(own.out, "=== page 1 ===\nValue: 10\nValue: 20\nValue: 30\n");
+
+  const CliRun sample =
+      ZarvelCli({QStringLiteral("text"), fr3, QStringLiteral("--data"),
+                 QStringLiteral("Numbers=") +
+                     files.Write(QStringLiteral("n.csv"), QByteArrayLiteral("Value\n7\n"))});
+  EXPECT_EQ(sample.exitCode, 0) << sample.err;
+  EXPECT_EQ(sample.out, "=== page 1 ===\nValue: 7\n");
+}
+
 // prepare writes a prepared report whose text equals what text reads from the template.
 TEST(EnginePrepare, PreparedFileReadsLikeTheTemplate) {
   Files files;

@@ -74,18 +74,19 @@ bool ReportEngine::CallDataSetHandler(const TfrxDataSet& dataSet, const QString&
 
 void ReportEngine::MoveFirst(TfrxDataSet& dataSet) {
   dataSet.First();
-  const auto found = FDataSetHandlers.find(&dataSet);
-  if (found == FDataSetHandlers.end() || found->second.First.isEmpty()) return;
-  std::array<script::Value, 1> sender{FScript->ObjectValue(&dataSet)};
-  CallDataSetHandler(dataSet, found->second.First, sender);
+  CallMoveHandler(dataSet, &DataSetHandlers::First);
 }
 
 void ReportEngine::MoveNext(TfrxDataSet& dataSet) {
   dataSet.Next();
+  CallMoveHandler(dataSet, &DataSetHandlers::Next);
+}
+
+void ReportEngine::CallMoveHandler(TfrxDataSet& dataSet, QString DataSetHandlers::*handler) {
   const auto found = FDataSetHandlers.find(&dataSet);
-  if (found == FDataSetHandlers.end() || found->second.Next.isEmpty()) return;
+  if (found == FDataSetHandlers.end() || (found->second.*handler).isEmpty()) return;
   std::array<script::Value, 1> sender{FScript->ObjectValue(&dataSet)};
-  CallDataSetHandler(dataSet, found->second.Next, sender);
+  CallDataSetHandler(dataSet, found->second.*handler, sender);
 }
 
 }  // namespace zarvel

@@ -451,6 +451,8 @@ private:
     bool BoundEof = false, BoundValue = false;  // callbacks the run set on the data set
   };
   std::unordered_map<TfrxDataSet*, DataSetHandlers> FDataSetHandlers;
+  // Runs the procedure of `handler` (First or Next) the template names for `dataSet`, if any.
+  void CallMoveHandler(TfrxDataSet& dataSet, QString DataSetHandlers::*handler);
 };
 
 }  // namespace zarvel

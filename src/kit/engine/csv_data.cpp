@@ -13,9 +13,27 @@ namespace zarvel {
 
 namespace {
 
-// Splits CSV text into rows of fields, handed to `onRow` one by one.
+// The field separator of CSV text: of comma, semicolon and tab, the one the header row (up to its
+// first line break outside quotes) holds most often; a comma when it holds none of them.
+QChar DetectSeparator(QStringView text) {
+  int commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const QChar c : text) {
+    if (c == u'"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == u'\n' || c == u'\r') break;
+    commas += c == u',';
+    semicolons += c == u';';
+    tabs += c == u'\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return u';';
+  if (tabs > commas && tabs > semicolons) return u'\t';
+  return u',';
+}
+
+// Splits CSV text into rows of fields separated by `separator`, handed to `onRow` one by one.
 template <typename OnRow>
-void ParseCsv(const QString& text, OnRow&& onRow) {
+void ParseCsv(const QString& text, QChar separator, OnRow&& onRow) {
   QStringList row;
   QString field;
   bool quoted = false;
@@ -50,7 +68,7 @@ void ParseCsv(const QString& text, OnRow&& onRow) {
     if (c == u'"') {
       quoted = true;
       fieldStarted = true;
-    } else if (c == u',') {
+    } else if (c == separator) {
       endField();
       fieldStarted = true;
     } else if (c == u'\n' || c == u'\r') {
@@ -71,7 +89,9 @@ bool IsDigits(QStringView text) {
   return true;
 }
 
-QVariant TypedValue(const QString& text) {
+// `decimalComma`: a comma may stand for the decimal point (files whose fields are not separated by
+// commas, as spreadsheets write them where the comma is the decimal separator).
+QVariant TypedValue(const QString& text, bool decimalComma) {
   QStringView body(text);
   if (body.startsWith(u'-')) body = body.mid(1);
   if (IsDigits(body)) {
@@ -79,8 +99,10 @@ QVariant TypedValue(const QString& text) {
     const qlonglong value = text.toLongLong(&ok);
     if (ok) return value;
   }
-  const qsizetype dot = body.indexOf(u'.');
-  if (dot > 0 && IsDigits(body.left(dot)) && IsDigits(body.mid(dot + 1))) return text.toDouble();
+  qsizetype point = body.indexOf(u'.');
+  if (point < 0 && decimalComma) point = body.indexOf(u',');
+  if (point > 0 && IsDigits(body.left(point)) && IsDigits(body.mid(point + 1)))
+    return QString(text).replace(u',', u'.').toDouble();
   if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
     const QDate date = QDate::fromString(text, Qt::ISODate);
     if (date.isValid()) return date;
@@ -142,7 +164,9 @@ std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const
   auto table = std::make_shared<CsvTable>();
   QStringList fields;
   bool header = true;
-  ParseCsv(text, [&](const QStringList& row) {
+  const QChar separator = DetectSeparator(text);
+  const bool decimalComma = separator != u',';
+  ParseCsv(text, separator, [&](const QStringList& row) {
     if (header) {
       header = false;
       for (int column = 0; column < row.size(); ++column) {
@@ -154,7 +178,7 @@ std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const
     }
     std::vector<QVariant> values;
     values.reserve(row.size());
-    for (const QString& field : row) values.push_back(TypedValue(field));
+    for (const QString& field : row) values.push_back(TypedValue(field, decimalComma));
     table->Rows.push_back(std::move(values));
   });
   text.clear();

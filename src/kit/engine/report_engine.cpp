@@ -134,6 +134,8 @@ PrepareResult ReportEngine::Run() {
 void ReportEngine::RunPass() {
   FPageCount = 0;
   for (auto& [memo, text] : FLastTexts) text.clear();
+  // Each pass sums the records anew: the final pass must not add to what the first one summed.
+  for (const auto& aggregate : FAggregates) aggregate->Reset();
   FDataRecords = 0;
   for (std::size_t i = 0; i < FPageBands.size() && !FStopped; ++i) {
     PageBands& page = *FPageBands[i];

@@ -52,10 +52,11 @@ TEST(EnginePrepare, BandsAndFlagsGiveTheExpectedPages) {
       Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 80, 20,
            QStringLiteral("DataSetName=\"Orders\" RowCount=\"0\""),
            Memo(QStringLiteral("Row"), QStringLiteral("[Orders.\"Item\"] [Orders.\"Amount\"]")));
-  const auto grouped = [&](const char* groupFlags, const QString& more, const QString& page = {}) {
+  const auto grouped = [&](const char* groupFlags, const QString& more, const QString& page = {},
+                           const QString& report = {}) {
     QString bands = groupedRows;
     bands.replace(QStringLiteral("%GROUPFLAGS%"), QLatin1String(groupFlags));
-    return Template(bands + more, {}, page);
+    return Template(bands + more, report, page);
   };
   const QString groupFooter =
       Band(QStringLiteral("TfrxGroupFooter"), QStringLiteral("GroupFooter1"), 120, 20, {},
@@ -72,6 +73,11 @@ TEST(EnginePrepare, BandsAndFlagsGiveTheExpectedPages) {
   const std::vector<Case> cases = {
       {"groups with totals and a summary",
        grouped("", groupFooter + summary),
+       {{"Orders", kOrdersCsv}},
+       "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupTotal: Total 7\n"
+       "GroupName: Veg\nRow: Leek 10\nGroupTotal: Total 10\nSummary: All 17 in 3\n"},
+      {"totals of two passes count every record once",
+       grouped("", groupFooter + summary, {}, QStringLiteral("EngineOptions.DoublePass=\"True\"")),
        {{"Orders", kOrdersCsv}},
        "=== page 1 ===\nGroupName: Fruit\nRow: Apple 3\nRow: Pear 4\nGroupTotal: Total 7\n"
        "GroupName: Veg\nRow: Leek 10\nGroupTotal: Total 10\nSummary: All 17 in 3\n"},

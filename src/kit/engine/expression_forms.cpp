@@ -16,27 +16,41 @@ QStringView StripAngles(QStringView text) {
 bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// Splits at commas outside quotes and parentheses.
-QStringList SplitArguments(QStringView text) {
-  QStringList result;
+// Hands each character of `text` outside single or double quotes to `visit(i, c, depth)`, with the
+// depth of parentheses already counting it (an opening one raises the depth before its visit, a
+// closing one lowers it). Stops and returns false as soon as `visit` does.
+template <typename Visit>
+bool VisitOutsideQuotes(QStringView text, Visit&& visit) {
   int depth = 0;
   QChar quote;
-  qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
       quote = c;
-    } else if (c == u'(') {
-      ++depth;
-    } else if (c == u')') {
-      --depth;
-    } else if (c == u',' && depth == 0) {
+      continue;
+    }
+    if (c == u'(') ++depth;
+    if (c == u')') --depth;
+    if (!visit(i, c, depth)) return false;
+  }
+  return true;
+}
+
+// Splits at commas outside quotes and parentheses.
+QStringList SplitArguments(QStringView text) {
+  QStringList result;
+  qsizetype start = 0;
+  VisitOutsideQuotes(text, [&](qsizetype i, QChar c, int depth) {
+    if (c == u',' && depth == 0) {
       result.append(text.mid(start, i - start).trimmed().toString());
       start = i + 1;
     }
-  }
+    return true;
+  });
   result.append(text.mid(start).trimmed().toString());
   return result;
 }
@@ -76,20 +90,11 @@ bool ParseAggregateCall(QStringView expression, QString& function, QStringList& 
   if (name != u"SUM" && name != u"AVG" && name != u"MIN" && name != u"MAX" && name != u"COUNT")
     return false;
   // The opening parenthesis must close at the very end.
-  int depth = 0;
-  QChar quote;
-  for (qsizetype i = open; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'(') {
-      ++depth;
-    } else if (c == u')' && --depth == 0 && i != text.size() - 1) {
-      return false;
-    }
-  }
+  const QStringView call = text.mid(open);
+  if (!VisitOutsideQuotes(call, [&](qsizetype i, QChar c, int depth) {
+        return c != u')' || depth != 0 || i == call.size() - 1;
+      }))
+    return false;
   function = name;
   arguments = SplitArguments(text.mid(open + 1, text.size() - open - 2));
   if (arguments.size() == 1 && arguments.front().isEmpty()) arguments.clear();
@@ -97,29 +102,18 @@ bool ParseAggregateCall(QStringView expression, QString& function, QStringList& 
 }
 
 bool ParseEquality(QStringView expression, QString& left, QString& right) {
-  QChar quote;
-  int depth = 0;
   qsizetype at = -1;
-  for (qsizetype i = 0; i < expression.size(); ++i) {
-    const QChar c = expression[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'(') {
-      ++depth;
-    } else if (c == u')') {
-      --depth;
-    } else if (c == u'=' && depth == 0) {
-      const QChar before = i > 0 ? expression[i - 1] : QChar();
-      const QChar after = i + 1 < expression.size() ? expression[i + 1] : QChar();
-      if (before == u'<' || before == u'>' || before == u':' || before == u'!' || after == u'=')
-        return false;
-      if (at >= 0) return false;
-      at = i;
-    }
-  }
-  if (at <= 0) return false;
+  const bool single = VisitOutsideQuotes(expression, [&](qsizetype i, QChar c, int depth) {
+    if (c != u'=' || depth != 0) return true;
+    const QChar before = i > 0 ? expression[i - 1] : QChar();
+    const QChar after = i + 1 < expression.size() ? expression[i + 1] : QChar();
+    if (before == u'<' || before == u'>' || before == u':' || before == u'!' || after == u'=')
+      return false;
+    if (at >= 0) return false;
+    at = i;
+    return true;
+  });
+  if (!single || at <= 0) return false;
   left = expression.left(at).trimmed().toString();
   right = expression.mid(at + 1).trimmed().toString();
   return !left.isEmpty() && !right.isEmpty();

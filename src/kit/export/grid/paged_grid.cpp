@@ -63,6 +63,56 @@ void Read(QDataStream& s, GridObject& o) {
   Read(s, o.stroke);
 }
 
+std::unique_ptr<QTemporaryFile> NewSpool() {
+  auto spool = std::make_unique<QTemporaryFile>();
+  if (!spool->open())
+    throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
+  return spool;
+}
+
+void CheckWritten(const QDataStream& s, const QTemporaryFile& file) {
+  if (s.status() != QDataStream::Ok)
+    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
+                    file.errorString());
+}
+
+void CheckRead(const QDataStream& s) {
+  if (s.status() != QDataStream::Ok)
+    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+}
+
+struct SpooledSheet {
+  int pageCount = 0;
+  std::vector<double> edges;
+};
+
+SpooledSheet ReadSheet(QDataStream& in) {
+  qint32 pageCount = 0;
+  quint32 edgeCount = 0;
+  in >> pageCount >> edgeCount;
+  CheckRead(in);
+  SpooledSheet sheet{pageCount, std::vector<double>(edgeCount)};
+  for (double& x : sheet.edges) in >> x;
+  CheckRead(in);
+  return sheet;
+}
+
+struct SpooledPage {
+  int page = 0;
+  std::vector<GridObject> objects;
+};
+
+SpooledPage ReadPage(QDataStream& in) {
+  qint32 page = 0;
+  quint32 count = 0;
+  in >> page >> count;
+  CheckRead(in);
+  SpooledPage spooled{page, std::vector<GridObject>(count)};
+  for (GridObject& o : spooled.objects) Read(in, o);
+  CheckRead(in);
+  return spooled;
+}
+
 }  // namespace
 
 PagedGrid::PagedGrid(const GridOptions& options, const SheetRules& rules)
@@ -74,69 +124,59 @@ PagedGrid::~PagedGrid() = default;
 
 void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
   if (!FSpool) {
-    FSpool = std::make_unique<QTemporaryFile>();
-    if (!FSpool->open())
-      throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
+    FSpool = NewSpool();
+    FSheetSpool = NewSpool();
   }
   const int rows = static_cast<int>(LayoutRows(objects, FOptions).tops.size());
   // A new sheet when this page would pass the page or row limit of the open one.
-  bool full =
-      FOpen.pageCount > 0 &&
-      ((FRules.pagesPerSheet > 0 && static_cast<int>(FOpen.pageCount) >= FRules.pagesPerSheet) ||
-       FOpen.rows + rows > FRules.maxRows);
+  bool full = FOpenPages > 0 && ((FRules.pagesPerSheet > 0 && FOpenPages >= FRules.pagesPerSheet) ||
+                                 FOpenRows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
-  PageEntry entry{page, FSpool->pos(), rows};
   QDataStream out(FSpool.get());
-  out << quint32(objects.size());
+  out << qint32(page) << quint32(objects.size());
   for (const GridObject& o : objects) Write(out, o);
-  if (out.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
-                    FSpool->errorString());
+  CheckWritten(out, *FSpool);
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
-  if (FOpen.pageCount == 0) FOpen.firstPage = FPages.size();
-  FPages.push_back(entry);
-  ++FOpen.pageCount;
-  FOpen.rows += rows;
+  ++FPageCount;
+  ++FOpenPages;
+  FOpenRows += rows;
 }
 
 void PagedGrid::CloseSheet() {
-  if (FOpen.pageCount == 0) return;
-  FOpen.edges = FOpenEdges.Edges();
-  FSheets.push_back(std::move(FOpen));
-  FOpen = Sheet{FPages.size(), 0, 0, {}};
+  if (FOpenPages == 0) return;
+  QDataStream out(FSheetSpool.get());
+  const std::vector<double>& edges = FOpenEdges.Edges();
+  out << qint32(FOpenPages) << quint32(edges.size());
+  for (double x : edges) out << x;
+  CheckWritten(out, *FSheetSpool);
+  ++FSheetCount;
+  FOpenPages = 0;
+  FOpenRows = 0;
   FOpenEdges.Clear();
-}
-
-std::vector<GridObject> PagedGrid::ReadPage(const PageEntry& entry) {
-  FSpool->seek(entry.offset);
-  QDataStream in(FSpool.get());
-  quint32 count = 0;
-  in >> count;
-  std::vector<GridObject> objects(count);
-  for (GridObject& o : objects) Read(in, o);
-  if (in.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-  return objects;
 }
 
 void PagedGrid::Finish(GridSink& sink) {
   CloseSheet();
-  if (FSpool) FSpool->flush();
+  if (!FSpool) return;
+  if (!FSpool->flush() || !FSheetSpool->flush() || !FSpool->seek(0) || !FSheetSpool->seek(0))
+    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+  QDataStream pages(FSpool.get());
+  QDataStream sheets(FSheetSpool.get());
   int sheetIndex = 0;
   std::vector<GridCell> rowCells;
-  for (const Sheet& sheet : FSheets) {
+  for (int s = 0; s < FSheetCount; ++s) {
+    const SpooledSheet sheet = ReadSheet(sheets);
     std::vector<double> widths;
     for (std::size_t i = 0; i + 1 < sheet.edges.size(); ++i)
       widths.push_back(sheet.edges[i + 1] - sheet.edges[i]);
     // A page taller than the row limit continues on further sheets with the same columns.
     int row = 0;
     sink.BeginSheet(sheetIndex++, widths);
-    for (std::size_t p = sheet.firstPage; p < sheet.firstPage + sheet.pageCount; ++p) {
-      const PageEntry& entry = FPages[p];
-      std::vector<GridObject> objects = ReadPage(entry);
+    for (int p = 0; p < sheet.pageCount; ++p) {
+      const auto [page, objects] = ReadPage(pages);
       PageGrid grid = LayoutPage(objects, sheet.edges, FOptions);
-      sink.BeginPage(entry.page, row);
+      sink.BeginPage(page, row);
       std::size_t next = 0;
       for (int r = 0; r < static_cast<int>(grid.rowHeights.size()); ++r) {
         if (row >= FRules.maxRows) {

@@ -34,6 +34,8 @@ namespace zarvel {
 namespace {
 
 using xls::Bytes;
+using xls::ChunkWriter;
+using xls::CopyFile;
 using xls::Record;
 
 constexpr int kMaxSheetRows = 65536;
@@ -179,18 +181,6 @@ private:
   QHash<QString, int> FFontIndex, FFormatIndex;
   QHash<QByteArray, int> FXfIndex;
 };
-
-// Takes a piece of a stream; false when it could not be written.
-using ChunkWriter = std::function<bool(const QByteArray&)>;
-
-// Copies `file` from its current position to its end in pieces of a megabyte.
-bool CopyFile(QIODevice& file, const ChunkWriter& write) {
-  while (!file.atEnd()) {
-    const QByteArray chunk = file.read(1 << 20);
-    if (chunk.isEmpty() || !write(chunk)) return false;
-  }
-  return true;
-}
 
 quint16 PasswordHash(const QByteArray& password) {
   quint16 hash = 0;
@@ -437,7 +427,7 @@ protected:
       throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
     WorkbookTables tables;
     xls::SharedStrings strings(dir.filePath(QStringLiteral("strings.bin")));
-    xls::WorkbookPictures pictures;
+    xls::WorkbookPictures pictures(dir.filePath(QStringLiteral("pictures.bin")));
     SheetWriter sheets(tables, strings, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0,
                        FPictures ? &pictures : nullptr);
     grid.Finish(sheets);
@@ -446,8 +436,9 @@ protected:
       sheets.EndSheet();
     }
 
-    // Globals: everything up to the sheets' offsets is known once the sheet names are; the string
-    // table closes them, copied from its spill file, and the sheets follow.
+    // Globals: everything up to the sheets' offsets is known once the sheet names are; the
+    // drawing group and the string table close them, copied from their spill files, and the sheets
+    // follow.
     std::vector<QString> names;
     for (std::size_t i = 0; i < sheets.files.size(); ++i)
       names.push_back(QStringLiteral("Лист%1").arg(i + 1));
@@ -512,11 +503,10 @@ protected:
         sheet.U32(offsets.empty() ? 0 : offsets[i]).U16(0).Text(names[i], false);
         g += Record(0x0085, sheet.Data());
       }
-      g += pictures.GroupRecords();
       return g;
     };
     const QByteArray globalsEnd = Record(0x000A, {});
-    qint64 at = globals({}).size() + strings.Finish() + globalsEnd.size();
+    qint64 at = globals({}).size() + pictures.GroupSize() + strings.Finish() + globalsEnd.size();
     std::vector<quint32> offsets;
     for (const QString& file : sheets.files) {
       if (at > std::numeric_limits<quint32>::max())
@@ -528,7 +518,8 @@ protected:
 
     const QString path = dir.filePath(QStringLiteral("book.xls"));
     WriteContainer(path, [&](const ChunkWriter& write) {
-      bool ok = write(head) && CopyFile(strings.Records(), write) && write(globalsEnd);
+      bool ok = write(head) && pictures.WriteGroup(write) && CopyFile(strings.Records(), write) &&
+                write(globalsEnd);
       for (const QString& name : sheets.files) {
         QFile file(name);
         ok = ok && file.open(QIODevice::ReadOnly) && CopyFile(file, write);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace zarvel::xls {
 
@@ -54,5 +57,32 @@ inline QByteArray Record(int type, const QByteArray& body) {
   r.U16(type).U16(int(body.size())).Raw(body);
   return r.Data();
 }
+
+// Takes the next piece of a stream; false when it could not be written.
+using ChunkWriter = std::function<bool(const QByteArray&)>;
+
+// Copies `file` from its current position to its end in pieces of a megabyte.
+bool CopyFile(QIODevice& file, const ChunkWriter& write);
+
+// One record whose body comes in pieces, written as the record and its continue records, each
+// full but the last.
+class ContinuedRecord {
+public:
+  ContinuedRecord(int type, ChunkWriter write) : FType(type), FWrite(std::move(write)) {}
+  // Adds to the body; false when a record could not be written.
+  bool Add(const QByteArray& bytes);
+  // Writes what is left of the body (an empty body makes one empty record).
+  bool Finish();
+  // The bytes a body of `bodySize` takes as records.
+  static qint64 SizeOf(qint64 bodySize);
+
+private:
+  bool Flush();
+
+  int FType;
+  ChunkWriter FWrite;
+  QByteArray FBody;
+  bool FWritten = false;
+};
 
 }  // namespace zarvel::xls

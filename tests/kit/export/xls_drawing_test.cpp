@@ -1,0 +1,125 @@
+// The workbook's drawing group, read back record by record: every distinct picture stored once
+// with its use count and its PNG bytes intact, the store continued across records when long, and
+// the size announced beforehand equal to what is written.
+
+#include "kit/export/xls_drawing.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zarvel {
+namespace {
+
+quint32 Le(const QByteArray& b, qsizetype at, int bytes) {
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | quint8(b[at + i]);
+  return v;
+}
+
+// A PNG of `seed`'s noise: hardly compressible, so a few of them pass a record's size.
+QByteArray NoisePng(int seed, int side) {
+  QImage image(side, side, QImage::Format_RGB32);
+  quint32 x = quint32(seed) * 2654435761u + 1;
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) image.setPixel(c, r, (x = x * 1664525u + 1013904223u) >> 8);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+struct Stored {
+  quint32 uses;
+  QByteArray png;
+};
+
+// Joins the group record and its continue records, then walks the group's container to the
+// store's entries.
+std::vector<Stored> ReadGroup(const QByteArray& records, int& recordCount) {
+  QByteArray body;
+  recordCount = 0;
+  for (qsizetype at = 0; at + 4 <= records.size(); ++recordCount) {
+    const quint32 type = Le(records, at, 2), length = Le(records, at + 2, 2);
+    EXPECT_EQ(type, recordCount == 0 ? 0x00EBu : 0x003Cu);
+    EXPECT_LE(length, quint32(xls::kMaxRecordData));
+    body += records.mid(at + 4, length);
+    at += 4 + length;
+  }
+  std::vector<Stored> stored;
+  EXPECT_EQ(Le(body, 2, 2), 0xF000u);
+  EXPECT_EQ(Le(body, 4, 4), quint32(body.size() - 8)) << "the container holds the rest";
+  qsizetype at = 8;
+  EXPECT_EQ(Le(body, at + 2, 2), 0xF006u);
+  at += 8 + Le(body, at + 4, 4);
+  EXPECT_EQ(Le(body, at + 2, 2), 0xF001u);
+  const quint32 count = Le(body, at, 2) >> 4;
+  EXPECT_EQ(Le(body, at + 4, 4), quint32(body.size() - at - 8)) << "the store ends the group";
+  at += 8;
+  for (quint32 i = 0; i < count && at < body.size(); ++i) {
+    EXPECT_EQ(Le(body, at + 2, 2), 0xF007u) << i;
+    const quint32 entryLength = Le(body, at + 4, 4);
+    const QByteArray uid = body.mid(at + 10, 16);
+    const quint32 blipLength = Le(body, at + 28, 4);
+    const quint32 uses = Le(body, at + 32, 4);
+    const qsizetype blip = at + 8 + 36;
+    EXPECT_EQ(entryLength, 36 + blipLength) << i;
+    EXPECT_EQ(Le(body, blip + 2, 2), 0xF01Eu) << i;
+    const QByteArray png = body.mid(blip + 8 + 17, Le(body, blip + 4, 4) - 17);
+    EXPECT_EQ(QCryptographicHash::hash(png, QCryptographicHash::Md5), uid) << i;
+    stored.push_back({uses, png});
+    at += 8 + entryLength;
+  }
+  EXPECT_EQ(at, body.size()) << "nothing after the last entry";
+  return stored;
+}
+
+// Three distinct pictures, one of them used three times across two sheets, make three store
+// entries in order of first use; the group is longer than a record.
+TEST(XlsDrawing, GroupStoresEachPictureOnce) {
+  QTemporaryDir dir;
+  xls::WorkbookPictures pictures(dir.filePath("pictures"));
+  const std::vector<QByteArray> png{NoisePng(1, 40), NoisePng(2, 40), NoisePng(3, 40)};
+  ASSERT_GT(png[0].size() * 3, xls::kMaxRecordData);
+  const std::vector<int> first{pictures.Add(png[0]), pictures.Add(png[1]), pictures.Add(png[0])};
+  pictures.SheetRecords({{0, 0, 1, 1, first[0]}, {2, 0, 3, 1, first[1]}, {4, 0, 5, 1, first[2]}});
+  const std::vector<int> second{pictures.Add(png[2]), pictures.Add(png[0])};
+  pictures.SheetRecords({{0, 0, 1, 1, second[0]}, {1, 0, 2, 1, second[1]}});
+  EXPECT_EQ(first, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(second, (std::vector<int>{3, 1}));
+
+  QByteArray written;
+  ASSERT_TRUE(pictures.WriteGroup([&](const QByteArray& piece) {
+    written += piece;
+    return true;
+  }));
+  EXPECT_EQ(pictures.GroupSize(), written.size());
+  int records = 0;
+  const std::vector<Stored> stored = ReadGroup(written, records);
+  EXPECT_GT(records, 1);
+  ASSERT_EQ(stored.size(), 3u);
+  const quint32 uses[] = {3, 1, 1};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(stored[i].uses, uses[i]) << i;
+    EXPECT_EQ(stored[i].png, png[i]) << i;
+  }
+}
+
+// Without a sheet drawing there is no group at all.
+TEST(XlsDrawing, NoPicturesNoGroup) {
+  QTemporaryDir dir;
+  xls::WorkbookPictures pictures(dir.filePath("pictures"));
+  EXPECT_EQ(pictures.GroupSize(), 0);
+  int calls = 0;
+  EXPECT_TRUE(pictures.WriteGroup([&](const QByteArray&) { return ++calls > 0; }));
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <utility>
+
 namespace zarvel::grid {
 
 namespace {
@@ -81,36 +83,27 @@ void CheckRead(const QDataStream& s) {
     throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
 }
 
-struct SpooledSheet {
-  int pageCount = 0;
-  std::vector<double> edges;
-};
+void Write(QDataStream& s, double x) { s << x; }
+void Read(QDataStream& s, double& x) { s >> x; }
 
-SpooledSheet ReadSheet(QDataStream& in) {
-  qint32 pageCount = 0;
-  quint32 edgeCount = 0;
-  in >> pageCount >> edgeCount;
-  CheckRead(in);
-  SpooledSheet sheet{pageCount, std::vector<double>(edgeCount)};
-  for (double& x : sheet.edges) in >> x;
-  CheckRead(in);
-  return sheet;
+// A record of a spool: a number (a page's own, or how many pages a sheet takes), then a list (the
+// page's objects, or the sheet's column edges).
+template <typename T>
+void WriteRecord(QDataStream& out, int number, const std::vector<T>& items) {
+  out << qint32(number) << quint32(items.size());
+  for (const T& item : items) Write(out, item);
 }
 
-struct SpooledPage {
-  int page = 0;
-  std::vector<GridObject> objects;
-};
-
-SpooledPage ReadPage(QDataStream& in) {
-  qint32 page = 0;
+template <typename T>
+std::pair<int, std::vector<T>> ReadRecord(QDataStream& in) {
+  qint32 number = 0;
   quint32 count = 0;
-  in >> page >> count;
+  in >> number >> count;
   CheckRead(in);
-  SpooledPage spooled{page, std::vector<GridObject>(count)};
-  for (GridObject& o : spooled.objects) Read(in, o);
+  std::vector<T> items(count);
+  for (T& item : items) Read(in, item);
   CheckRead(in);
-  return spooled;
+  return {number, std::move(items)};
 }
 
 }  // namespace
@@ -134,8 +127,7 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
   if (full) CloseSheet();
 
   QDataStream out(FSpool.get());
-  out << qint32(page) << quint32(objects.size());
-  for (const GridObject& o : objects) Write(out, o);
+  WriteRecord(out, page, objects);
   CheckWritten(out, *FSpool);
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
   ++FPageCount;
@@ -146,9 +138,7 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
 void PagedGrid::CloseSheet() {
   if (FOpenPages == 0) return;
   QDataStream out(FSheetSpool.get());
-  const std::vector<double>& edges = FOpenEdges.Edges();
-  out << qint32(FOpenPages) << quint32(edges.size());
-  for (double x : edges) out << x;
+  WriteRecord(out, FOpenPages, FOpenEdges.Edges());
   CheckWritten(out, *FSheetSpool);
   ++FSheetCount;
   FOpenPages = 0;
@@ -166,16 +156,15 @@ void PagedGrid::Finish(GridSink& sink) {
   int sheetIndex = 0;
   std::vector<GridCell> rowCells;
   for (int s = 0; s < FSheetCount; ++s) {
-    const SpooledSheet sheet = ReadSheet(sheets);
+    const auto [pageCount, edges] = ReadRecord<double>(sheets);
     std::vector<double> widths;
-    for (std::size_t i = 0; i + 1 < sheet.edges.size(); ++i)
-      widths.push_back(sheet.edges[i + 1] - sheet.edges[i]);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) widths.push_back(edges[i + 1] - edges[i]);
     // A page taller than the row limit continues on further sheets with the same columns.
     int row = 0;
     sink.BeginSheet(sheetIndex++, widths);
-    for (int p = 0; p < sheet.pageCount; ++p) {
-      const auto [page, objects] = ReadPage(pages);
-      PageGrid grid = LayoutPage(objects, sheet.edges, FOptions);
+    for (int p = 0; p < pageCount; ++p) {
+      const auto [page, objects] = ReadRecord<GridObject>(pages);
+      PageGrid grid = LayoutPage(objects, edges, FOptions);
       sink.BeginPage(page, row);
       std::size_t next = 0;
       for (int r = 0; r < static_cast<int>(grid.rowHeights.size()); ++r) {

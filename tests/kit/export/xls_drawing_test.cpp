@@ -3,6 +3,7 @@
 // the size announced beforehand equal to what is written.
 
 #include "kit/export/xls_drawing.h"
+#include "base/exception.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -119,6 +120,18 @@ TEST(XlsDrawing, NoPicturesNoGroup) {
   int calls = 0;
   EXPECT_TRUE(pictures.WriteGroup([&](const QByteArray&) { return ++calls > 0; }));
   EXPECT_EQ(calls, 0);
+}
+
+// A spill file that cannot be created raises; a stream that refuses a piece fails the group.
+TEST(XlsDrawing, FailuresReported) {
+  QTemporaryDir dir;
+  EXPECT_THROW(xls::WorkbookPictures(dir.filePath("missing/pictures")), Exception);
+  xls::WorkbookPictures pictures(dir.filePath("pictures"));
+  pictures.SheetRecords({{0, 0, 1, 1, pictures.Add(NoisePng(1, 100))}});
+  ASSERT_GT(pictures.GroupSize(), 2 * xls::kMaxRecordData);
+  int pieces = 0;
+  EXPECT_FALSE(pictures.WriteGroup([&](const QByteArray&) { return ++pieces != 2; }));
+  EXPECT_EQ(pieces, 2) << "nothing more is written after the refused piece";
 }
 
 }  // namespace

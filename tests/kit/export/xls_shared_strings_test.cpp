@@ -3,6 +3,7 @@
 // across records.
 
 #include "kit/export/xls_shared_strings.h"
+#include "base/exception.h"
 
 #include <QTemporaryDir>
 
@@ -115,6 +116,12 @@ TEST(XlsSharedStrings, RemembersWithinBudget) {
   const Table t = Written(table);
   EXPECT_EQ(t.uses, 7u);
   EXPECT_EQ(t.strings, (QStringList{"один", "два", "три", "три", "три"}));
+}
+
+// A spill file that cannot be created ends the export with the project's error.
+TEST(XlsSharedStrings, UnwritableSpillFileRaises) {
+  QTemporaryDir dir;
+  EXPECT_THROW(xls::SharedStrings(dir.filePath("missing/sst")), Exception);
 }
 
 }  // namespace

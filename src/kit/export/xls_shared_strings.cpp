@@ -2,6 +2,8 @@
 
 #include "base/exception.h"
 
+#include <utility>
+
 namespace zarvel::xls {
 
 namespace {
@@ -17,7 +19,7 @@ void Check(bool ok) {
 }  // namespace
 
 SharedStrings::SharedStrings(const QString& spillFile, qint64 rememberBytes)
-    : FFile(spillFile), FRememberBytes(rememberBytes) {
+    : FFile(spillFile), FGenerationBytes(rememberBytes / 2) {
   Check(FFile.open(QIODevice::ReadWrite | QIODevice::Truncate));
   FCurrent.U32(0).U32(0);  // the counts, filled in by Finish
 }
@@ -25,13 +27,14 @@ SharedStrings::SharedStrings(const QString& spillFile, qint64 rememberBytes)
 quint32 SharedStrings::Index(const QString& text) {
   ++FUses;
   const QString s = text.left(kMaxCellText);
-  if (auto it = FKnown.constFind(s); it != FKnown.constEnd()) return *it;
-  const quint32 index = FEntries++;
-  const qint64 cost = kEntryOverhead + 2 * s.size();
-  if (FRemembered + cost <= FRememberBytes) {
-    FKnown.insert(s, index);
-    FRemembered += cost;
+  if (auto it = FNewer.constFind(s); it != FNewer.constEnd()) return *it;
+  if (auto it = FOlder.constFind(s); it != FOlder.constEnd()) {
+    const quint32 index = *it;
+    Remember(s, index);
+    return index;
   }
+  const quint32 index = FEntries++;
+  Remember(s, index);
   // A string never starts a record's last bytes: its length, flags and first character stay
   // together; only its characters continue in the next record, behind a flags byte of their own.
   if (FCurrent.Data().size() + 5 > kMaxRecordData) Flush();
@@ -46,9 +49,22 @@ quint32 SharedStrings::Index(const QString& text) {
   return index;
 }
 
+void SharedStrings::Remember(const QString& s, quint32 index) {
+  const qint64 cost = kEntryOverhead + 2 * s.size();
+  if (cost > FGenerationBytes) return;
+  if (FNewerBytes + cost > FGenerationBytes) {
+    FOlder = std::move(FNewer);
+    FNewer = {};
+    FNewerBytes = 0;
+  }
+  FNewer.insert(s, index);
+  FNewerBytes += cost;
+}
+
 qint64 SharedStrings::Finish() {
   Flush();
-  FKnown.clear();
+  FNewer.clear();
+  FOlder.clear();
   Bytes counts;
   counts.U32(FUses).U32(FEntries);
   Check(FFile.seek(4));

@@ -10,9 +10,11 @@ namespace zarvel::xls {
 
 // The shared string table of a workbook, written to a spill file record by record as cells ask
 // for their strings, so a report's texts never pile up in memory. A string met again shares its
-// entry while the strings remembered for that stay within `rememberBytes`; past that, strings
-// met for the first time get entries of their own each time (a table may repeat a string), while
-// those already remembered keep being shared.
+// entry while it is remembered: strings are remembered in two generations of at most half of
+// `rememberBytes` each; when the newer one is full it becomes the older and the oldest is
+// forgotten, and a string found in the older generation moves to the newer. So a text that recurs
+// on every page stays shared through any report, and one forgotten gets an entry of its own the
+// next time (a table may repeat a string).
 class SharedStrings {
 public:
   static constexpr qint64 kRememberBytes = 2 << 20;
@@ -28,13 +30,14 @@ public:
   QFile& Records() { return FFile; }
 
 private:
+  void Remember(const QString& s, quint32 index);
   void Flush();
   void Put(const QByteArray& bytes);
 
   QFile FFile;
-  qint64 FRememberBytes;
-  qint64 FRemembered = 0;
-  QHash<QString, quint32> FKnown;
+  qint64 FGenerationBytes;
+  qint64 FNewerBytes = 0;
+  QHash<QString, quint32> FNewer, FOlder;
   Bytes FCurrent;  // body of the record being filled
   int FType = 0x00FC;
   quint32 FUses = 0;

@@ -1,6 +1,5 @@
 // The workbook's shared string table, read back record by record: entries in the order cells
-// asked for them, repeats shared only while the remembered strings fit, long strings continued
-// across records.
+// asked for them, repeats shared while remembered, long strings continued across records.
 
 #include "kit/export/xls_shared_strings.h"
 #include "base/exception.h"
@@ -103,19 +102,31 @@ TEST(XlsSharedStrings, LongStringsContinue) {
   for (std::size_t i = 1; i < t.recordTypes.size(); ++i) EXPECT_EQ(t.recordTypes[i], 0x003C);
 }
 
-// Once the remembered strings fill their budget, new strings get an entry each time they come,
-// while the strings remembered before keep sharing theirs.
-TEST(XlsSharedStrings, RemembersWithinBudget) {
+// Strings are remembered in two generations: here two strings each. A string of the older
+// generation moves to the newer one and stays shared ("aaaa"); one that fell out of both gets a new
+// entry ("bbbb" the second time), and is shared from then on.
+TEST(XlsSharedStrings, RemembersTwoGenerations) {
   QTemporaryDir dir;
-  // Room for two short strings.
-  xls::SharedStrings table(dir.filePath("sst"), 2 * (64 + 2 * 4));
-  const QStringList asked{"один", "два", "три", "один", "три", "два", "три"};
+  xls::SharedStrings table(dir.filePath("sst"), 4 * (64 + 2 * 4));
+  const QStringList asked{"aaaa", "bbbb", "cccc", "aaaa", "dddd", "bbbb", "eeee", "bbbb"};
   std::vector<quint32> indexes;
   for (const QString& s : asked) indexes.push_back(table.Index(s));
-  EXPECT_EQ(indexes, (std::vector<quint32>{0, 1, 2, 0, 3, 1, 4}));
+  EXPECT_EQ(indexes, (std::vector<quint32>{0, 1, 2, 0, 3, 4, 5, 4}));
   const Table t = Written(table);
-  EXPECT_EQ(t.uses, 7u);
-  EXPECT_EQ(t.strings, (QStringList{"один", "два", "три", "три", "три"}));
+  EXPECT_EQ(t.uses, 8u);
+  EXPECT_EQ(t.strings, (QStringList{"aaaa", "bbbb", "cccc", "dddd", "bbbb", "eeee"}));
+}
+
+// A string too long to remember at all is written each time it comes.
+TEST(XlsSharedStrings, LongerThanTheBudgetNeverShared) {
+  QTemporaryDir dir;
+  xls::SharedStrings table(dir.filePath("sst"), 1000);
+  const QString longText(1000, u'ж');
+  EXPECT_EQ(table.Index(longText), 0u);
+  EXPECT_EQ(table.Index(QStringLiteral("short")), 1u);
+  EXPECT_EQ(table.Index(longText), 2u);
+  EXPECT_EQ(table.Index(QStringLiteral("short")), 1u);
+  EXPECT_EQ(Written(table).strings, (QStringList{longText, "short", longText}));
 }
 
 // A spill file that cannot be created ends the export with the project's error.

@@ -35,6 +35,11 @@ quint32 SharedStrings::Index(const QString& text) {
   }
   const quint32 index = FEntries++;
   Remember(s, index);
+  Append(s);
+  return index;
+}
+
+void SharedStrings::Append(const QString& s) {
   // A string never starts a record's last bytes: its length, flags and first character stay
   // together; only its characters continue in the next record, behind a flags byte of their own.
   if (FCurrent.Data().size() + 5 > kMaxRecordData) Flush();
@@ -46,7 +51,6 @@ quint32 SharedStrings::Index(const QString& text) {
     }
     FCurrent.U16(c.unicode());
   }
-  return index;
 }
 
 void SharedStrings::Remember(const QString& s, quint32 index) {

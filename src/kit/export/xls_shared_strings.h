@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/export/xls_records.h"
+
 #include <QFile>
 #include <QHash>
 #include <QString>
-
-#include "kit/export/xls_records.h"
 
 namespace zarvel::xls {
 
@@ -31,6 +31,7 @@ public:
 
 private:
   void Remember(const QString& s, quint32 index);
+  void Append(const QString& s);
   void Flush();
   void Put(const QByteArray& bytes);
 

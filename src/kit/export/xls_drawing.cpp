@@ -11,7 +11,7 @@ namespace zarvel::xls {
 namespace {
 
 constexpr int kStoreEntryFields = 36;    // of a picture store entry, before its picture record
-constexpr int kShapesPerDrawing = 1024;  // shape ids are handed out in blocks of this size
+constexpr int kShapesPerCluster = 1024;  // shape ids are handed out in blocks of this size
 
 void U8(QByteArray& b, int v) { b.append(char(v & 0xff)); }
 void U16(QByteArray& b, int v) {
@@ -123,9 +123,12 @@ int WorkbookPictures::Add(const QByteArray& png) {
 
 QByteArray WorkbookPictures::SheetRecords(const std::vector<Anchor>& pictures) {
   if (pictures.empty()) return {};
-  FDrawings.push_back({int(pictures.size())});
+  // The group shape and the pictures take as many blocks of ids as they need.
+  const int ids = int(pictures.size()) + 1;
+  FDrawings.push_back({int(pictures.size()), FNextCluster});
+  FNextCluster += (ids + kShapesPerCluster - 1) / kShapesPerCluster;
   const int drawingId = int(FDrawings.size());
-  const int firstShape = drawingId * kShapesPerDrawing;
+  const int firstShape = FDrawings.back().firstCluster * kShapesPerCluster;
 
   std::vector<QByteArray> shapes;
   int shapesLength = 0;
@@ -158,19 +161,23 @@ QByteArray WorkbookPictures::SheetRecords(const std::vector<Anchor>& pictures) {
 }
 
 // The drawing group up to its first picture store entry: the group's container, the drawing
-// group record with a cluster per sheet drawing, and the store's container.
+// group record with each block of shape ids (its drawing and the ids it uses), and the store's
+// container.
 QByteArray WorkbookPictures::GroupHead() const {
   int shapes = 0;
   QByteArray clusters;
   for (std::size_t d = 0; d < FDrawings.size(); ++d) {
-    U32(clusters, quint32(d + 1));
-    U32(clusters, quint32(FDrawings[d].shapes + 1));
-    shapes += FDrawings[d].shapes + 1;
+    const int ids = FDrawings[d].shapes + 1;
+    for (int used = 0; used < ids; used += kShapesPerCluster) {
+      U32(clusters, quint32(d + 1));
+      U32(clusters, quint32(std::min(kShapesPerCluster, ids - used)));
+    }
+    shapes += ids;
   }
   QByteArray dgg;
-  const int lastDrawing = int(FDrawings.size());
-  U32(dgg, quint32(lastDrawing * kShapesPerDrawing + FDrawings.back().shapes + 1));
-  U32(dgg, quint32(FDrawings.size() + 1));
+  const Drawing& last = FDrawings.back();
+  U32(dgg, quint32(last.firstCluster * kShapesPerCluster + last.shapes + 1));
+  U32(dgg, quint32(FNextCluster));
   U32(dgg, quint32(shapes));
   U32(dgg, quint32(FDrawings.size()));
   const QByteArray group = Art(0, 0, 0xF006, dgg + clusters);

@@ -42,7 +42,8 @@ public:
 
 private:
   struct Drawing {
-    int shapes;  // pictures, without the group shape
+    int shapes;        // pictures, without the group shape
+    int firstCluster;  // of the blocks of shape ids the drawing takes, one after another
   };
   struct Stored {
     QByteArray uid;
@@ -56,6 +57,7 @@ private:
   QHash<QByteArray, int> FIndex;  // by uid
   qint64 FStoreSize = 0;          // of the picture store's records
   std::vector<Drawing> FDrawings;
+  int FNextCluster = 1;  // ids below the first block are never a shape's
 };
 
 }  // namespace zarvel::xls

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace zarvel {
@@ -110,6 +111,73 @@ TEST(XlsDrawing, GroupStoresEachPictureOnce) {
     EXPECT_EQ(stored[i].uses, uses[i]) << i;
     EXPECT_EQ(stored[i].png, png[i]) << i;
   }
+}
+
+// The shape ids of a sheet's drawing records, walking into containers.
+std::vector<quint32> ShapeIds(const QByteArray& records) {
+  QByteArray art;
+  for (qsizetype at = 0; at + 4 <= records.size();) {
+    const quint32 type = Le(records, at, 2), length = Le(records, at + 2, 2);
+    if (type == 0x00EC) art += records.mid(at + 4, length);
+    at += 4 + length;
+  }
+  std::vector<quint32> ids;
+  for (qsizetype at = 0; at + 8 <= art.size();) {
+    const bool container = (Le(art, at, 2) & 0xF) == 0xF;
+    if (Le(art, at + 2, 2) == 0xF00A) ids.push_back(Le(art, at + 8, 4));
+    at += container ? 8 : 8 + Le(art, at + 4, 4);
+  }
+  return ids;
+}
+
+struct IdClusters {
+  quint32 maxId = 0, shapes = 0, drawings = 0;
+  std::vector<std::pair<quint32, quint32>> clusters;  // drawing, ids used; block 1 first
+};
+
+IdClusters ReadIdClusters(const QByteArray& group) {
+  QByteArray body;
+  for (qsizetype at = 0; at + 4 <= group.size(); at += 4 + Le(group, at + 2, 2))
+    body += group.mid(at + 4, Le(group, at + 2, 2));
+  const qsizetype dgg = 8 + 8;
+  EXPECT_EQ(Le(body, 8 + 2, 2), 0xF006u);
+  IdClusters c{Le(body, dgg, 4), Le(body, dgg + 8, 4), Le(body, dgg + 12, 4), {}};
+  const quint32 count = Le(body, dgg + 4, 4) - 1;
+  for (quint32 i = 0; i < count; ++i)
+    c.clusters.push_back({Le(body, dgg + 16 + 8 * i, 4), Le(body, dgg + 20 + 8 * i, 4)});
+  return c;
+}
+
+// A sheet with more pictures than a block of 1,024 shape ids holds takes several blocks, so the
+// next sheet's shapes never reuse its ids, and the drawing group accounts for every block.
+TEST(XlsDrawing, LargeSheetTakesSeveralIdBlocks) {
+  QTemporaryDir dir;
+  xls::WorkbookPictures pictures(dir.filePath("pictures"));
+  const int picture = pictures.Add(NoisePng(1, 8));
+  std::vector<xls::WorkbookPictures::Anchor> many;
+  for (int i = 0; i < 1500; ++i) many.push_back({i, 0, i + 1, 1, picture});
+  const std::vector<std::vector<quint32>> sheets{ShapeIds(pictures.SheetRecords(many)),
+                                                 ShapeIds(pictures.SheetRecords({many[0]}))};
+  ASSERT_EQ(sheets[0].size(), 1501u) << "the group shape and the pictures";
+  ASSERT_EQ(sheets[1].size(), 2u);
+  QByteArray group;
+  ASSERT_TRUE(pictures.WriteGroup([&](const QByteArray& piece) {
+    group += piece;
+    return true;
+  }));
+  const IdClusters c = ReadIdClusters(group);
+  EXPECT_EQ(c.drawings, 2u);
+  EXPECT_EQ(c.shapes, 1503u);
+  std::set<quint32> seen;
+  for (std::size_t d = 0; d < sheets.size(); ++d)
+    for (const quint32 id : sheets[d]) {
+      EXPECT_TRUE(seen.insert(id).second) << "id " << id << " given twice";
+      EXPECT_LT(id, c.maxId);
+      const std::size_t block = id / 1024;
+      ASSERT_TRUE(block >= 1 && block <= c.clusters.size()) << id;
+      EXPECT_EQ(c.clusters[block - 1].first, d + 1) << "block of id " << id;
+      EXPECT_LT(id % 1024, c.clusters[block - 1].second) << "id " << id << " counted as used";
+    }
 }
 
 // Without a sheet drawing there is no group at all.

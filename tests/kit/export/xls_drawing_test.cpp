@@ -18,9 +18,10 @@
 namespace zarvel {
 namespace {
 
+// A little-endian value; past the end of the bytes (a broken record) it reads 0.
 quint32 Le(const QByteArray& b, qsizetype at, int bytes) {
   quint32 v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | quint8(b[at + i]);
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | (at + i < b.size() ? quint8(b[at + i]) : 0u);
   return v;
 }
 

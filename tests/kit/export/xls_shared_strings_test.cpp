@@ -37,19 +37,29 @@ Table ReadTable(const QByteArray& bytes) {
   std::size_t record = 0;
   qsizetype at = 0;
   auto u8 = [&] {
-    if (at == bodies[record].size()) ++record, at = 0;
+    if (record < bodies.size() && at == bodies[record].size()) ++record, at = 0;
+    if (record == bodies.size()) {
+      ADD_FAILURE() << "the records end inside the table";
+      return 0;
+    }
     return int(quint8(bodies[record][at++]));
   };
-  auto u16 = [&] { return u8() | u8() << 8; };
-  auto u32 = [&] { return quint32(u16()) | quint32(u16()) << 16; };
+  auto u16 = [&] {
+    const int low = u8();
+    return low | u8() << 8;
+  };
+  auto u32 = [&] {
+    const quint32 low = quint32(u16());
+    return low | quint32(u16()) << 16;
+  };
   t.uses = u32();
   t.entries = u32();
-  for (quint32 i = 0; i < t.entries; ++i) {
+  for (quint32 i = 0; i < t.entries && record < bodies.size(); ++i) {
     const int length = u16();
     EXPECT_EQ(u8(), 1) << "UTF-16 flags of string " << i;
     QString s;
     for (int k = 0; k < length; ++k) {
-      if (at == bodies[record].size()) {
+      if (record < bodies.size() && at == bodies[record].size()) {
         ++record, at = 0;
         EXPECT_EQ(u8(), 1) << "flags of a continued string " << i;
       }
@@ -58,7 +68,7 @@ Table ReadTable(const QByteArray& bytes) {
     t.strings << s;
   }
   EXPECT_EQ(record + 1, bodies.size()) << "nothing after the last string";
-  EXPECT_EQ(at, bodies.back().size());
+  if (record < bodies.size()) EXPECT_EQ(at, bodies[record].size());
   return t;
 }
 

@@ -58,7 +58,7 @@ Table ReadTable(const QByteArray& bytes) {
     const int length = u16();
     EXPECT_EQ(u8(), 1) << "UTF-16 flags of string " << i;
     QString s;
-    for (int k = 0; k < length; ++k) {
+    for (int k = 0; k < length && record < bodies.size(); ++k) {
       if (record < bodies.size() && at == bodies[record].size()) {
         ++record, at = 0;
         EXPECT_EQ(u8(), 1) << "flags of a continued string " << i;

@@ -1,5 +1,7 @@
 #include "kit/export/xls_drawing.h"
 
+#include "base/exception.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -8,8 +10,8 @@ namespace zarvel::xls {
 
 namespace {
 
-constexpr int kMaxRecordData = 8224;
-constexpr int kShapesPerDrawing = 1024;  // shape ids are handed out in blocks of this size
+constexpr int kStoreEntryFields = 36;    // of a picture store entry, before its picture record
+constexpr int kShapesPerCluster = 1024;  // shape ids are handed out in blocks of this size
 
 void U8(QByteArray& b, int v) { b.append(char(v & 0xff)); }
 void U16(QByteArray& b, int v) {
@@ -21,35 +23,34 @@ void U32(QByteArray& b, quint32 v) {
   U16(b, int(v >> 16));
 }
 
-// A drawing record: version and instance, type, then the body.
-QByteArray Art(int version, int instance, int type, const QByteArray& body) {
+// A drawing record's header: version and instance, type, the length of the body.
+QByteArray ArtHeader(int version, int instance, int type, qint64 length) {
   QByteArray b;
   U16(b, (version & 0xf) | (instance << 4));
-  U16(b, type);
-  U32(b, quint32(body.size()));
-  return b + body;
-}
-
-// A container's header: its length covers records that may follow in later BIFF records.
-QByteArray ContainerHeader(int type, int length, int instance = 0) {
-  QByteArray b;
-  U16(b, 0xf | (instance << 4));
   U16(b, type);
   U32(b, quint32(length));
   return b;
 }
 
+// A drawing record: its header, then the body.
+QByteArray Art(int version, int instance, int type, const QByteArray& body) {
+  return ArtHeader(version, instance, type, body.size()) + body;
+}
+
+// A container's header: its length covers records that may follow in later BIFF records.
+QByteArray ContainerHeader(int type, qint64 length, int instance = 0) {
+  return ArtHeader(0xf, instance, type, length);
+}
+
 // A BIFF record, its body split into continue records past the record size limit.
 QByteArray Biff(int type, const QByteArray& body) {
   QByteArray out;
-  qsizetype at = 0;
-  do {
-    const qsizetype n = std::min<qsizetype>(kMaxRecordData, body.size() - at);
-    U16(out, at == 0 ? type : 0x003C);
-    U16(out, int(n));
-    out += body.mid(at, n);
-    at += n;
-  } while (at < body.size());
+  ContinuedRecord record(type, [&out](const QByteArray& piece) {
+    out += piece;
+    return true;
+  });
+  record.Add(body);
+  record.Finish();
   return out;
 }
 
@@ -58,8 +59,8 @@ QByteArray Uid(const QByteArray& png) {
 }
 
 // A PNG picture record: its id and a tag byte, then the file.
-QByteArray PngBlip(const QByteArray& png) {
-  QByteArray body = Uid(png);
+QByteArray PngBlip(const QByteArray& png, const QByteArray& uid) {
+  QByteArray body = uid;
   U8(body, 0xff);
   return Art(0, 0x6E0, 0xF01E, body + png);
 }
@@ -101,21 +102,33 @@ QByteArray PictureObject(int objectId) {
 
 }  // namespace
 
+WorkbookPictures::WorkbookPictures(const QString& spillFile) : FFile(spillFile) {
+  if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
+}
+
 int WorkbookPictures::Add(const QByteArray& png) {
-  if (auto it = FIndex.find(png); it != FIndex.end()) {
-    ++FUses[std::size_t(*it - 1)];
+  const QByteArray uid = Uid(png);
+  if (auto it = FIndex.find(uid); it != FIndex.end()) {
+    ++FPictures[std::size_t(*it - 1)].uses;
     return *it;
   }
-  FPictures.push_back(png);
-  FUses.push_back(1);
-  return *FIndex.insert(png, int(FPictures.size()));
+  const QByteArray blip = PngBlip(png, uid);
+  if (FFile.write(blip) != blip.size())
+    throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
+  FPictures.push_back({uid, quint32(blip.size()), 1});
+  FStoreSize += 8 + kStoreEntryFields + blip.size();
+  return *FIndex.insert(uid, int(FPictures.size()));
 }
 
 QByteArray WorkbookPictures::SheetRecords(const std::vector<Anchor>& pictures) {
   if (pictures.empty()) return {};
-  FDrawings.push_back({int(pictures.size())});
+  // The group shape and the pictures take as many blocks of ids as they need.
+  const int ids = int(pictures.size()) + 1;
+  FDrawings.push_back({int(pictures.size()), FNextCluster});
+  FNextCluster += (ids + kShapesPerCluster - 1) / kShapesPerCluster;
   const int drawingId = int(FDrawings.size());
-  const int firstShape = drawingId * kShapesPerDrawing;
+  const int firstShape = FDrawings.back().firstCluster * kShapesPerCluster;
 
   std::vector<QByteArray> shapes;
   int shapesLength = 0;
@@ -147,39 +160,54 @@ QByteArray WorkbookPictures::SheetRecords(const std::vector<Anchor>& pictures) {
   return out;
 }
 
-QByteArray WorkbookPictures::GroupRecords() const {
-  if (FDrawings.empty()) return {};
-  QByteArray store;
-  for (std::size_t i = 0; i < FPictures.size(); ++i) {
-    const QByteArray blip = PngBlip(FPictures[i]);
-    QByteArray entry;
-    U8(entry, 6);  // PNG, for Windows and for Mac
-    U8(entry, 6);
-    entry += Uid(FPictures[i]);
-    U16(entry, 0xFF);
-    U32(entry, quint32(blip.size()));
-    U32(entry, quint32(FUses[i]));
-    U32(entry, 0);  // the picture follows here, not in a delay stream
-    U32(entry, 0);  // no name
-    store += Art(2, 6, 0xF007, entry + blip);
-  }
+// The drawing group up to its first picture store entry: the group's container, the drawing
+// group record with each block of shape ids (its drawing and the ids it uses), and the store's
+// container.
+QByteArray WorkbookPictures::GroupHead() const {
   int shapes = 0;
   QByteArray clusters;
   for (std::size_t d = 0; d < FDrawings.size(); ++d) {
-    U32(clusters, quint32(d + 1));
-    U32(clusters, quint32(FDrawings[d].shapes + 1));
-    shapes += FDrawings[d].shapes + 1;
+    const int ids = FDrawings[d].shapes + 1;
+    for (int used = 0; used < ids; used += kShapesPerCluster) {
+      U32(clusters, quint32(d + 1));
+      U32(clusters, quint32(std::min(kShapesPerCluster, ids - used)));
+    }
+    shapes += ids;
   }
   QByteArray dgg;
-  const int lastDrawing = int(FDrawings.size());
-  U32(dgg, quint32(lastDrawing * kShapesPerDrawing + FDrawings.back().shapes + 1));
-  U32(dgg, quint32(FDrawings.size() + 1));
+  const Drawing& last = FDrawings.back();
+  U32(dgg, quint32(last.firstCluster * kShapesPerCluster + last.shapes + 1));
+  U32(dgg, quint32(FNextCluster));
   U32(dgg, quint32(shapes));
   U32(dgg, quint32(FDrawings.size()));
-  const QByteArray inner = Art(0, 0, 0xF006, dgg + clusters) +
-                           ContainerHeader(0xF001, int(store.size()), int(FPictures.size())) +
-                           store;
-  return Biff(0x00EB, ContainerHeader(0xF000, int(inner.size())) + inner);
+  const QByteArray group = Art(0, 0, 0xF006, dgg + clusters);
+  return ContainerHeader(0xF000, group.size() + 8 + FStoreSize) + group +
+         ContainerHeader(0xF001, FStoreSize, int(FPictures.size()));
+}
+
+qint64 WorkbookPictures::GroupSize() const {
+  if (FDrawings.empty()) return 0;
+  return ContinuedRecord::SizeOf(GroupHead().size() + FStoreSize);
+}
+
+bool WorkbookPictures::WriteGroup(const ChunkWriter& write) {
+  if (FDrawings.empty()) return true;
+  ContinuedRecord record(0x00EB, write);
+  bool ok = record.Add(GroupHead()) && FFile.flush() && FFile.seek(0);
+  for (const Stored& p : FPictures) {
+    QByteArray entry = ArtHeader(2, 6, 0xF007, kStoreEntryFields + p.blipSize);
+    U8(entry, 6);  // PNG, for Windows and for Mac
+    U8(entry, 6);
+    entry += p.uid;
+    U16(entry, 0xFF);
+    U32(entry, p.blipSize);
+    U32(entry, p.uses);
+    U32(entry, 0);  // the picture follows here, not in a delay stream
+    U32(entry, 0);  // no name
+    const QByteArray blip = ok ? FFile.read(p.blipSize) : QByteArray();
+    ok = ok && blip.size() == qsizetype(p.blipSize) && record.Add(entry) && record.Add(blip);
+  }
+  return ok && record.Finish();
 }
 
 }  // namespace zarvel::xls

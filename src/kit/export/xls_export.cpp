@@ -7,12 +7,13 @@
 #include "kit/export/grid/text_encoding.h"
 #include "kit/export/grid_export_filter.h"
 #include "kit/export/xls_drawing.h"
+#include "kit/export/xls_records.h"
+#include "kit/export/xls_shared_strings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gsf/gsf-doc-meta-data.h>
 #include <gsf/gsf-meta-names.h>
@@ -24,62 +25,23 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace zarvel {
 
 namespace {
 
+using xls::Bytes;
+using xls::ChunkWriter;
+using xls::CopyFile;
+using xls::Record;
+
 constexpr int kMaxSheetRows = 65536;
 constexpr int kMaxColumns = 256;
-constexpr int kMaxRecordData = 8224;
 constexpr int kFirstCustomFormat = 164;
 constexpr int kFirstCellXf = 16;  // 15 style records and the default cell record come first
-
-// A record body under construction.
-class Bytes {
-public:
-  Bytes& U8(int v) {
-    FData.append(char(v & 0xff));
-    return *this;
-  }
-  Bytes& U16(int v) {
-    U8(v);
-    return U8(v >> 8);
-  }
-  Bytes& U32(quint32 v) {
-    U16(int(v & 0xffff));
-    return U16(int(v >> 16));
-  }
-  Bytes& F64(double v) {
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    U32(quint32(bits));
-    return U32(quint32(bits >> 32));
-  }
-  Bytes& Raw(const QByteArray& b) {
-    FData.append(b);
-    return *this;
-  }
-  // A text as UTF-16 with its one- or two-byte length and the flags byte.
-  Bytes& Text(const QString& s, bool longLength) {
-    longLength ? U16(int(s.size())) : U8(int(s.size()));
-    U8(1);
-    for (QChar c : s) U16(c.unicode());
-    return *this;
-  }
-  const QByteArray& Data() const { return FData; }
-
-private:
-  QByteArray FData;
-};
-
-QByteArray Record(int type, const QByteArray& body) {
-  Bytes r;
-  r.U16(type).U16(int(body.size())).Raw(body);
-  return r.Data();
-}
 
 // Palette: 56 entries from index 8; the colours cells use go there in order of first use, others
 // take the nearest one.
@@ -132,19 +94,9 @@ int BorderStyle(const grid::BorderLine& b) {
   return 1;
 }
 
-// Fonts, formats, cell formats and strings of the workbook, collected in a first pass over the
-// grid; sheets' row counts too.
-class WorkbookTables final : public grid::GridSink {
+// Fonts, number formats and cell formats of the workbook, numbered as cells first use them.
+class WorkbookTables {
 public:
-  void BeginSheet(int, std::span<const double>) override { ++sheets; }
-  void Row(int, double, std::span<const grid::GridCell> cells) override {
-    for (const grid::GridCell& c : cells) {
-      Xf(*c.object);
-      if (c.object->kind == grid::CellKind::Text && !c.object->text.isEmpty())
-        String(c.object->text);
-    }
-  }
-
   int Font(const grid::CellStyle& s) {
     const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7")
                             .arg(s.fontName)
@@ -222,52 +174,13 @@ public:
     xfs.push_back(Record(0x00E0, key));
     return *FXfIndex.insert(key, kFirstCellXf + int(xfs.size()) - 1);
   }
-  int String(const QString& text) {
-    const QString s = text.left(32767);
-    if (auto it = FStringIndex.find(s); it != FStringIndex.end()) return *it;
-    strings.push_back(s);
-    return *FStringIndex.insert(s, int(strings.size()) - 1);
-  }
-  int XfOf(const grid::GridObject& o) { return Xf(o); }  // known after the first pass
-  int StringOf(const QString& text) const { return FStringIndex.value(text.left(32767)); }
-
   Palette palette;
   std::vector<QByteArray> fonts, formats, xfs;
-  std::vector<QString> strings;
-  quint32 stringUses = 0;
-  int sheets = 0;
 
 private:
-  QHash<QString, int> FFontIndex, FFormatIndex, FStringIndex;
+  QHash<QString, int> FFontIndex, FFormatIndex;
   QHash<QByteArray, int> FXfIndex;
 };
-
-// The shared string table: strings never split across records except inside their characters,
-// where the continue record starts with the flags byte again.
-QByteArray SstRecords(const std::vector<QString>& strings, quint32 uses) {
-  QByteArray out;
-  Bytes current;
-  current.U32(uses).U32(quint32(strings.size()));
-  int type = 0x00FC;
-  auto flush = [&] {
-    out += Record(type, current.Data());
-    current = Bytes();
-    type = 0x003C;
-  };
-  for (const QString& s : strings) {
-    if (current.Data().size() + 5 > kMaxRecordData) flush();
-    current.U16(int(s.size())).U8(1);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      if (current.Data().size() + 2 > kMaxRecordData) {
-        flush();
-        current.U8(1);
-      }
-      current.U16(s[i].unicode());
-    }
-  }
-  flush();
-  return out;
-}
 
 quint16 PasswordHash(const QByteArray& password) {
   quint16 hash = 0;
@@ -281,13 +194,15 @@ quint16 PasswordHash(const QByteArray& password) {
   return hash;
 }
 
-// Second pass: the sheet substreams, each into its own temporary file.
+// The sheet substreams, each into its own temporary file as the rows come; the fonts, cell
+// formats and strings they use are numbered on the way, for the workbook globals written last.
 class SheetWriter final : public grid::GridSink {
 public:
   // `pictures` receives the sheets' pictures; none: pictures are left out.
-  SheetWriter(WorkbookTables& tables, const QString& folder, bool gridLines, bool pageBreaks,
-              xls::WorkbookPictures* pictures)
+  SheetWriter(WorkbookTables& tables, xls::SharedStrings& strings, const QString& folder,
+              bool gridLines, bool pageBreaks, xls::WorkbookPictures* pictures)
       : FTables(tables),
+        FStrings(strings),
         FFolder(folder),
         FGridLines(gridLines),
         FPageBreaks(pageBreaks),
@@ -332,15 +247,14 @@ public:
     for (const grid::GridCell& c : cells) {
       if (c.col >= FColumns) continue;
       const grid::GridObject& o = *c.object;
-      const int xf = FTables.XfOf(o);
+      const int xf = FTables.Xf(o);
       Bytes cell;
       cell.U16(row).U16(c.col).U16(xf);
       if (o.kind != grid::CellKind::Text) {
         cell.F64(o.number);
         Put(Record(0x0203, cell.Data()));
       } else if (!o.text.isEmpty()) {
-        cell.U32(quint32(FTables.StringOf(o.text)));
-        ++FTables.stringUses;
+        cell.U32(FStrings.Index(o.text));
         Put(Record(0x00FD, cell.Data()));
       } else {
         Put(Record(0x0201, cell.Data()));
@@ -426,6 +340,7 @@ private:
   }
 
   WorkbookTables& FTables;
+  xls::SharedStrings& FStrings;
   QString FFolder;
   bool FGridLines;
   bool FPageBreaks;
@@ -507,13 +422,13 @@ protected:
   }
 
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
-    WorkbookTables tables;
-    grid.Finish(tables);
     QTemporaryDir dir;
     if (!dir.isValid())
       throw Exception(QStringLiteral("Cannot create a temporary folder for the workbook"));
-    xls::WorkbookPictures pictures;
-    SheetWriter sheets(tables, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0,
+    WorkbookTables tables;
+    xls::SharedStrings strings(dir.filePath(QStringLiteral("strings.bin")));
+    xls::WorkbookPictures pictures(dir.filePath(QStringLiteral("pictures.bin")));
+    SheetWriter sheets(tables, strings, dir.path(), FGridLines, FPageBreaks && FExportDataMode != 0,
                        FPictures ? &pictures : nullptr);
     grid.Finish(sheets);
     if (sheets.files.empty()) {
@@ -521,7 +436,9 @@ protected:
       sheets.EndSheet();
     }
 
-    // Globals: everything up to the sheets' offsets is known once the sheet names are.
+    // Globals: everything up to the sheets' offsets is known once the sheet names are; the
+    // drawing group and the string table close them, copied from their spill files, and the sheets
+    // follow.
     std::vector<QString> names;
     for (std::size_t i = 0; i < sheets.files.size(); ++i)
       names.push_back(QStringLiteral("Лист%1").arg(i + 1));
@@ -586,37 +503,41 @@ protected:
         sheet.U32(offsets.empty() ? 0 : offsets[i]).U16(0).Text(names[i], false);
         g += Record(0x0085, sheet.Data());
       }
-      g += pictures.GroupRecords();
-      g += SstRecords(tables.strings, tables.stringUses);
-      g += Record(0x000A, {});
       return g;
     };
-    const QByteArray draft = globals({});
+    const QByteArray globalsEnd = Record(0x000A, {});
+    qint64 at = globals({}).size() + pictures.GroupSize() + strings.Finish() + globalsEnd.size();
     std::vector<quint32> offsets;
-    quint32 at = quint32(draft.size());
     for (const QString& file : sheets.files) {
-      offsets.push_back(at);
-      at += quint32(QFileInfo(file).size());
+      if (at > std::numeric_limits<quint32>::max())
+        throw Exception(QStringLiteral("The workbook is too large for the format"));
+      offsets.push_back(quint32(at));
+      at += QFileInfo(file).size();
     }
     const QByteArray head = globals(offsets);
 
     const QString path = dir.filePath(QStringLiteral("book.xls"));
-    WriteContainer(path, head, sheets.files);
+    WriteContainer(path, [&](const ChunkWriter& write) {
+      bool ok = write(head) && pictures.WriteGroup(write) && CopyFile(strings.Records(), write) &&
+                write(globalsEnd);
+      for (const QString& name : sheets.files) {
+        QFile file(name);
+        ok = ok && file.open(QIODevice::ReadOnly) && CopyFile(file, write);
+      }
+      return ok;
+    });
     QFile book(path);
     if (!book.open(QIODevice::ReadOnly))
       throw Exception(QStringLiteral("Cannot read the written workbook back"));
-    while (!book.atEnd()) {
-      const QByteArray chunk = book.read(1 << 20);
-      if (device.write(chunk) != chunk.size())
-        throw Exception(QStringLiteral("Cannot write the file: %1").arg(device.errorString()));
-    }
+    if (!CopyFile(book,
+                  [&](const QByteArray& chunk) { return device.write(chunk) == chunk.size(); }))
+      throw Exception(QStringLiteral("Cannot write the file: %1").arg(device.errorString()));
   }
 
 private:
-  // The compound file: the "Workbook" stream (globals, then the sheets) and the document
+  // The compound file: the "Workbook" stream, which `fill` writes in pieces, and the document
   // properties.
-  void WriteContainer(const QString& path, const QByteArray& head,
-                      const std::vector<QString>& sheetFiles) {
+  void WriteContainer(const QString& path, const std::function<bool(const ChunkWriter&)>& fill) {
     gsf_init();
     GError* error = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), &error);
@@ -627,19 +548,11 @@ private:
     }
     GsfOutfile* outfile = gsf_outfile_msole_new(sink);
     g_object_unref(sink);
-    bool ok = true;
     GsfOutput* stream = gsf_outfile_new_child(outfile, "Workbook", FALSE);
-    ok = ok && gsf_output_write(stream, gsize(head.size()),
-                                reinterpret_cast<const guint8*>(head.constData()));
-    for (const QString& file : sheetFiles) {
-      QFile f(file);
-      ok = ok && f.open(QIODevice::ReadOnly);
-      while (ok && !f.atEnd()) {
-        const QByteArray chunk = f.read(1 << 20);
-        ok = gsf_output_write(stream, gsize(chunk.size()),
+    bool ok = fill([stream](const QByteArray& chunk) {
+      return gsf_output_write(stream, gsize(chunk.size()),
                               reinterpret_cast<const guint8*>(chunk.constData()));
-      }
-    }
+    });
     gsf_output_close(stream);
     g_object_unref(stream);
     WriteProperties(outfile);

@@ -183,6 +183,28 @@ TEST(PagedGrid, SheetLimits) {
   }
 }
 
+// A second Finish streams every sheet again from the start, each with its own columns, pages and
+// texts, for formats that count in a first pass.
+TEST(PagedGrid, FinishAgainRepeatsEverySheet) {
+  PagedGrid grid(GridOptions{}, SheetRules{1, 1048576});
+  grid.AddPage(4, {Obj(0, 0, 300, 20, QStringLiteral("a"))});
+  grid.AddPage(
+      5, {Obj(0, 0, 100, 20, QStringLiteral("b")), Obj(100, 0, 250, 40, QStringLiteral("c"))});
+  grid.AddPage(6, {Obj(0, 0, 50, 20, QStringLiteral("d"))});
+  RecordingSink first, second;
+  grid.Finish(first);
+  grid.Finish(second);
+  for (const RecordingSink* sink : {&first, &second}) {
+    ASSERT_EQ(sink->sheets.size(), 3u);
+    EXPECT_EQ(sink->sheets[1].widths, (std::vector<double>{100, 150}));
+    EXPECT_EQ(sink->sheets[1].pageStarts, (std::vector<std::pair<int, int>>{{5, 0}}));
+    EXPECT_EQ(sink->sheets[1].texts, (std::vector<QString>{"0:0:b", "0:1:c"}));
+    EXPECT_EQ(sink->sheets[2].widths, (std::vector<double>{50}));
+    EXPECT_EQ(sink->sheets[2].texts, (std::vector<QString>{"0:0:d"}));
+  }
+  EXPECT_EQ(grid.PageCount(), 3);
+}
+
 GridObject Line(LineKind kind, double x, double y, double length, LineStyle style) {
   GridObject line;
   line.line = kind;

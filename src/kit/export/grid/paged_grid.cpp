@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <utility>
+
 namespace zarvel::grid {
 
 namespace {
@@ -63,6 +65,47 @@ void Read(QDataStream& s, GridObject& o) {
   Read(s, o.stroke);
 }
 
+std::unique_ptr<QTemporaryFile> NewSpool() {
+  auto spool = std::make_unique<QTemporaryFile>();
+  if (!spool->open())
+    throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
+  return spool;
+}
+
+void CheckWritten(const QDataStream& s, const QTemporaryFile& file) {
+  if (s.status() != QDataStream::Ok)
+    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
+                    file.errorString());
+}
+
+void CheckRead(const QDataStream& s) {
+  if (s.status() != QDataStream::Ok)
+    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+}
+
+void Write(QDataStream& s, double x) { s << x; }
+void Read(QDataStream& s, double& x) { s >> x; }
+
+// A record of a spool: a number (a page's own, or how many pages a sheet takes), then a list (the
+// page's objects, or the sheet's column edges).
+template <typename T>
+void WriteRecord(QDataStream& out, int number, const std::vector<T>& items) {
+  out << qint32(number) << quint32(items.size());
+  for (const T& item : items) Write(out, item);
+}
+
+template <typename T>
+std::pair<int, std::vector<T>> ReadRecord(QDataStream& in) {
+  qint32 number = 0;
+  quint32 count = 0;
+  in >> number >> count;
+  CheckRead(in);
+  std::vector<T> items(count);
+  for (T& item : items) Read(in, item);
+  CheckRead(in);
+  return {number, std::move(items)};
+}
+
 }  // namespace
 
 PagedGrid::PagedGrid(const GridOptions& options, const SheetRules& rules)
@@ -74,69 +117,55 @@ PagedGrid::~PagedGrid() = default;
 
 void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
   if (!FSpool) {
-    FSpool = std::make_unique<QTemporaryFile>();
-    if (!FSpool->open())
-      throw Exception(QStringLiteral("Cannot create a temporary file for the export"));
+    FSpool = NewSpool();
+    FSheetSpool = NewSpool();
   }
   const int rows = static_cast<int>(LayoutRows(objects, FOptions).tops.size());
   // A new sheet when this page would pass the page or row limit of the open one.
-  bool full =
-      FOpen.pageCount > 0 &&
-      ((FRules.pagesPerSheet > 0 && static_cast<int>(FOpen.pageCount) >= FRules.pagesPerSheet) ||
-       FOpen.rows + rows > FRules.maxRows);
+  bool full = FOpenPages > 0 && ((FRules.pagesPerSheet > 0 && FOpenPages >= FRules.pagesPerSheet) ||
+                                 FOpenRows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
-  PageEntry entry{page, FSpool->pos(), rows};
   QDataStream out(FSpool.get());
-  out << quint32(objects.size());
-  for (const GridObject& o : objects) Write(out, o);
-  if (out.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
-                    FSpool->errorString());
+  WriteRecord(out, page, objects);
+  CheckWritten(out, *FSpool);
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
-  if (FOpen.pageCount == 0) FOpen.firstPage = FPages.size();
-  FPages.push_back(entry);
-  ++FOpen.pageCount;
-  FOpen.rows += rows;
+  ++FPageCount;
+  ++FOpenPages;
+  FOpenRows += rows;
 }
 
 void PagedGrid::CloseSheet() {
-  if (FOpen.pageCount == 0) return;
-  FOpen.edges = FOpenEdges.Edges();
-  FSheets.push_back(std::move(FOpen));
-  FOpen = Sheet{FPages.size(), 0, 0, {}};
+  if (FOpenPages == 0) return;
+  QDataStream out(FSheetSpool.get());
+  WriteRecord(out, FOpenPages, FOpenEdges.Edges());
+  CheckWritten(out, *FSheetSpool);
+  ++FSheetCount;
+  FOpenPages = 0;
+  FOpenRows = 0;
   FOpenEdges.Clear();
-}
-
-std::vector<GridObject> PagedGrid::ReadPage(const PageEntry& entry) {
-  FSpool->seek(entry.offset);
-  QDataStream in(FSpool.get());
-  quint32 count = 0;
-  in >> count;
-  std::vector<GridObject> objects(count);
-  for (GridObject& o : objects) Read(in, o);
-  if (in.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-  return objects;
 }
 
 void PagedGrid::Finish(GridSink& sink) {
   CloseSheet();
-  if (FSpool) FSpool->flush();
+  if (!FSpool) return;
+  if (!FSpool->flush() || !FSheetSpool->flush() || !FSpool->seek(0) || !FSheetSpool->seek(0))
+    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+  QDataStream pages(FSpool.get());
+  QDataStream sheets(FSheetSpool.get());
   int sheetIndex = 0;
   std::vector<GridCell> rowCells;
-  for (const Sheet& sheet : FSheets) {
+  for (int s = 0; s < FSheetCount; ++s) {
+    const auto [pageCount, edges] = ReadRecord<double>(sheets);
     std::vector<double> widths;
-    for (std::size_t i = 0; i + 1 < sheet.edges.size(); ++i)
-      widths.push_back(sheet.edges[i + 1] - sheet.edges[i]);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) widths.push_back(edges[i + 1] - edges[i]);
     // A page taller than the row limit continues on further sheets with the same columns.
     int row = 0;
     sink.BeginSheet(sheetIndex++, widths);
-    for (std::size_t p = sheet.firstPage; p < sheet.firstPage + sheet.pageCount; ++p) {
-      const PageEntry& entry = FPages[p];
-      std::vector<GridObject> objects = ReadPage(entry);
-      PageGrid grid = LayoutPage(objects, sheet.edges, FOptions);
-      sink.BeginPage(entry.page, row);
+    for (int p = 0; p < pageCount; ++p) {
+      const auto [page, objects] = ReadRecord<GridObject>(pages);
+      PageGrid grid = LayoutPage(objects, edges, FOptions);
+      sink.BeginPage(page, row);
       std::size_t next = 0;
       for (int r = 0; r < static_cast<int>(grid.rowHeights.size()); ++r) {
         if (row >= FRules.maxRows) {

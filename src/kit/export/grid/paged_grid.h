@@ -45,7 +45,8 @@ struct SheetRules {
 
 // The grid of a whole report: pages arrive one at a time and go to a temporary file, so memory
 // does not grow with the report; each sheet's columns are the union of its pages' columns, and
-// Finish lays the pages out on them and hands the rows to a sink.
+// Finish lays the pages out on them and hands the rows to a sink. Closed sheets go to a second
+// temporary file, so not even an index of pages or sheets is held.
 class PagedGrid {
 public:
   PagedGrid(const GridOptions& options, const SheetRules& rules);
@@ -59,29 +60,21 @@ public:
   // Lays out every sheet and streams its rows to `sink`. No page may be added afterwards; calling
   // it again streams the same rows again (for formats that need a counting pass first).
   void Finish(GridSink& sink);
-  int PageCount() const { return static_cast<int>(FPages.size()); }
+  int PageCount() const { return FPageCount; }
 
 private:
-  struct PageEntry {
-    int page;
-    qint64 offset;
-    int rows;
-  };
-  struct Sheet {
-    std::size_t firstPage;  // into FPages
-    std::size_t pageCount;
-    int rows;
-    std::vector<double> edges;
-  };
   void CloseSheet();
-  std::vector<GridObject> ReadPage(const PageEntry& entry);
 
   GridOptions FOptions;
   SheetRules FRules;
+  // Pages in order: the report page's number and its objects.
   std::unique_ptr<QTemporaryFile> FSpool;
-  std::vector<PageEntry> FPages;
-  std::vector<Sheet> FSheets;
-  Sheet FOpen{0, 0, 0, {}};
+  // Sheets in order: how many of the spooled pages they take and their column edges.
+  std::unique_ptr<QTemporaryFile> FSheetSpool;
+  int FPageCount = 0;
+  int FSheetCount = 0;
+  int FOpenPages = 0;  // of the sheet being filled
+  int FOpenRows = 0;
   EdgeSet FOpenEdges;
 };
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -38,26 +39,32 @@ struct RawAttribute {
 // Scans "name=\"value\"" pairs left to right: blanks are skipped, the name runs up to the next
 // "=" (blanks before it dropped), the value from the first double quote behind it to the next
 // one. The scan ends at a missing "=", an empty name or a missing opening quote; a value without
-// its closing quote runs to the end.
+// its closing quote runs to the end. `f` returns whether to go on with the next pair.
 template <class F>
 void ScanAttributes(std::string_view s, F&& f) {
   const char* p = s.data();
   const char* const end = p + s.size();
+  // The next `c` at or behind `from`, or `end`.
+  const auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
   while (p < end) {
     while (p < end && IsBlank(*p)) ++p;
     const char* nameBegin = p;
-    while (p < end && *p != '=') ++p;
+    p = next(p, '=');
     if (p == end) return;
     const char* nameEnd = p;
     while (nameEnd > nameBegin && IsBlank(nameEnd[-1])) --nameEnd;
     if (nameEnd == nameBegin) return;
-    while (p < end && *p != '"') ++p;
+    p = next(p, '"');
     if (p == end) return;
     const char* valueBegin = ++p;
-    while (p < end && *p != '"') ++p;
-    f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
-                   std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))});
-    ++p;
+    p = next(p, '"');
+    if (!f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
+                        std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))}))
+      return;
+    if (p < end) ++p;
   }
 }
 
@@ -82,16 +89,19 @@ QString AnsiCharactersAsUtf8(const QString& text) {
 }
 
 // Refuses an element tree deeper than kMaxComponentNesting (opaque subtrees included), so that
-// nothing built from it later nests deeper either.
-void CheckNesting(const TfrxXMLItem& root) {
+// nothing built from it later nests deeper either. Returns the number of elements.
+std::size_t CheckNesting(const TfrxXMLItem& root) {
   std::vector<std::pair<const TfrxXMLItem*, int>> pending{{&root, 1}};
+  std::size_t elements = 0;
   while (!pending.empty()) {
     const auto [item, depth] = pending.back();
     pending.pop_back();
+    ++elements;
     if (item->Count() == 0) continue;
     if (depth >= kMaxComponentNesting) throw Exception(QStringLiteral("Nesting too deep"));
     for (int i = 0; i < item->Count(); ++i) pending.emplace_back(item->GetItems(i), depth + 1);
   }
+  return elements;
 }
 
 }  // namespace
@@ -133,6 +143,7 @@ void TfrxXMLSerializer::XMLToObj(std::string_view utf8, TfrxPersistent* Obj) {
     } catch (const Exception& e) {
       AddError(e.Message());
     }
+    return true;
   });
 }
 
@@ -264,7 +275,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     FOldFormat = document->OldVersion();
     XMLItem = document->Root();
   }
-  CheckNesting(*XMLItem);
+  // Every element may name an object: the name index grows once instead of many times.
+  Root->ReserveNames(CheckNesting(*XMLItem));
   const bool consume = FConsumesItems || document;
   FSharedTexts = std::make_unique<SharedTexts>();
   struct DropSharedTexts {
@@ -332,10 +344,9 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
     std::string_view nameValue;
     bool hasName = false;
     ScanAttributes(text, [&](const RawAttribute& a) {
-      if (!hasName && EqualsAsciiIgnoringCase(a.Name, "Name")) {
-        nameValue = a.Value;
-        hasName = true;
-      }
+      hasName = EqualsAsciiIgnoringCase(a.Name, "Name");
+      if (hasName) nameValue = a.Value;
+      return !hasName;
     });
     if (hasName) obj = FindInOwner(Unescape(nameValue));
     if (!obj && !inherited)

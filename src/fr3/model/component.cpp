@@ -48,6 +48,7 @@ public:
     if (!holder) holder = c;
     return holder == c ? nullptr : holder;
   }
+  void Reserve(std::size_t more) { FNames.reserve(FNames.size() + static_cast<qsizetype>(more)); }
   void Insert(TfrxComponent* c) {
     if (!c->Name().isEmpty()) FNames.insert(FoldedName{c->Name()}, c);
   }
@@ -218,6 +219,10 @@ void TfrxComponent::ClearObjects() {
 }
 
 void TfrxComponent::DropNameIndex() { FNameIndex.reset(); }
+
+void TfrxComponent::ReserveNames(std::size_t count) {
+  if (ComponentNameIndex* index = NameIndex()) index->Reserve(count);
+}
 
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;

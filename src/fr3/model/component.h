@@ -55,6 +55,9 @@ public:
     return raw;
   }
 
+  // Makes room in the report's name index for `count` names beside those it holds, so that adding
+  // as many objects does not regrow it; no effect for a tree without a report.
+  void ReserveNames(std::size_t count);
   // The first object of the subtree below this one whose name equals `name` ignoring case.
   TfrxComponent* FindObject(const QString& name) const;
   // Calls `f` for every object of the subtree below this one, parents before children.

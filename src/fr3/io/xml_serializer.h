@@ -143,7 +143,8 @@ private:
   bool FSerializeDefaultValues = false;
   bool FOldFormat = false;
   bool FConsumesItems = false;
-  std::unique_ptr<SharedTexts> FSharedTexts;  // while ReadRootComponent runs
+  std::unique_ptr<SharedTexts> FSharedTexts;         // while ReadRootComponent runs
+  const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
 };

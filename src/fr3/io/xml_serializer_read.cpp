@@ -44,8 +44,11 @@ template <class F>
 void ScanAttributes(std::string_view s, F&& f) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  // The next `c` at or behind `from`, or `end`.
+  // The next `c` at or behind `from`, or `end`. Names and most values are short: a plain loop
+  // finds them sooner than a call; long texts are searched in bulk.
   const auto next = [end](const char* from, char c) {
+    for (const char* stop = from + std::min<std::ptrdiff_t>(end - from, 16); from < stop; ++from)
+      if (*from == c) return from;
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return found ? static_cast<const char*>(found) : end;
   };
@@ -321,7 +324,10 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
   const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
   if (!inherited) {
-    cls = TfrxClassRegistry::Instance().Find(elementName);
+    // Siblings mostly are of one class: the registry is asked only when the class changes.
+    if (!FLastElementClass || FLastElementClass->ClassNameUtf8() != elementName)
+      FLastElementClass = TfrxClassRegistry::Instance().Find(elementName);
+    cls = FLastElementClass;
     if (!cls || !cls->IsComponent() || !cls->CanCreate()) {
       AddError(QStringLiteral("Не удалось найти класс ") + FromUtf8(elementName));
       if (parent) {

@@ -71,6 +71,14 @@ void ScanAttributes(std::string_view s, F&& f) {
   }
 }
 
+// The position of the first "." in a property name, or npos. Names are short: a plain loop beats
+// a call to a bulk search.
+std::size_t FindDot(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == '.') return i;
+  return std::string_view::npos;
+}
+
 QString FromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -155,7 +163,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   // Dotted names walk owned sub-objects; a part that names none ends the walk and the rest,
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
-  for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
+  for (std::size_t dot = FindDot(name); dot != std::string_view::npos; dot = FindDot(name)) {
     const TfrxPropInfo* prop = obj->ClassInfo().FindProp(name.substr(0, dot));
     if (!prop || prop->Kind != TfrxPropKind::SubObject) break;
     TfrxPersistent* sub = prop->GetObj(*obj);

@@ -14,15 +14,23 @@ namespace zarvel {
 
 // Names of a report's objects for unique-name checks and lookups in constant time. Keys are the
 // names as set; hashing and comparing fold case (as QString::compare with Qt::CaseInsensitive
-// does, code point by code point) without making folded copies.
+// does, code point by code point) without making folded copies. A key carries its hash, so that
+// probing the index compares names only where the hashes agree.
 struct FoldedName {
+  explicit FoldedName(const QString& name) : Name(name), Hash(FoldedHash(name)) {}
   QString Name;
+  std::size_t Hash;
+
   friend bool operator==(const FoldedName& a, const FoldedName& b) noexcept {
-    return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+    return a.Hash == b.Hash && a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
   }
   friend std::size_t qHash(const FoldedName& key, std::size_t seed = 0) noexcept {
-    std::size_t h = seed ^ 1469598103934665603ull;
-    const QString& s = key.Name;
+    return key.Hash ^ seed;
+  }
+
+private:
+  static std::size_t FoldedHash(const QString& s) noexcept {
+    std::size_t h = 1469598103934665603ull;
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
       char32_t u = s[i].unicode();

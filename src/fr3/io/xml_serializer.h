@@ -19,6 +19,7 @@ class TfrxComponent;
 class TfrxPersistent;
 class TfrxPropDataHandler;
 class SharedTexts;
+class PropLookupCache;
 class TfrxXMLItem;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
@@ -131,6 +132,8 @@ private:
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                           std::vector<TfrxComponent*>& loaded);
   TfrxComponent* FindInOwner(const QString& name) const;
+  // cls.FindProp(name), answered from the serializer's cache of names read before.
+  const TfrxPropInfo* FindProp(const TfrxClassInfo& cls, std::string_view name);
   QString ToText(std::string_view raw) const;
   // The text of an attribute value (ToText for a text object's text, else the value unescaped),
   // sharing the storage of an equal text read before while ReadRootComponent runs.
@@ -144,6 +147,7 @@ private:
   bool FOldFormat = false;
   bool FConsumesItems = false;
   std::unique_ptr<SharedTexts> FSharedTexts;         // while ReadRootComponent runs
+  std::unique_ptr<PropLookupCache> FPropLookup;      // made on the first attribute read
   const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;

@@ -8,6 +8,7 @@
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/prop_data.h"
+#include "fr3/io/prop_lookup_cache.h"
 #include "fr3/io/shared_texts.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/class_registry.h"
@@ -164,7 +165,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
   for (std::size_t dot = FindDot(name); dot != std::string_view::npos; dot = FindDot(name)) {
-    const TfrxPropInfo* prop = obj->ClassInfo().FindProp(name.substr(0, dot));
+    const TfrxPropInfo* prop = FindProp(obj->ClassInfo(), name.substr(0, dot));
     if (!prop || prop->Kind != TfrxPropKind::SubObject) break;
     TfrxPersistent* sub = prop->GetObj(*obj);
     if (!sub) return;
@@ -210,7 +211,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
 
 void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
                                      std::string_view value) {
-  const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
+  const TfrxPropInfo* prop = FindProp(obj.ClassInfo(), name);
   if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
     obj.KeepAttribute(name, value);
     return;
@@ -246,6 +247,11 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::SubObject:
     case TfrxPropKind::Method: return;
   }
+}
+
+const TfrxPropInfo* TfrxXMLSerializer::FindProp(const TfrxClassInfo& cls, std::string_view name) {
+  if (!FPropLookup) FPropLookup = std::make_unique<PropLookupCache>();
+  return FPropLookup->Find(cls, name);
 }
 
 TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ascii_text.h"
 #include "fr3/model/class_info.h"
 
 #include <array>
@@ -19,7 +20,7 @@ class PropLookupCache {
 public:
   const TfrxPropInfo* Find(const TfrxClassInfo& cls, std::string_view name) {
     Entry& entry = FEntries[Slot(cls, name)];
-    if (entry.Class != &cls || entry.Name != name) {
+    if (entry.Class != &cls || !EqualBytes(entry.Name, name)) {
       entry.Class = &cls;
       entry.Name.assign(name);
       entry.Prop = cls.FindProp(name);

@@ -191,7 +191,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       default: break;
     }
   }
-  if (name == "Text") {
+  if (EqualBytes(name, "Text")) {
     if (cls.HasFlag(frxStringListClass)) {
       static_cast<TfrxStrings&>(*obj).SetText(Unescape(value));
       return;
@@ -201,7 +201,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       return;
     }
   }
-  if (name == "PropData") {
+  if (EqualBytes(name, "PropData")) {
     FPropData->ReadPropData(*this, *obj, value);
     return;
   }
@@ -237,8 +237,9 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
     case TfrxPropKind::String:
       // Component names are unique: sharing them would only cost.
-      prop->SetStr(obj, obj.ClassInfo().IsComponent() && name == "Name" ? Unescape(value)
-                                                                        : SharedText(value, false));
+      prop->SetStr(obj, obj.ClassInfo().IsComponent() && EqualBytes(name, "Name")
+                            ? Unescape(value)
+                            : SharedText(value, false));
       return;
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
@@ -339,7 +340,7 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
   const TfrxClassInfo* cls = nullptr;
   if (!inherited) {
     // Siblings mostly are of one class: the registry is asked only when the class changes.
-    if (!FLastElementClass || FLastElementClass->ClassNameUtf8() != elementName)
+    if (!FLastElementClass || !EqualBytes(FLastElementClass->ClassNameUtf8(), elementName))
       FLastElementClass = TfrxClassRegistry::Instance().Find(elementName);
     cls = FLastElementClass;
     if (!cls || !cls->IsComponent() || !cls->CanCreate()) {

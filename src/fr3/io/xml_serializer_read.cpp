@@ -116,6 +116,17 @@ std::size_t CheckNesting(const TfrxXMLItem& root) {
   return elements;
 }
 
+// Asks the processor to fetch the start of an element's attribute text. The texts of a large
+// document lie far beyond the caches by the time objects are made from them; fetched while the
+// elements before are read, they are at hand when their turn comes.
+void PrefetchText(const TfrxXMLItem& item) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kAhead = 1024;  // the attribute text of a typical text object
+  const std::string_view text = item.TextUtf8();
+  for (std::size_t at = 0; at < text.size() && at < kAhead; at += kLine)
+    __builtin_prefetch(text.data() + at);
+}
+
 }  // namespace
 
 TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream)
@@ -322,6 +333,7 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
       continue;
     }
     TfrxXMLItem* child = top.item->GetItems(top.next++);
+    if (top.next < top.item->Count()) PrefetchText(*top.item->GetItems(top.next));
     if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded))
       frames.push_back({child, obj, 0});
   }

@@ -146,7 +146,14 @@ private:
   bool FSerializeDefaultValues = false;
   bool FOldFormat = false;
   bool FConsumesItems = false;
-  std::unique_ptr<SharedTexts> FSharedTexts;         // while ReadRootComponent runs
+  std::unique_ptr<SharedTexts> FSharedTexts;  // while ReadRootComponent runs
+  // While ReadItem applies an element's attributes: its Name attribute's raw value (a view into
+  // the element's text) and that value unescaped, so the name is converted only once.
+  struct ElementName {
+    std::string_view Raw;
+    QString Text;
+  };
+  ElementName FElementName;
   std::unique_ptr<PropLookupCache> FPropLookup;      // made on the first attribute read
   const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;

@@ -248,9 +248,12 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
     case TfrxPropKind::String:
       // Component names are unique: sharing them would only cost.
-      prop->SetStr(obj, obj.ClassInfo().IsComponent() && EqualBytes(name, "Name")
-                            ? Unescape(value)
-                            : SharedText(value, false));
+      if (!obj.ClassInfo().IsComponent() || !EqualBytes(name, "Name"))
+        prop->SetStr(obj, SharedText(value, false));
+      else if (value.data() == FElementName.Raw.data() && value.size() == FElementName.Raw.size())
+        prop->SetStr(obj, FElementName.Text);
+      else
+        prop->SetStr(obj, Unescape(value));
       return;
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
@@ -347,6 +350,11 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
 TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent,
                                            TfrxComponent& root,
                                            std::vector<TfrxComponent*>& loaded) {
+  // The name read below stands for this element only: its view dies with the element's text.
+  struct ForgetElementName {
+    ElementName& name;
+    ~ForgetElementName() { name = {}; }
+  } forgetElementName{FElementName};
   const std::string_view elementName = item.NameUtf8();
   const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
@@ -381,7 +389,10 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
       if (hasName) nameValue = a.Value;
       return !hasName;
     });
-    if (hasName) obj = FindInOwner(Unescape(nameValue));
+    if (hasName) {
+      FElementName = {nameValue, Unescape(nameValue)};
+      obj = FindInOwner(FElementName.Text);
+    }
     if (!obj && !inherited)
       obj = parent->Add(
           std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));

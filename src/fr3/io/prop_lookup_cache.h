@@ -15,7 +15,8 @@ namespace zarvel {
 // TfrxClassInfo::FindProp: a template names the same few properties of the same few classes
 // over and over, and a hit costs one comparison of the name's bytes instead of folding, hashing
 // and probing. Answers are FindProp's (absent properties included), as a name's exact bytes
-// always find the same property.
+// always find the same property. Entries refer to class infos by address: the classes asked about
+// must outlive the cache (registered classes live as long as the process).
 class PropLookupCache {
 public:
   const TfrxPropInfo* Find(const TfrxClassInfo& cls, std::string_view name) {

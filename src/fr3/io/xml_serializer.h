@@ -131,6 +131,9 @@ private:
   // children the element's children are read into, or none when the subtree is done.
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                           std::vector<TfrxComponent*>& loaded);
+  // Readies the caches for the children of `parent` still to read from index `next` on: the
+  // attribute text of the one after next and the owner's name index entry of the next. Hints only.
+  void LookAhead(const TfrxXMLItem& parent, int next) const;
   TfrxComponent* FindInOwner(const QString& name) const;
   // cls.FindProp(name), answered from the serializer's cache of names read before.
   const TfrxPropInfo* FindProp(const TfrxClassInfo& cls, std::string_view name);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,16 @@ std::size_t CheckNesting(const TfrxXMLItem& root) {
     for (int i = 0; i < item->Count(); ++i) pending.emplace_back(item->GetItems(i), depth + 1);
   }
   return elements;
+}
+
+// The raw value of the first attribute named "Name" in any case, or none.
+std::optional<std::string_view> NameAttribute(std::string_view text) {
+  std::optional<std::string_view> value;
+  ScanAttributes(text, [&](const RawAttribute& a) {
+    if (EqualsAsciiIgnoringCase(a.Name, "Name")) value = a.Value;
+    return !value;
+  });
+  return value;
 }
 
 // Asks the processor to fetch the start of an element's attribute text. The texts of a large
@@ -336,7 +347,7 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
       continue;
     }
     TfrxXMLItem* child = top.item->GetItems(top.next++);
-    if (top.next < top.item->Count()) PrefetchText(*top.item->GetItems(top.next));
+    LookAhead(*top.item, top.next);
     if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded))
       frames.push_back({child, obj, 0});
   }
@@ -345,6 +356,14 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     c->SetIsLoading(false);
     if (!c->ClassInfo().HasFlag(frxReportClass)) c->Loaded();
   }
+}
+
+void TfrxXMLSerializer::LookAhead(const TfrxXMLItem& parent, int next) const {
+  const int count = parent.Count();
+  if (next + 1 < count) PrefetchText(*parent.GetItems(next + 1));
+  if (next < count && FOwner)
+    if (const auto name = NameAttribute(parent.GetItems(next)->TextUtf8()))
+      FOwner->PrefetchNameLookup(*name);
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent,
@@ -382,15 +401,8 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
   if (!parent) {
     obj = &root;
   } else {
-    std::string_view nameValue;
-    bool hasName = false;
-    ScanAttributes(text, [&](const RawAttribute& a) {
-      hasName = EqualsAsciiIgnoringCase(a.Name, "Name");
-      if (hasName) nameValue = a.Value;
-      return !hasName;
-    });
-    if (hasName) {
-      FElementName = {nameValue, Unescape(nameValue)};
+    if (const std::optional<std::string_view> nameValue = NameAttribute(text)) {
+      FElementName = {*nameValue, Unescape(*nameValue)};
       obj = FindInOwner(FElementName.Text);
     }
     if (!obj && !inherited)

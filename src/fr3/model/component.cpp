@@ -166,6 +166,10 @@ void TfrxComponent::ReserveNames(std::size_t count) {
   if (ComponentNameIndex* index = NameIndex()) index->Reserve(count);
 }
 
+void TfrxComponent::PrefetchNameLookup(std::string_view name) const {
+  if (const ComponentNameIndex* index = NameIndex()) index->Prefetch(name);
+}
+
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;
   if (ComponentNameIndex* index = NameIndex()) {

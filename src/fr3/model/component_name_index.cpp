@@ -4,8 +4,21 @@
 
 namespace zarvel {
 
+namespace {
+
+constexpr std::size_t kHashStart = 1469598103934665603ull;
+
+std::size_t HashStep(std::size_t h, char32_t foldedCodePoint) {
+  return (h ^ foldedCodePoint) * 1099511628211ull;
+}
+
+// FNV's low bits, which pick the entry, mix little: the high bits are folded in.
+std::size_t HashEnd(std::size_t h) { return h ^ (h >> 29); }
+
+}  // namespace
+
 std::size_t ComponentNameIndex::FoldedHash(const QString& name) noexcept {
-  std::size_t h = 1469598103934665603ull;
+  std::size_t h = kHashStart;
   const qsizetype n = name.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t u = name[i].unicode();
@@ -16,10 +29,24 @@ std::size_t ComponentNameIndex::FoldedHash(const QString& name) noexcept {
         u = QChar::surrogateToUcs4(static_cast<char16_t>(u), name[++i].unicode());
       u = QChar::toCaseFolded(u);
     }
-    h = (h ^ u) * 1099511628211ull;
+    h = HashStep(h, u);
   }
-  // FNV's low bits, which pick the entry, mix little: the high bits are folded in.
-  return h ^ (h >> 29);
+  return HashEnd(h);
+}
+
+void ComponentNameIndex::Prefetch(std::string_view name) const {
+  if (FEntries.empty()) return;
+  std::size_t h = kHashStart;
+  for (const char c : name) {
+    const bool identifier = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (c >= 'A' && c <= 'Z')
+      h = HashStep(h, static_cast<char32_t>(c + 32));
+    else if (identifier)
+      h = HashStep(h, static_cast<char32_t>(c));
+    else
+      return;
+  }
+  __builtin_prefetch(&FEntries[HashEnd(h) & (FEntries.size() - 1)]);
 }
 
 std::size_t ComponentNameIndex::Probe(const QString& name, std::size_t hash) const {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace zarvel {
@@ -30,6 +31,9 @@ public:
   // Insert and Remove for `c` and every object below it.
   void InsertTree(TfrxComponent* c);
   void RemoveTree(TfrxComponent* c);
+  // Fetches ahead the entry where a lookup of `name` (raw UTF-8) starts, for a lookup soon after;
+  // only names of ASCII letters, digits and "_", as they stand in files, are hashed here.
+  void Prefetch(std::string_view name) const;
   // Makes room for `more` entries beside those held, so that adding them does not regrow.
   void Reserve(std::size_t more);
 

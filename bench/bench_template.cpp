@@ -1,5 +1,5 @@
 // Template load and save against the bare XML load and save of the same bytes: a template of
-// about 20 MB with 50,000 text objects (own fonts and frames) on bands and a few hundred
+// about 31 MB with 50,000 text objects (each with its own font) on bands and a few hundred
 // variables. Goals: load at most 3 times the XML load, save at most 2 times the XML save.
 // Side by side with pugixml in one run: load time against a pugixml parse that visits every
 // attribute (goal: at most 2 times), and peak memory of a load over the file size (goal: at most

@@ -24,6 +24,15 @@ constexpr char16_t AsciiLower(char16_t c) {
   return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
+// Exact equality of two short byte strings (names), compared in line: for a few bytes a call to
+// the library's bulk comparison costs more than the comparison itself.
+constexpr bool EqualBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Equality of two byte strings (or UTF-16 texts), ignoring the case of ASCII letters only.
 constexpr bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

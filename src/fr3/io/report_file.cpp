@@ -1,5 +1,6 @@
 #include "fr3/io/report_file.h"
 
+#include "base/ascii_text.h"
 #include "base/file_save.h"
 #include "fr3/classes/data_set_registry.h"
 #include "fr3/classes/data_sets.h"
@@ -97,7 +98,7 @@ void ClearExceptInherited(TfrxComponent& parent) {
 
 bool DerivesFrom(const TfrxClassInfo& info, std::string_view className) {
   for (const TfrxClassInfo* c = &info; c; c = c->Parent())
-    if (c->ClassNameUtf8() == className) return true;
+    if (EqualBytes(c->ClassNameUtf8(), className)) return true;
   return false;
 }
 

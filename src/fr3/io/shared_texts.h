@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHashFunctions>
 #include <QLatin1StringView>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +24,8 @@ public:
   template <class Convert>
   QString Text(std::string_view raw, std::uint8_t conversion, Convert&& convert) {
     if (raw.empty()) return convert(raw);
-    const std::size_t hash = qHashBits(raw.data(), raw.size());
+    // The standard library's byte hash takes eight bytes a step: long texts hash fast.
+    const std::size_t hash = std::hash<std::string_view>{}(raw);
     Entry& entry = Find(hash);
     if (!entry.used) {
       entry.text = convert(raw);

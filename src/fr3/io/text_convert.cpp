@@ -146,7 +146,43 @@ QString FloatToText(double value, QChar separator) {
   return out;
 }
 
+namespace {
+
+// The value of a short plain decimal ([sign] digits [separator digits], at most 15 digits, no
+// blanks or exponent: what positions and sizes in files look like), none for any other text.
+// Mantissa and power of ten are exact doubles and the division rounds correctly, so the value is
+// the one the full parse finds.
+std::optional<double> ShortDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = -1;  // -1 before a separator
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + (c - '0');
+      if (fractionDigits >= 0) ++fractionDigits;
+    } else if ((c == ',' || c == '.') && fractionDigits < 0) {
+      fractionDigits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  const double value =
+      static_cast<double>(mantissa) / kPowersOfTen[fractionDigits < 0 ? 0 : fractionDigits];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 double StrToFloatAnySeparator(std::string_view utf8) {
+  if (const std::optional<double> value = ShortDecimal(utf8)) return *value;
   // Normalise: blanks dropped, either separator becomes ".", then the platform's float syntax:
   // [sign] digits [. digits] [E [sign] digits], at least one mantissa digit.
   std::string s;

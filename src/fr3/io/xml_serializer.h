@@ -19,6 +19,7 @@ class TfrxComponent;
 class TfrxPersistent;
 class TfrxPropDataHandler;
 class SharedTexts;
+class PropLookupCache;
 class TfrxXMLItem;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
@@ -130,7 +131,12 @@ private:
   // children the element's children are read into, or none when the subtree is done.
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                           std::vector<TfrxComponent*>& loaded);
+  // Readies the caches for the children of `parent` still to read from index `next` on: the
+  // attribute text of the one after next and the owner's name index entry of the next. Hints only.
+  void LookAhead(const TfrxXMLItem& parent, int next) const;
   TfrxComponent* FindInOwner(const QString& name) const;
+  // cls.FindProp(name), answered from the serializer's cache of names read before.
+  const TfrxPropInfo* FindProp(const TfrxClassInfo& cls, std::string_view name);
   QString ToText(std::string_view raw) const;
   // The text of an attribute value (ToText for a text object's text, else the value unescaped),
   // sharing the storage of an equal text read before while ReadRootComponent runs.
@@ -144,6 +150,15 @@ private:
   bool FOldFormat = false;
   bool FConsumesItems = false;
   std::unique_ptr<SharedTexts> FSharedTexts;  // while ReadRootComponent runs
+  // While ReadItem applies an element's attributes: its Name attribute's raw value (a view into
+  // the element's text) and that value unescaped, so the name is converted only once.
+  struct ElementName {
+    std::string_view Raw;
+    QString Text;
+  };
+  ElementName FElementName;
+  std::unique_ptr<PropLookupCache> FPropLookup;      // made on the first attribute read
+  const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
 };

@@ -8,6 +8,7 @@
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/prop_data.h"
+#include "fr3/io/prop_lookup_cache.h"
 #include "fr3/io/shared_texts.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/class_registry.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,27 +41,44 @@ struct RawAttribute {
 // Scans "name=\"value\"" pairs left to right: blanks are skipped, the name runs up to the next
 // "=" (blanks before it dropped), the value from the first double quote behind it to the next
 // one. The scan ends at a missing "=", an empty name or a missing opening quote; a value without
-// its closing quote runs to the end.
+// its closing quote runs to the end. `f` returns whether to go on with the next pair.
 template <class F>
 void ScanAttributes(std::string_view s, F&& f) {
   const char* p = s.data();
   const char* const end = p + s.size();
+  // The next `c` at or behind `from`, or `end`. Names and most values are short: a plain loop
+  // finds them sooner than a call; long texts are searched in bulk.
+  const auto next = [end](const char* from, char c) {
+    for (const char* stop = from + std::min<std::ptrdiff_t>(end - from, 16); from < stop; ++from)
+      if (*from == c) return from;
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
   while (p < end) {
     while (p < end && IsBlank(*p)) ++p;
     const char* nameBegin = p;
-    while (p < end && *p != '=') ++p;
+    p = next(p, '=');
     if (p == end) return;
     const char* nameEnd = p;
     while (nameEnd > nameBegin && IsBlank(nameEnd[-1])) --nameEnd;
     if (nameEnd == nameBegin) return;
-    while (p < end && *p != '"') ++p;
+    p = next(p, '"');
     if (p == end) return;
     const char* valueBegin = ++p;
-    while (p < end && *p != '"') ++p;
-    f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
-                   std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))});
-    ++p;
+    p = next(p, '"');
+    if (!f(RawAttribute{std::string_view(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin)),
+                        std::string_view(valueBegin, static_cast<std::size_t>(p - valueBegin))}))
+      return;
+    if (p < end) ++p;
   }
+}
+
+// The position of the first "." in a property name, or npos. Names are short: a plain loop beats
+// a call to a bulk search.
+std::size_t FindDot(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == '.') return i;
+  return std::string_view::npos;
 }
 
 QString FromUtf8(std::string_view s) {
@@ -82,16 +102,40 @@ QString AnsiCharactersAsUtf8(const QString& text) {
 }
 
 // Refuses an element tree deeper than kMaxComponentNesting (opaque subtrees included), so that
-// nothing built from it later nests deeper either.
-void CheckNesting(const TfrxXMLItem& root) {
+// nothing built from it later nests deeper either. Returns the number of elements.
+std::size_t CheckNesting(const TfrxXMLItem& root) {
   std::vector<std::pair<const TfrxXMLItem*, int>> pending{{&root, 1}};
+  std::size_t elements = 0;
   while (!pending.empty()) {
     const auto [item, depth] = pending.back();
     pending.pop_back();
+    ++elements;
     if (item->Count() == 0) continue;
     if (depth >= kMaxComponentNesting) throw Exception(QStringLiteral("Nesting too deep"));
     for (int i = 0; i < item->Count(); ++i) pending.emplace_back(item->GetItems(i), depth + 1);
   }
+  return elements;
+}
+
+// The raw value of the first attribute named "Name" in any case, or none.
+std::optional<std::string_view> NameAttribute(std::string_view text) {
+  std::optional<std::string_view> value;
+  ScanAttributes(text, [&](const RawAttribute& a) {
+    if (EqualsAsciiIgnoringCase(a.Name, "Name")) value = a.Value;
+    return !value;
+  });
+  return value;
+}
+
+// Asks the processor to fetch the start of an element's attribute text. The texts of a large
+// document lie far beyond the caches by the time objects are made from them; fetched while the
+// elements before are read, they are at hand when their turn comes.
+void PrefetchText(const TfrxXMLItem& item) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kAhead = 1024;  // the attribute text of a typical text object
+  const std::string_view text = item.TextUtf8();
+  for (std::size_t at = 0; at < text.size() && at < kAhead; at += kLine)
+    __builtin_prefetch(text.data() + at);
 }
 
 }  // namespace
@@ -133,6 +177,7 @@ void TfrxXMLSerializer::XMLToObj(std::string_view utf8, TfrxPersistent* Obj) {
     } catch (const Exception& e) {
       AddError(e.Message());
     }
+    return true;
   });
 }
 
@@ -141,8 +186,8 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   // Dotted names walk owned sub-objects; a part that names none ends the walk and the rest,
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
-  for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
-    const TfrxPropInfo* prop = obj->ClassInfo().FindProp(name.substr(0, dot));
+  for (std::size_t dot = FindDot(name); dot != std::string_view::npos; dot = FindDot(name)) {
+    const TfrxPropInfo* prop = FindProp(obj->ClassInfo(), name.substr(0, dot));
     if (!prop || prop->Kind != TfrxPropKind::SubObject) break;
     TfrxPersistent* sub = prop->GetObj(*obj);
     if (!sub) return;
@@ -168,7 +213,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       default: break;
     }
   }
-  if (name == "Text") {
+  if (EqualBytes(name, "Text")) {
     if (cls.HasFlag(frxStringListClass)) {
       static_cast<TfrxStrings&>(*obj).SetText(Unescape(value));
       return;
@@ -178,7 +223,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       return;
     }
   }
-  if (name == "PropData") {
+  if (EqualBytes(name, "PropData")) {
     FPropData->ReadPropData(*this, *obj, value);
     return;
   }
@@ -188,7 +233,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
 
 void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
                                      std::string_view value) {
-  const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
+  const TfrxPropInfo* prop = FindProp(obj.ClassInfo(), name);
   if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
     obj.KeepAttribute(name, value);
     return;
@@ -214,8 +259,12 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
     case TfrxPropKind::String:
       // Component names are unique: sharing them would only cost.
-      prop->SetStr(obj, obj.ClassInfo().IsComponent() && name == "Name" ? Unescape(value)
-                                                                        : SharedText(value, false));
+      if (!obj.ClassInfo().IsComponent() || !EqualBytes(name, "Name"))
+        prop->SetStr(obj, SharedText(value, false));
+      else if (value.data() == FElementName.Raw.data() && value.size() == FElementName.Raw.size())
+        prop->SetStr(obj, FElementName.Text);
+      else
+        prop->SetStr(obj, Unescape(value));
       return;
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
@@ -224,6 +273,11 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::SubObject:
     case TfrxPropKind::Method: return;
   }
+}
+
+const TfrxPropInfo* TfrxXMLSerializer::FindProp(const TfrxClassInfo& cls, std::string_view name) {
+  if (!FPropLookup) FPropLookup = std::make_unique<PropLookupCache>();
+  return FPropLookup->Find(cls, name);
 }
 
 TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {
@@ -264,7 +318,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     FOldFormat = document->OldVersion();
     XMLItem = document->Root();
   }
-  CheckNesting(*XMLItem);
+  // Every element may name an object: the name index grows once instead of many times.
+  Root->ReserveNames(CheckNesting(*XMLItem));
   const bool consume = FConsumesItems || document;
   FSharedTexts = std::make_unique<SharedTexts>();
   struct DropSharedTexts {
@@ -292,6 +347,7 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
       continue;
     }
     TfrxXMLItem* child = top.item->GetItems(top.next++);
+    LookAhead(*top.item, top.next);
     if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded))
       frames.push_back({child, obj, 0});
   }
@@ -302,14 +358,30 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
 }
 
+void TfrxXMLSerializer::LookAhead(const TfrxXMLItem& parent, int next) const {
+  const int count = parent.Count();
+  if (next + 1 < count) PrefetchText(*parent.GetItems(next + 1));
+  if (next < count && FOwner)
+    if (const auto name = NameAttribute(parent.GetItems(next)->TextUtf8()))
+      FOwner->PrefetchNameLookup(*name);
+}
+
 TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent,
                                            TfrxComponent& root,
                                            std::vector<TfrxComponent*>& loaded) {
+  // The name read below stands for this element only: its view dies with the element's text.
+  struct ForgetElementName {
+    ElementName& name;
+    ~ForgetElementName() { name = {}; }
+  } forgetElementName{FElementName};
   const std::string_view elementName = item.NameUtf8();
   const bool inherited = EqualsAsciiIgnoringCase(elementName, "inherited");
   const TfrxClassInfo* cls = nullptr;
   if (!inherited) {
-    cls = TfrxClassRegistry::Instance().Find(elementName);
+    // Siblings mostly are of one class: the registry is asked only when the class changes.
+    if (!FLastElementClass || !EqualBytes(FLastElementClass->ClassNameUtf8(), elementName))
+      FLastElementClass = TfrxClassRegistry::Instance().Find(elementName);
+    cls = FLastElementClass;
     if (!cls || !cls->IsComponent() || !cls->CanCreate()) {
       AddError(QStringLiteral("Не удалось найти класс ") + FromUtf8(elementName));
       if (parent) {
@@ -329,15 +401,10 @@ TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* par
   if (!parent) {
     obj = &root;
   } else {
-    std::string_view nameValue;
-    bool hasName = false;
-    ScanAttributes(text, [&](const RawAttribute& a) {
-      if (!hasName && EqualsAsciiIgnoringCase(a.Name, "Name")) {
-        nameValue = a.Value;
-        hasName = true;
-      }
-    });
-    if (hasName) obj = FindInOwner(Unescape(nameValue));
+    if (const std::optional<std::string_view> nameValue = NameAttribute(text)) {
+      FElementName = {*nameValue, Unescape(*nameValue)};
+      obj = FindInOwner(FElementName.Text);
+    }
     if (!obj && !inherited)
       obj = parent->Add(
           std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));

@@ -40,15 +40,16 @@ bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const {
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindProp(std::string_view name) const {
+  if (FIndex.empty()) return nullptr;
   const std::uint32_t hash = FoldedNameHash(name);
-  auto it =
-      std::lower_bound(FIndex.begin(), FIndex.end(), hash,
-                       [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-  for (; it != FIndex.end() && it->first == hash; ++it) {
-    const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(it->second)];
+  const std::size_t mask = FIndex.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const IndexSlot& slot = FIndex[i];
+    if (slot.Position < 0) return nullptr;
+    if (slot.Hash != hash) continue;
+    const TfrxPropInfo& prop = FProps[static_cast<std::size_t>(slot.Position)];
     if (EqualsAsciiIgnoringCase(prop.Name, name)) return &prop;
   }
-  return nullptr;
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindHidden(std::string_view name) const {
@@ -167,10 +168,16 @@ TfrxClassInfo TfrxClassInfoBuilderBase::Finish() {
     if (at >= 0 && base.size() > cut.size()) base.remove(at, cut.size());
     FInfo.FBaseName = base;
   }
-  FInfo.FIndex.clear();
-  for (std::size_t i = 0; i < FInfo.FProps.size(); ++i)
-    FInfo.FIndex.emplace_back(FoldedNameHash(FInfo.FProps[i].Name), static_cast<int>(i));
-  std::sort(FInfo.FIndex.begin(), FInfo.FIndex.end());
+  // At most half full, so that a probe meets a free slot soon; a name missed ends there.
+  std::size_t size = 2;
+  while (size < 2 * FInfo.FProps.size()) size *= 2;
+  FInfo.FIndex.assign(size, {});
+  for (std::size_t p = 0; p < FInfo.FProps.size(); ++p) {
+    const std::uint32_t hash = FoldedNameHash(FInfo.FProps[p].Name);
+    std::size_t i = hash & (size - 1);
+    while (FInfo.FIndex[i].Position >= 0) i = (i + 1) & (size - 1);
+    FInfo.FIndex[i] = {hash, static_cast<int>(p)};
+  }
   return std::move(FInfo);
 }
 

@@ -132,8 +132,12 @@ private:
   std::uint32_t FFlags = 0;
   std::vector<TfrxPropInfo> FProps;
   std::vector<TfrxPropInfo> FHidden;
-  std::vector<std::pair<std::uint32_t, int>>
-      FIndex;  // (hash of the folded name, position in FProps)
+  // Published properties by the hash of their folded name: open addressing with linear probing.
+  struct IndexSlot {
+    std::uint32_t Hash = 0;
+    int Position = -1;  // in FProps; -1 for a free slot
+  };
+  std::vector<IndexSlot> FIndex;
   std::vector<std::function<void(TfrxSlot&)>> FSlotInits;
   Factory FFactory;
 };

@@ -3,71 +3,14 @@
 #include "base/exception.h"
 #include "fr3/classes/report.h"
 #include "fr3/model/class_builder.h"
+#include "fr3/model/component_name_index.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cassert>
 
 namespace zarvel {
-
-// Names of a report's objects for unique-name checks and lookups in constant time. Keys are the
-// names as set; hashing and comparing fold case (as QString::compare with Qt::CaseInsensitive
-// does, code point by code point) without making folded copies.
-struct FoldedName {
-  QString Name;
-  friend bool operator==(const FoldedName& a, const FoldedName& b) noexcept {
-    return a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
-  }
-  friend std::size_t qHash(const FoldedName& key, std::size_t seed = 0) noexcept {
-    std::size_t h = seed ^ 1469598103934665603ull;
-    const QString& s = key.Name;
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-      char32_t u = s[i].unicode();
-      if (u < 128) {
-        if (u >= 'A' && u <= 'Z') u += 32;
-      } else {
-        if (QChar::isHighSurrogate(u) && i + 1 < n && s[i + 1].isLowSurrogate())
-          u = QChar::surrogateToUcs4(static_cast<char16_t>(u), s[++i].unicode());
-        u = QChar::toCaseFolded(u);
-      }
-      h = (h ^ u) * 1099511628211ull;
-    }
-    return h;
-  }
-};
-
-class ComponentNameIndex {
-public:
-  TfrxComponent* Find(const QString& name) const { return FNames.value(FoldedName{name}, nullptr); }
-  // Enters `c` under `name` unless another object holds that name; returns that other object.
-  TfrxComponent* TryInsert(const QString& name, TfrxComponent* c) {
-    TfrxComponent*& holder = FNames[FoldedName{name}];
-    if (!holder) holder = c;
-    return holder == c ? nullptr : holder;
-  }
-  void Insert(TfrxComponent* c) {
-    if (!c->Name().isEmpty()) FNames.insert(FoldedName{c->Name()}, c);
-  }
-  void Remove(TfrxComponent* c) {
-    if (c->Name().isEmpty()) return;
-    const auto it = FNames.find(FoldedName{c->Name()});
-    if (it != FNames.end() && it.value() == c) FNames.erase(it);
-  }
-  void InsertTree(TfrxComponent* c) {
-    Insert(c);
-    c->ForEachDescendant([this](TfrxComponent* d) { Insert(d); });
-  }
-  void RemoveTree(TfrxComponent* c) {
-    Remove(c);
-    c->ForEachDescendant([this](TfrxComponent* d) { Remove(d); });
-  }
-
-private:
-  QHash<FoldedName, TfrxComponent*> FNames;
-};
 
 namespace {
 
@@ -218,6 +161,14 @@ void TfrxComponent::ClearObjects() {
 }
 
 void TfrxComponent::DropNameIndex() { FNameIndex.reset(); }
+
+void TfrxComponent::ReserveNames(std::size_t count) {
+  if (ComponentNameIndex* index = NameIndex()) index->Reserve(count);
+}
+
+void TfrxComponent::PrefetchNameLookup(std::string_view name) const {
+  if (const ComponentNameIndex* index = NameIndex()) index->Prefetch(name);
+}
 
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     return raw;
   }
 
+  // Makes room in the report's name index for `count` names beside those it holds, so that adding
+  // as many objects does not regrow it; no effect for a tree without a report.
+  void ReserveNames(std::size_t count);
+  // A hint for a reader about to look names up one after another: fetches ahead where the
+  // report's name index keeps `name` (raw UTF-8, as a file spells it). No effect on anything else.
+  void PrefetchNameLookup(std::string_view name) const;
   // The first object of the subtree below this one whose name equals `name` ignoring case.
   TfrxComponent* FindObject(const QString& name) const;
   // Calls `f` for every object of the subtree below this one, parents before children.

@@ -214,6 +214,31 @@ TEST(SerializerRead, InheritedElementsUpdateExistingObjects) {
   EXPECT_EQ(r.Band->Objects()[1]->Name(), QStringLiteral("Memo2"));
 }
 
+// A new object takes the name its element's Name attribute gives, unescaped; a later Name
+// attribute of the same element renames it, and an attribute spelt in other case sets it too.
+TEST(SerializerRead, ElementNamesAsTheirAttributesGiveThem) {
+  const struct {
+    const char* attributes;
+    const char* name;
+  } cases[] = {
+      {"Name=\"Memo&#50;\" Left=\"1\"", "Memo2"},
+      {"Left=\"1\" Name=\"First\" Name=\"Second\"", "Second"},
+      {"NAME=\"Upper\"", "Upper"},
+      {"Name=\"&#84;ext&#95;1\"", "Text_1"},
+  };
+  for (const auto& c : cases) {
+    TfrxReport report;
+    const QByteArray file = Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView ") +
+                            c.attributes + "/></TfrxReportPage></TfrxReport>";
+    EXPECT_TRUE(ReadTemplate(report, file).isEmpty()) << c.attributes;
+    ASSERT_EQ(report.Objects().size(), 1u);
+    ASSERT_EQ(report.Objects()[0]->Objects().size(), 1u) << c.attributes;
+    TfrxComponent* memo = report.Objects()[0]->Objects()[0];
+    EXPECT_EQ(memo->Name(), QString::fromLatin1(c.name)) << c.attributes;
+    EXPECT_EQ(report.FindObject(QString::fromLatin1(c.name)), memo) << c.attributes;
+  }
+}
+
 // Loaded runs once per object after every reference of the tree is resolved, with IsLoading off.
 TEST(SerializerRead, LoadedRunsAfterReferences) {
   struct ProbeMemo : TfrxMemoView {

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <string>
+
 namespace zarvel {
 namespace {
 
@@ -58,6 +65,32 @@ TEST(StrToFloatAnySeparator, AcceptsPointCommaAndBlanks) {
   for (double v : {0.1, 1.0 / 3, 123.456, -98765.4321, 1e-7, 2.5e18})
     EXPECT_EQ(StrToFloatAnySeparator(FloatToText(v, u',')),
               StrToFloatAnySeparator(FloatToText(v, u'.')));
+}
+
+// Plain decimals of every length around the 15 digits a double holds exactly, with either
+// separator anywhere and either sign, read to the very double the standard parse gives.
+TEST(StrToFloatAnySeparator, PlainDecimalsReadAsTheStandardParseReadsThem) {
+  std::mt19937 random(20260101);
+  for (int n = 0; n < 20000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 18);
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const int separatorAt = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1;
+    for (int d = 0; d < digits; ++d) {
+      if (d == separatorAt) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (separatorAt == digits) text += '.';
+    double expected = 0;
+    const char* const end = text.data() + text.size();
+    ASSERT_EQ(std::from_chars(text.data(), end, expected).ptr, end) << text;
+    std::string comma = text;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    for (const std::string& written : {text, comma}) {
+      const double read = StrToFloatAnySeparator(std::string_view(written));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
+          << written;
+    }
+  }
 }
 
 // Texts that are no number raise the platform's message.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zarvel {
 namespace {
 
@@ -111,6 +113,45 @@ TEST(Component, UniqueNames) {
   auto* dataPage = AddNew(*r.Report, "TfrxDataPage");
   dataPage->CreateUniqueName();
   EXPECT_EQ(dataPage->Name(), QStringLiteral("DataPage1"));
+}
+
+// The name index over thousands of objects, through renames (in case only and to new names),
+// destruction in an order that leaves gaps all over the index, moves out of the report and back:
+// every living object is found under its name in any case, no freed or former name finds one.
+TEST(Component, NameIndexKeepsUpWithManyChanges) {
+  SmallReport r;
+  delete r.Memo;
+  std::vector<TfrxComponent*> memos;
+  for (int i = 0; i < 3000; ++i)
+    memos.push_back(AddNew(*r.Band, "TfrxMemoView", QStringLiteral("M%1").arg(i).toLatin1()));
+  std::vector<QString> gone;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 3 == 0) {
+      delete memos[i];
+      memos[i] = nullptr;
+      gone.push_back(QStringLiteral("m%1").arg(i));
+    } else if (i % 5 == 0) {
+      memos[i]->SetName(QStringLiteral("Renamed%1").arg(i));
+      gone.push_back(QStringLiteral("M%1").arg(i));
+    } else if (i % 7 == 0) {
+      memos[i]->SetName(QStringLiteral("m%1").arg(i));
+    }
+  }
+  TfrxComponent* moved = memos[1];
+  moved->SetParent(nullptr);
+  EXPECT_EQ(r.Report->FindObject(QStringLiteral("M1")), nullptr);
+  moved->SetParent(r.Band);
+  for (TfrxComponent* memo : memos) {
+    if (!memo) continue;
+    EXPECT_EQ(r.Report->FindObject(memo->Name().toUpper()), memo) << memo->Name().toStdString();
+    EXPECT_EQ(r.Report->FindObject(memo->Name().toLower()), memo) << memo->Name().toStdString();
+  }
+  for (const QString& name : gone)
+    EXPECT_EQ(r.Report->FindObject(name), nullptr) << name.toStdString();
+  EXPECT_THROW(memos[2]->SetName(QStringLiteral("RENAMED5")), Exception);
+  memos[5]->SetName({});
+  memos[2]->SetName(QStringLiteral("RENAMED5"));  // the freed name can be taken
+  EXPECT_EQ(r.Report->FindObject(QStringLiteral("renamed5")), memos[2]);
 }
 
 // References read as none once the referenced component is destroyed.

@@ -1,3 +1,4 @@
+#include "base/ascii_text.h"
 #include "fr3/classes/frx_enums.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
@@ -158,6 +159,35 @@ TEST(PropertyTables, RedeclaredPropertyKeepsFirstPosition) {
   EXPECT_EQ(derived.FindProp("align")->Kind, TfrxPropKind::Integer);
   EXPECT_EQ(derived.FindProp("ALIGN"), &derived.Props()[3]);
   EXPECT_EQ(derived.FindProp("NoSuchProperty"), nullptr);
+}
+
+// Every published property of every registered class is found by its name in any ASCII case;
+// names that differ by a letter, a prefix or an extension find nothing, also in a class without
+// properties.
+TEST(PropertyTables, FindPropFindsEveryPublishedNameAndNothingElse) {
+  const auto recase = [](std::string name, bool upper) {
+    for (char& c : name) c = upper ? AsciiUpper(c) : AsciiLower(c);
+    return name;
+  };
+  for (const TfrxClassInfo* info : TfrxClassRegistry::Instance().Classes()) {
+    for (const TfrxPropInfo& prop : info->Props()) {
+      for (const bool upper : {false, true})
+        EXPECT_EQ(info->FindProp(recase(prop.Name, upper)), &prop)
+            << info->ClassNameUtf8() << "." << prop.Name;
+      const std::string longer = prop.Name + "X";
+      const std::string shorter = prop.Name.substr(0, prop.Name.size() - 1);
+      std::string changed = prop.Name;
+      changed.back() = changed.back() == 'Q' ? 'R' : 'Q';
+      for (const std::string& other : {longer, shorter, changed}) {
+        const TfrxPropInfo* found = info->FindProp(other);
+        EXPECT_TRUE(!found || EqualsAsciiIgnoringCase(found->Name, other))
+            << info->ClassNameUtf8() << ": " << other << " found " << found->Name;
+      }
+    }
+  }
+  const TfrxClassInfo empty = TfrxClassBuilder<TfrxPersistent>("TTestEmpty", nullptr).Build();
+  EXPECT_EQ(empty.FindProp("Name"), nullptr);
+  EXPECT_EQ(empty.FindProp(""), nullptr);
 }
 
 // Declared defaults, kinds and stored rules of representative entries.

@@ -52,14 +52,20 @@ void PaintMemoText(const ViewPaint& paint, TfrxCustomMemoView& memo, MemoTextSty
   else if (style.VAlign == 2)
     dy = (boxHeight - layout.Height()) / 2;
 
+  // In the painter's frame below, centred on the object and turned with the text, the object
+  // spans the `width` x `height` rectangle around the origin. Text that stays inside it needs no
+  // clip, which saves the devices that record one (PDF) a clip path per object.
+  const QPointF box(-width / 2 + style.GapX, -height / 2 + style.GapY);
+  const QRectF object(-width / 2, -height / 2, width, height);
+  const QRectF ink = layout.InkRect().translated(box + QPointF(0, dy));
+  const bool clip = OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0 && !ink.isEmpty() &&
+                    !object.contains(ink);
   QPainter& p = paint.Painter;
   p.save();
-  if (OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0)
-    p.setClipRect(paint.Rect, Qt::IntersectClip);
+  if (clip) p.setClipRect(paint.Rect, Qt::IntersectClip);
   p.translate(paint.Rect.center());
   p.scale(paint.ScaleX, paint.ScaleY);
   if (angle != 0) p.rotate(-angle);
-  const QPointF box(-width / 2 + style.GapX, -height / 2 + style.GapY);
   if (style.Underlines) layout.PaintRulings(p, box, boxWidth, boxHeight);
   layout.Paint(p, box + QPointF(0, dy));
   p.restore();

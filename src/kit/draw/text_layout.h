@@ -61,6 +61,10 @@ public:
   // Leading characters of the source text on the lines that fit in `height` report pixels.
   int FittingLength(double height) const;
 
+  // The rectangle the glyphs cover (outlines and decorations, not the line boxes) in report
+  // pixels from the top-left of the text box; empty when there are none.
+  QRectF InkRect() const;
+
   // Paints the lines with the top-left of the text box (inside the gaps) at `topLeft`, in the
   // painter's current coordinates, which are report pixels.
   void Paint(QPainter& painter, QPointF topLeft) const;

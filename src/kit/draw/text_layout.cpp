@@ -166,7 +166,13 @@ int MemoTextLayout::FittingLength(double height) const {
 QRectF MemoTextLayout::InkRect() const {
   QRectF ink;
   for (const Paragraph& p : FParagraphs)
-    for (const QGlyphRun& run : p.Layout->glyphRuns()) ink |= run.boundingRect();
+    for (QGlyphRun run : p.Layout->glyphRuns()) {
+      // A line's run comes with the box of its advances and the font's ascent and descent; without
+      // it the run measures its glyphs' outlines, which may reach past that box.
+      ink |= run.boundingRect();
+      run.setBoundingRect(QRectF());
+      ink |= run.boundingRect();
+    }
   return QRectF(ink.topLeft() / kLayoutScale, ink.size() / kLayoutScale);
 }
 

@@ -42,7 +42,10 @@ struct Entry {
   bool InUse = false;
 };
 
-std::optional<Entry> ParseEntry(const char* e) {
+// The entry at the start of `bytes`; nothing when they hold no well-formed entry.
+std::optional<Entry> ParseEntry(QByteArrayView bytes) {
+  if (bytes.size() < kEntrySize) return std::nullopt;
+  const char* e = bytes.data();
   for (int i = 0; i < 18; ++i) {
     const bool digit = std::isdigit(static_cast<unsigned char>(e[i])) != 0;
     if ((i == 10 || i == 16) ? e[i] != ' ' : (i < 17 && !digit)) return std::nullopt;
@@ -94,8 +97,7 @@ bool PdfObjectFile::ReadTable() {
     if (i < line.size() && line[i] == '\n') ++i;
     if (!first || !count || *first + *count > (1 << 30)) return false;
     const Subsection subsection{int(*first), int(*count), position + i};
-    if (subsection.Count > 0 && !ParseEntry(ReadAt(subsection.Entries, kEntrySize).constData()))
-      return false;
+    if (subsection.Count > 0 && !ParseEntry(ReadAt(subsection.Entries, kEntrySize))) return false;
     FSubsections.push_back(subsection);
     position = subsection.Entries + subsection.Count * kEntrySize;
   }
@@ -113,8 +115,9 @@ void PdfObjectFile::ForEachObject(const std::function<void(QPDFObjGen, qint64)>&
     for (int done = 0; done < subsection.Count; done += kEntriesPerRead) {
       const int n = std::min(kEntriesPerRead, subsection.Count - done);
       const QByteArray entries = ReadAt(subsection.Entries + done * kEntrySize, n * kEntrySize);
-      for (int k = 0; k < n && (k + 1) * kEntrySize <= entries.size(); ++k) {
-        const std::optional<Entry> entry = ParseEntry(entries.constData() + k * kEntrySize);
+      for (int k = 0; k < n; ++k) {
+        const std::optional<Entry> entry = ParseEntry(
+            QByteArrayView(entries).sliced(std::min<qsizetype>(k * kEntrySize, entries.size())));
         if (entry && entry->InUse && entry->Offset > 0)
           visit(QPDFObjGen(subsection.First + done + k, entry->Gen), entry->Offset);
       }
@@ -143,9 +146,8 @@ QByteArray PdfObjectFile::Head(qint64 offset) {
 std::optional<qint64> PdfObjectFile::OffsetOf(QPDFObjGen id) {
   for (const Subsection& s : FSubsections) {
     if (id.getObj() < s.First || id.getObj() >= s.First + s.Count) continue;
-    const QByteArray bytes = ReadAt(s.Entries + (id.getObj() - s.First) * kEntrySize, kEntrySize);
-    if (bytes.size() < kEntrySize) return std::nullopt;
-    const std::optional<Entry> entry = ParseEntry(bytes.constData());
+    const std::optional<Entry> entry =
+        ParseEntry(ReadAt(s.Entries + (id.getObj() - s.First) * kEntrySize, kEntrySize));
     if (!entry || !entry->InUse || entry->Gen != id.getGen()) return std::nullopt;
     return entry->Offset;
   }

@@ -53,13 +53,17 @@ void PaintMemoText(const ViewPaint& paint, TfrxCustomMemoView& memo, MemoTextSty
     dy = (boxHeight - layout.Height()) / 2;
 
   // In the painter's frame below, centred on the object and turned with the text, the object
-  // spans the `width` x `height` rectangle around the origin. Text that stays inside it needs no
-  // clip, which saves the devices that record one (PDF) a clip path per object.
+  // spans the `width` x `height` rectangle around the origin. Vector devices record every clip
+  // (PDF: a clip path and the state around it), so there text that stays inside goes without
+  // one; on pictures a clip costs less than measuring the glyphs.
   const QPointF box(-width / 2 + style.GapX, -height / 2 + style.GapY);
   const QRectF object(-width / 2, -height / 2, width, height);
-  const QRectF ink = layout.InkRect().translated(box + QPointF(0, dy));
-  const bool clip = OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0 && !ink.isEmpty() &&
-                    !object.contains(ink);
+  const auto leaves = [&] {
+    const QRectF ink = layout.InkRect().translated(box + QPointF(0, dy));
+    return !ink.isEmpty() && !object.contains(ink);
+  };
+  const bool clip =
+      OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0 && (!paint.Options.Vector || leaves());
   QPainter& p = paint.Painter;
   p.save();
   if (clip) p.setClipRect(paint.Rect, Qt::IntersectClip);

@@ -55,30 +55,37 @@ std::unique_ptr<TfrxMemoView> MakeMemo(const ClipCase& c, bool clipped) {
   return memo;
 }
 
-QImage Draw(TfrxMemoView& memo) {
+QImage Draw(TfrxMemoView& memo, bool vector) {
   QImage image(int((memo.Width() + 2 * kMargin) * kScale),
                int((memo.Height() + 2 * kMargin) * kScale), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  DrawView(memo, painter, QPointF(kMargin, kMargin) * kScale, kScale, kScale, DrawPageOptions{});
+  DrawPageOptions options;
+  options.Vector = vector;
+  DrawView(memo, painter, QPointF(kMargin, kMargin) * kScale, kScale, kScale, options);
   return image;
 }
 
 class MemoClip : public testing::TestWithParam<ClipCase> {};
 
+// Drawn on a picture as on the screen and as for a vector device (which cuts only text that
+// leaves its object).
 TEST_P(MemoClip, TextStaysInsideItsObject) {
   const ClipCase& c = GetParam();
-  const QImage cut = Draw(*MakeMemo(c, true));
-  const QImage free = Draw(*MakeMemo(c, false));
   // The object on the picture, a pixel wider on every side for anti-aliasing at its edges.
   const QRect object(int(kMargin * kScale) - 1, int(kMargin * kScale) - 1,
                      int(c.Width * kScale) + 2, int(c.Height * kScale) + 2);
-  const QRect ink = InkBounds(cut);
-  ASSERT_FALSE(ink.isEmpty());
-  EXPECT_TRUE(object.contains(ink))
-      << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-  EXPECT_EQ(!object.contains(InkBounds(free)), c.Overflows);
-  if (!c.Overflows) EXPECT_EQ(DifferingShare(cut, free, 0), 0);
+  for (const bool vector : {false, true}) {
+    SCOPED_TRACE(vector ? "vector" : "screen");
+    const QImage cut = Draw(*MakeMemo(c, true), vector);
+    const QImage free = Draw(*MakeMemo(c, false), vector);
+    const QRect ink = InkBounds(cut);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(object.contains(ink))
+        << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_EQ(!object.contains(InkBounds(free)), c.Overflows);
+    if (!c.Overflows) EXPECT_EQ(DifferingShare(cut, free, 0), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MemoClip, testing::ValuesIn(kClipCases),

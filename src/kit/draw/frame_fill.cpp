@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zarvel {
 
@@ -132,21 +133,25 @@ QPen FramePen(TfrxFrameStyle style, double width, TColor color, double scale) {
 
 namespace {
 
+// A frame line as the device gets it.
+struct FrameStroke {
+  QPen Pen;
+  QLineF Line;
+};
+
 // One frame line from `a` to `b`; a double line is two lines of the line's width, one outside
 // the edge and one inside, a width apart (`inward` points into the view).
-void PaintFrameLine(QPainter& painter, const TfrxFrameLine& line, QPointF a, QPointF b,
-                    QPointF inward, double scale) {
+void AddFrameLine(std::vector<FrameStroke>& strokes, const TfrxFrameLine& line, QPointF a,
+                  QPointF b, QPointF inward, double scale) {
   if (line.Width() <= 0 || !ToQColor(line.Color()).isValid()) return;
   if (line.Style() == TfrxFrameStyle::fsDouble) {
-    QPen pen = FramePen(TfrxFrameStyle::fsSolid, line.Width(), line.Color(), scale);
-    painter.setPen(pen);
+    const QPen pen = FramePen(TfrxFrameStyle::fsSolid, line.Width(), line.Color(), scale);
     const QPointF shift = inward * (line.Width() * scale);
-    painter.drawLine(QLineF(a - shift, b - shift));
-    painter.drawLine(QLineF(a + shift, b + shift));
+    strokes.push_back({pen, QLineF(a - shift, b - shift)});
+    strokes.push_back({pen, QLineF(a + shift, b + shift)});
     return;
   }
-  painter.setPen(FramePen(line.Style(), line.Width(), line.Color(), scale));
-  painter.drawLine(QLineF(a, b));
+  strokes.push_back({FramePen(line.Style(), line.Width(), line.Color(), scale), QLineF(a, b)});
 }
 
 }  // namespace
@@ -154,19 +159,34 @@ void PaintFrameLine(QPainter& painter, const TfrxFrameLine& line, QPointF a, QPo
 void PaintFrame(const ViewPaint& paint, TfrxFrame& frame) {
   const TfrxFrameTypes typ = frame.Typ();
   if (typ.Empty()) return;
+  const QRectF& r = paint.Rect;
+  const QPointF tl = r.topLeft(), tr = r.topRight(), bl = r.bottomLeft(), br = r.bottomRight();
+  std::vector<FrameStroke> strokes;
+  strokes.reserve(8);
+  if (typ.Contains(TfrxFrameType::ftLeft))
+    AddFrameLine(strokes, frame.LeftLine(), tl, bl, {1, 0}, paint.ScaleX);
+  if (typ.Contains(TfrxFrameType::ftRight))
+    AddFrameLine(strokes, frame.RightLine(), tr, br, {-1, 0}, paint.ScaleX);
+  if (typ.Contains(TfrxFrameType::ftTop))
+    AddFrameLine(strokes, frame.TopLine(), tl, tr, {0, 1}, paint.ScaleY);
+  if (typ.Contains(TfrxFrameType::ftBottom))
+    AddFrameLine(strokes, frame.BottomLine(), bl, br, {0, -1}, paint.ScaleY);
+  if (strokes.empty()) return;
   QPainter& p = paint.Painter;
   p.save();
   p.setBrush(Qt::NoBrush);
-  const QRectF& r = paint.Rect;
-  const QPointF tl = r.topLeft(), tr = r.topRight(), bl = r.bottomLeft(), br = r.bottomRight();
-  if (typ.Contains(TfrxFrameType::ftLeft))
-    PaintFrameLine(p, frame.LeftLine(), tl, bl, {1, 0}, paint.ScaleX);
-  if (typ.Contains(TfrxFrameType::ftRight))
-    PaintFrameLine(p, frame.RightLine(), tr, br, {-1, 0}, paint.ScaleX);
-  if (typ.Contains(TfrxFrameType::ftTop))
-    PaintFrameLine(p, frame.TopLine(), tl, tr, {0, 1}, paint.ScaleY);
-  if (typ.Contains(TfrxFrameType::ftBottom))
-    PaintFrameLine(p, frame.BottomLine(), bl, br, {0, -1}, paint.ScaleY);
+  // Lines of one pen go to the device in one call, which a vector device strokes as one path of
+  // separate lines: the same lines with their own ends, a fraction of the drawing work.
+  std::vector<QLineF> lines;
+  for (std::size_t first = 0; first < strokes.size();) {
+    lines.clear();
+    std::size_t next = first;
+    for (; next < strokes.size() && strokes[next].Pen == strokes[first].Pen; ++next)
+      lines.push_back(strokes[next].Line);
+    p.setPen(strokes[first].Pen);
+    p.drawLines(lines.data(), int(lines.size()));
+    first = next;
+  }
   p.restore();
 }
 

@@ -52,14 +52,24 @@ void PaintMemoText(const ViewPaint& paint, TfrxCustomMemoView& memo, MemoTextSty
   else if (style.VAlign == 2)
     dy = (boxHeight - layout.Height()) / 2;
 
+  // In the painter's frame below, centred on the object and turned with the text, the object
+  // spans the `width` x `height` rectangle around the origin. Vector devices record every clip
+  // (PDF: a clip path and the state around it), so there text that stays inside goes without
+  // one; on pictures a clip costs less than measuring the glyphs.
+  const QPointF box(-width / 2 + style.GapX, -height / 2 + style.GapY);
+  const QRectF object(-width / 2, -height / 2, width, height);
+  const auto leaves = [&] {
+    const QRectF ink = layout.InkRect().translated(box + QPointF(0, dy));
+    return !ink.isEmpty() && !object.contains(ink);
+  };
+  const bool clip =
+      OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0 && (!paint.Options.Vector || leaves());
   QPainter& p = paint.Painter;
   p.save();
-  if (OrdProp(memo, "Clipped", 1) != 0 && angle % 90 == 0)
-    p.setClipRect(paint.Rect, Qt::IntersectClip);
+  if (clip) p.setClipRect(paint.Rect, Qt::IntersectClip);
   p.translate(paint.Rect.center());
   p.scale(paint.ScaleX, paint.ScaleY);
   if (angle != 0) p.rotate(-angle);
-  const QPointF box(-width / 2 + style.GapX, -height / 2 + style.GapY);
   if (style.Underlines) layout.PaintRulings(p, box, boxWidth, boxHeight);
   layout.Paint(p, box + QPointF(0, dy));
   p.restore();

@@ -9,6 +9,7 @@
 #include "kit/draw/view_painting.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextOption>
 
@@ -162,13 +163,30 @@ int MemoTextLayout::FittingLength(double height) const {
              : FParagraphs.back().SourceStart + int(FParagraphs.back().Layout->text().size());
 }
 
+QRectF MemoTextLayout::InkRect() const {
+  QRectF ink;
+  for (const Paragraph& p : FParagraphs)
+    for (QGlyphRun run : p.Layout->glyphRuns()) {
+      // A line's run comes with the box of its advances and the font's ascent and descent; without
+      // it the run measures its glyphs' outlines, which may reach past that box.
+      ink |= run.boundingRect();
+      run.setBoundingRect(QRectF());
+      ink |= run.boundingRect();
+    }
+  return QRectF(ink.topLeft() / kLayoutScale, ink.size() / kLayoutScale);
+}
+
 void MemoTextLayout::Paint(QPainter& painter, QPointF topLeft) const {
-  painter.save();
+  // The transform and pen are put back by hand: a save and restore would cost devices that
+  // record states (PDF) a state change more per text.
+  const QTransform transform = painter.transform();
+  const QPen pen = painter.pen();
   painter.translate(topLeft);
   painter.scale(1 / kLayoutScale, 1 / kLayoutScale);
   painter.setPen(FColor);
   for (const Paragraph& p : FParagraphs) p.Layout->draw(&painter, QPointF(0, 0));
-  painter.restore();
+  painter.setTransform(transform);
+  painter.setPen(pen);
 }
 
 void MemoTextLayout::PaintRulings(QPainter& painter, QPointF topLeft, double width,

@@ -61,6 +61,11 @@ public:
   // Leading characters of the source text on the lines that fit in `height` report pixels.
   int FittingLength(double height) const;
 
+  // The rectangle Paint covers, in report pixels from the top-left of the text box: the boxes of
+  // the lines' characters from the font's ascent to its descent (underlines and strike-outs lie
+  // within) and every glyph's outline. Empty when there are no glyphs.
+  QRectF InkRect() const;
+
   // Paints the lines with the top-left of the text box (inside the gaps) at `topLeft`, in the
   // painter's current coordinates, which are report pixels.
   void Paint(QPainter& painter, QPointF topLeft) const;

@@ -1,7 +1,9 @@
 #include "kit/export/pdf_document_extras.h"
 
 #include "base/exception.h"
+#include "kit/export/pdf_dictionary_text.h"
 #include "kit/export/pdf_font_tags.h"
+#include "kit/export/pdf_object_file.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -12,9 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <algorithm>
 #include <map>
-#include <optional>
 #include <stdexcept>
 
 namespace zarvel {
@@ -116,44 +116,33 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
   }
 }
 
-// The offset the file's last "startxref" names, when it points at a cross-reference table (not a
-// stream, which an appended table may not follow).
-std::optional<qint64> LastXrefTable(QFile& file) {
-  const qint64 size = file.size();
-  file.seek(std::max<qint64>(0, size - 1024));
-  const QByteArray tail = file.read(1024);
-  const qsizetype at = tail.lastIndexOf("startxref");
-  if (at < 0) return std::nullopt;
-  bool ok = false;
-  const qint64 offset = tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-  if (!ok || offset < 0 || offset >= size || !file.seek(offset) || file.read(4) != "xref")
-    return std::nullopt;
-  return offset;
-}
-
 void Write(QIODevice& target, const QByteArray& bytes) {
   if (target.write(bytes) != bytes.size())
     throw std::runtime_error("cannot write the PDF file: " + target.errorString().toStdString());
 }
 
-// Copies `source` to `target` and appends the new versions of the `changed` objects (all of them
-// indirect) with a cross-reference table that leads on to the file's own. False, with nothing
-// written, when the file does not end in a cross-reference table.
-bool WriteUpdate(const QString& source, QPDF& pdf, const std::vector<QPDFObjectHandle>& changed,
-                 QIODevice& target) {
-  QFile file(source);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read the PDF file back: " + file.errorString().toStdString());
-  const std::optional<qint64> previous = LastXrefTable(file);
-  if (!previous) return false;
-  std::map<QPDFObjGen, QPDFObjectHandle> objects;
-  for (const QPDFObjectHandle& object : changed) objects.emplace(object.getObjGen(), object);
+// Copies `source` to `target` and appends the objects the `changes` concern, changed, with a
+// cross-reference table that leads on to the file's own. False, with nothing written, when an
+// object to change is not a dictionary with a name under the key.
+bool WriteUpdate(const QString& source, PdfObjectFile& file,
+                 const std::vector<PdfNameChange>& changes, QIODevice& target) {
+  std::map<QPDFObjGen, QByteArray> objects;
+  for (const PdfNameChange& change : changes) {
+    auto [at, added] = objects.try_emplace(change.Object);
+    if (added) at->second = file.Text(change.Object);
+    const std::string name = QPDFObjectHandle::newName(change.Name).unparse();
+    if (!ReplaceTopLevelName(at->second, QByteArrayView(change.Key), QByteArrayView(name)))
+      return false;
+  }
 
-  file.seek(0);
+  QFile copied(source);
+  if (!copied.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read the PDF file back: " +
+                             copied.errorString().toStdString());
   qint64 offset = 0;
   QByteArray last;
-  while (!file.atEnd()) {
-    last = file.read(1 << 20);
+  while (!copied.atEnd()) {
+    last = copied.read(1 << 20);
     Write(target, last);
     offset += last.size();
   }
@@ -165,8 +154,8 @@ bool WriteUpdate(const QString& source, QPDF& pdf, const std::vector<QPDFObjectH
   for (auto& [id, object] : objects) {
     offsets.emplace_back(id, offset);
     const QByteArray body = QByteArray::number(id.getObj()) + ' ' +
-                            QByteArray::number(id.getGen()) + " obj\n" +
-                            QByteArray::fromStdString(object.unparseResolved()) + "\nendobj\n";
+                            QByteArray::number(id.getGen()) + " obj\n" + object.trimmed() +
+                            "\nendobj\n";
     Write(target, body);
     offset += body.size();
   }
@@ -175,10 +164,9 @@ bool WriteUpdate(const QString& source, QPDF& pdf, const std::vector<QPDFObjectH
     xref += QByteArray::number(id.getObj()) + " 1\n" +
             QByteArray::number(at).rightJustified(10, '0') + ' ' +
             QByteArray::number(id.getGen()).rightJustified(5, '0') + " n \n";
-  QPDFObjectHandle trailer = pdf.getTrailer().shallowCopy();
-  trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(*previous));
-  xref += "trailer\n" + QByteArray::fromStdString(trailer.unparse()) + "\nstartxref\n" +
-          QByteArray::number(offset) + "\n%%EOF\n";
+  xref += "trailer\n" +
+          WithFirstEntry(file.Trailer(), "/Prev", QByteArray::number(file.XrefOffset())) +
+          "\nstartxref\n" + QByteArray::number(offset) + "\n%%EOF\n";
   Write(target, xref);
   return true;
 }
@@ -187,12 +175,17 @@ bool WriteUpdate(const QString& source, QPDF& pdf, const std::vector<QPDFObjectH
 
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target) {
   try {
+    std::vector<PdfNameChange> tags;
+    {
+      PdfObjectFile file(source);
+      if (file.Readable()) tags = FindSubsetTags(file);
+      if (extras.Empty() && file.Readable() && WriteUpdate(source, file, tags, target)) return;
+    }
     QPDF pdf;
     pdf.processFile(source.toLocal8Bit().constData());
-    const std::vector<QPDFObjectHandle> tagged = TagEmbeddedFontSubsets(pdf, source);
-    const bool onlyIndirect = std::all_of(tagged.begin(), tagged.end(),
-                                          [](const QPDFObjectHandle& o) { return o.isIndirect(); });
-    if (extras.Empty() && onlyIndirect && WriteUpdate(source, pdf, tagged, target)) return;
+    for (const PdfNameChange& change : tags)
+      pdf.getObjectByObjGen(change.Object)
+          .replaceKey(change.Key, QPDFObjectHandle::newName(change.Name));
     const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
     QPDFObjectHandle root = pdf.getRoot();
 

@@ -11,6 +11,7 @@
 #include "kit/export/export_output.h"
 #include "kit/export/object_painter.h"
 #include "kit/export/pdf_document_extras.h"
+#include "kit/export/pdf_page_map.h"
 #include "xml/xml_item.h"
 
 #include <QPageLayout>
@@ -80,9 +81,7 @@ public:
     FWriter->setTitle(FTitle.isEmpty() && Report() ? Report()->ReportOptions().Name : FTitle);
     if (FPdfA) FWriter->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     FPainter = std::make_unique<QPainter>();
-    FPageCount = 0;
-    FOutputPages.clear();
-    FPageTops.clear();
+    FPages.Clear();
     FLinks.clear();
     return true;
   }
@@ -98,10 +97,7 @@ public:
     FPainter->resetTransform();
     FPainter->setRenderHint(QPainter::LosslessImageRendering, !FJpegPictures);
     FPainter->setRenderHint(QPainter::Antialiasing, true);
-    if (index >= static_cast<int>(FOutputPages.size()))
-      FOutputPages.resize(static_cast<std::size_t>(index) + 1, -1);
-    FOutputPages[static_cast<std::size_t>(index)] = FPageCount++;
-    FPageTops.push_back(page.TopMargin() * kPixelsPerMm);
+    FPages.Add(index, page.TopMargin() * kPixelsPerMm);
   }
 
   void ExportObject(TfrxComponent& obj) override {
@@ -110,7 +106,7 @@ public:
     const QString url = PaintExportedObject(*FPainter, obj, kDeviceDpi / 96.0, true, total);
     if (!url.isEmpty()) {
       const QRectF rect = PaperRect(obj);
-      FLinks.push_back({FPageCount - 1,
+      FLinks.push_back({FPages.Count() - 1,
                         QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel),
                         url});
     }
@@ -156,15 +152,11 @@ private:
         size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   }
 
-  // The output page of a report page and a top in page pixels from the printable area, or
-  // nothing when that page was not exported.
-  std::optional<int> OutputPage(int reportPage) const {
-    if (reportPage < 0 || reportPage >= static_cast<int>(FOutputPages.size())) return std::nullopt;
-    const int page = FOutputPages[static_cast<std::size_t>(reportPage)];
-    return page < 0 ? std::nullopt : std::optional<int>(page);
-  }
+  // The output page of a report page, or nothing when that page was not exported.
+  std::optional<int> OutputPage(int reportPage) const { return FPages.OutputPage(reportPage); }
+  // A top in page pixels from the printable area of an output page, in points from its edge.
   double TopPoints(int outputPage, double topPixels) const {
-    return (FPageTops[static_cast<std::size_t>(outputPage)] + topPixels) * kPointsPerPixel;
+    return (FPages.Top(outputPage) + topPixels) * kPointsPerPixel;
   }
 
   void CollectBookmarks(TfrxXMLItem& level, std::vector<PdfExtras::Bookmark>& out) const {
@@ -234,9 +226,7 @@ private:
   std::unique_ptr<QTemporaryFile> FTemp;
   std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
-  int FPageCount = 0;
-  std::vector<int> FOutputPages;  // by report page index: output page or -1
-  std::vector<double> FPageTops;  // by output page: top margin in pixels
+  PdfPageMap FPages;
   std::vector<PendingLink> FLinks;
 };
 

@@ -1,15 +1,13 @@
 #include "kit/export/pdf_font_tags.h"
 
+#include "kit/export/pdf_object_file.h"
+
+#include <QByteArrayView>
 #include <QCryptographicHash>
-#include <QFile>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFXRefEntry.hh>
 
-#include <stdexcept>
-#include <string>
+#include <optional>
 
 namespace zarvel {
 
@@ -31,94 +29,86 @@ bool HasSubsetTag(const std::string& name) {
   return true;
 }
 
-// The embedded font program of a font descriptor; a null handle when the font is not embedded.
-QPDFObjectHandle FontProgram(QPDFObjectHandle descriptor) {
-  if (!descriptor.isDictionary()) return QPDFObjectHandle::newNull();
-  for (const char* key : {"/FontFile2", "/FontFile3", "/FontFile"}) {
-    QPDFObjectHandle program = descriptor.getKey(key);
-    if (program.isStream()) return program;
-  }
-  return QPDFObjectHandle::newNull();
-}
-
-std::string TagOf(QPDFObjectHandle program) {
-  const std::shared_ptr<Buffer> data = program.getStreamData(qpdf_dl_generalized);
-  const QByteArray digest =
-      QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(data->getBuffer()),
-                                              static_cast<qsizetype>(data->getSize())),
-                               QCryptographicHash::Sha256);
+std::string TagOf(const std::string& program) {
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArrayView(program.data(), static_cast<qsizetype>(program.size())),
+      QCryptographicHash::Sha256);
   std::string tag;
   for (std::size_t i = 0; i < kTagLength; ++i)
     tag += static_cast<char>('A' + static_cast<unsigned char>(digest[static_cast<int>(i)]) % 26);
   return tag;
 }
 
-// Puts `tag` in front of the name under `key` of `dictionary`, in place of a tag it has.
-void TagName(QPDFObjectHandle dictionary, const char* key, const std::string& tag,
-             std::vector<QPDFObjectHandle>& changed) {
-  std::string name = NameText(dictionary.getKey(key));
+// Whether an object whose head is `head` may be a font: its dictionary names a font descriptor or
+// descendant fonts.
+bool MayBeFont(const QByteArray& head) {
+  return head.contains("/FontDescriptor") || head.contains("/DescendantFonts");
+}
+
+// An indirect dictionary of the file with its number.
+struct Part {
+  QPDFObjGen Id;
+  QPDFObjectHandle Dictionary;
+};
+
+// The dictionary `reference` leads to; nothing unless it is a reference to a dictionary.
+std::optional<Part> Follow(PdfObjectFile& file, QPDFObjectHandle reference) {
+  if (!reference.isIndirect()) return std::nullopt;
+  QPDFObjectHandle object = file.Object(reference.getObjGen());
+  if (!object.isDictionary()) return std::nullopt;
+  return Part{reference.getObjGen(), object};
+}
+
+// The embedded font program of a font descriptor; nothing when the font is not embedded.
+std::optional<std::string> FontProgram(PdfObjectFile& file, Part descriptor) {
+  for (const char* key : {"/FontFile2", "/FontFile3", "/FontFile"}) {
+    QPDFObjectHandle program = descriptor.Dictionary.getKey(key);
+    if (!program.isIndirect()) continue;
+    if (std::optional<std::string> data = file.StreamData(program.getObjGen())) return data;
+  }
+  return std::nullopt;
+}
+
+// Puts `tag` in front of the name under `key` of `part`, in place of a tag it has.
+void TagName(Part part, const char* key, const std::string& tag,
+             std::vector<PdfNameChange>& changes) {
+  std::string name = NameText(part.Dictionary.getKey(key));
   if (HasSubsetTag(name)) name.erase(0, kTagLength + 1);
   if (name.empty()) return;
-  dictionary.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name));
-  changed.push_back(dictionary);
+  changes.push_back({part.Id, key, "/" + tag + "+" + name});
 }
 
-// Whether the object at `offset` of the file may be a font: its dictionary, read up to its stream
-// data or its end, names a font descriptor or descendant fonts.
-bool MayBeFont(QFile& file, qint64 offset) {
-  constexpr qint64 kChunk = 512;
-  constexpr qint64 kLongest = 1 << 20;
-  if (!file.seek(offset)) return false;
-  QByteArray head;
-  while (head.size() < kLongest) {
-    const QByteArray chunk = file.read(kChunk);
-    if (chunk.isEmpty()) break;
-    head += chunk;
-    // Keys are looked for only before the object's end and its stream data.
-    qsizetype end = head.indexOf("endobj");
-    const qsizetype stream = head.indexOf("stream");
-    if (stream >= 0 && (end < 0 || stream < end)) end = stream;
-    if (end >= 0) head.truncate(end);
-    if (head.contains("/FontDescriptor") || head.contains("/DescendantFonts")) return true;
-    if (end >= 0) return false;
-  }
-  return false;
-}
-
-void TagFont(QPDFObjectHandle font, std::vector<QPDFObjectHandle>& changed) {
-  if (!font.isDictionary()) return;
+void TagFont(PdfObjectFile& file, Part font, std::vector<PdfNameChange>& changes) {
   // A composite font keeps its glyphs in its one descendant font.
-  QPDFObjectHandle glyphFont = font;
-  QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-  if (descendants.isArray() && descendants.getArrayNItems() == 1)
-    glyphFont = descendants.getArrayItem(0);
-  if (!glyphFont.isDictionary()) return;
-  QPDFObjectHandle descriptor = glyphFont.getKey("/FontDescriptor");
-  QPDFObjectHandle program = FontProgram(descriptor);
-  if (program.isNull()) return;
-  const std::string tag = TagOf(program);
-  TagName(descriptor, "/FontName", tag, changed);
-  TagName(glyphFont, "/BaseFont", tag, changed);
-  if (glyphFont.getObjGen() != font.getObjGen()) TagName(font, "/BaseFont", tag, changed);
+  Part glyphFont = font;
+  QPDFObjectHandle descendants = font.Dictionary.getKey("/DescendantFonts");
+  if (descendants.isArray()) {
+    if (descendants.getArrayNItems() != 1) return;
+    const std::optional<Part> descendant = Follow(file, descendants.getArrayItem(0));
+    if (!descendant) return;
+    glyphFont = *descendant;
+  }
+  const std::optional<Part> descriptor =
+      Follow(file, glyphFont.Dictionary.getKey("/FontDescriptor"));
+  if (!descriptor) return;
+  const std::optional<std::string> program = FontProgram(file, *descriptor);
+  if (!program) return;
+  const std::string tag = TagOf(*program);
+  TagName(*descriptor, "/FontName", tag, changes);
+  TagName(glyphFont, "/BaseFont", tag, changes);
+  if (glyphFont.Id != font.Id) TagName(font, "/BaseFont", tag, changes);
 }
 
 }  // namespace
 
-std::vector<QPDFObjectHandle> TagEmbeddedFontSubsets(QPDF& pdf, const QString& fileName) {
-  std::vector<QPDFObjectHandle> changed;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read the PDF file: " + file.errorString().toStdString());
-  for (const auto& [id, entry] : pdf.getXRefTable()) {
-    // Objects inside object streams have no bytes of their own in the file: asked directly.
-    if (entry.getType() == 1 && !MayBeFont(file, entry.getOffset())) continue;
-    if (entry.getType() != 1 && entry.getType() != 2) continue;
-    QPDFObjectHandle object = pdf.getObjectByObjGen(id);
-    if (object.isDictionary() &&
-        (object.hasKey("/FontDescriptor") || object.hasKey("/DescendantFonts")))
-      TagFont(object, changed);
-  }
-  return changed;
+std::vector<PdfNameChange> FindSubsetTags(PdfObjectFile& file) {
+  std::vector<PdfNameChange> changes;
+  file.ForEachObject([&](QPDFObjGen id, qint64 offset) {
+    if (!MayBeFont(file.Head(offset))) return;
+    QPDFObjectHandle object = file.Object(id);
+    if (object.isDictionary()) TagFont(file, Part{id, object}, changes);
+  });
+  return changes;
 }
 
 }  // namespace zarvel

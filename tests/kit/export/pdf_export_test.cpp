@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zarvel {
 namespace {
 
@@ -66,6 +68,26 @@ protected:
                       QStringList{"--json=2", "--json-key=qpdf"} + extra + QStringList{Path()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     return QJsonDocument::fromJson(run.Out.toUtf8()).object()["qpdf"].toArray()[1].toObject();
+  }
+
+  // The outline as qpdf reads it, one "title -> page" line per item (pages from 1), children
+  // after their parent and indented by two spaces a level.
+  QStringList OutlineItems() {
+    const test::ToolRun run =
+        test::RunTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", Path()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QStringList lines;
+    const std::function<void(const QJsonArray&, const QString&)> add = [&](const QJsonArray& items,
+                                                                           const QString& indent) {
+      for (const QJsonValue& item : items) {
+        const QJsonObject object = item.toObject();
+        lines.append(indent + object["title"].toString() + " -> " +
+                     QString::number(object["destpageposfrom1"].toInt()));
+        add(object["kids"].toArray(), indent + "  ");
+      }
+    };
+    add(QJsonDocument::fromJson(run.Out.toUtf8()).object()["outlines"].toArray(), QString());
+    return lines;
   }
 
   QTemporaryDir FDir;
@@ -142,18 +164,32 @@ TEST_F(PdfExport, BookmarksAndLinks) {
   EXPECT_EQ(jumps.size(), 6);
 
   // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
-  const test::ToolRun outline =
-      test::RunTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", Path()});
-  const QJsonArray items =
-      QJsonDocument::fromJson(outline.Out.toUtf8()).object()["outlines"].toArray();
-  ASSERT_EQ(items.size(), 3) << outline.Out.toStdString();
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(items[i].toObject()["title"].toString(), QStringLiteral("Раздел %1").arg(i + 1));
-    EXPECT_EQ(items[i].toObject()["destpageposfrom1"].toInt(), i + 1);
+  EXPECT_EQ(OutlineItems(),
+            (QStringList{"Раздел 1 -> 1", "Раздел 2 -> 2", "Раздел 3 -> 3", "  Итоги -> 3"}));
+}
+
+// Of a range of pages, bookmarks and jumps lead to the pages of the file the report pages became;
+// bookmarks of pages left out go with them.
+TEST_F(PdfExport, BookmarksAndJumpsOfARange) {
+  test::ExportSample sample(3);
+  ASSERT_TRUE(Export(sample, {}, "2-3"));
+  EXPECT_EQ(OutlineItems(), (QStringList{"Раздел 2 -> 1", "Раздел 3 -> 2", "  Итоги -> 2"}));
+
+  // "@2" jumps to the first page of the file, "#Total" to its last; both pages have both.
+  const QJsonObject objects = Objects();
+  QStringList pages;
+  QStringList jumps;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject value = it.value().toObject()["value"].toObject();
+    if (value["/Type"].toString() == "/Page") pages.append(it.key().mid(4));
+    if (value["/Subtype"].toString() == "/Link" && value.contains("/Dest"))
+      jumps.append(value["/Dest"].toArray()[0].toString());
   }
-  const QJsonArray kids = items[2].toObject()["kids"].toArray();
-  ASSERT_EQ(kids.size(), 1);
-  EXPECT_EQ(kids[0].toObject()["title"].toString(), "Итоги");
+  ASSERT_EQ(pages.size(), 2);
+  jumps.sort();
+  QStringList expected{pages[0], pages[0], pages[1], pages[1]};
+  expected.sort();
+  EXPECT_EQ(jumps, expected);
 }
 
 // The subset tag follows the embedded glyphs: the same pages give the same names again, other

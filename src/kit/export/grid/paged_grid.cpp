@@ -1,69 +1,9 @@
 #include "kit/export/grid/paged_grid.h"
 
 #include "base/exception.h"
-
-#include <QDataStream>
+#include "kit/export/grid/object_spool.h"
 
 namespace zarvel::grid {
-
-namespace {
-
-void Write(QDataStream& s, const BorderLine& b) {
-  s << quint8(b.style) << b.width << quint32(b.color);
-}
-
-void Read(QDataStream& s, BorderLine& b) {
-  quint8 style;
-  quint32 color;
-  s >> style >> b.width >> color;
-  b.style = LineStyle(style);
-  b.color = color;
-}
-
-void Write(QDataStream& s, const GridObject& o) {
-  const CellStyle& st = o.style;
-  quint8 flags = (st.bold ? 1 : 0) | (st.italic ? 2 : 0) | (st.underline ? 4 : 0) |
-                 (st.strikeOut ? 8 : 0) | (st.wrap ? 16 : 0) | (st.fill ? 32 : 0);
-  s << o.rect << quint8(o.kind) << o.text << o.number << o.numberFormat << o.url << o.picture
-    << st.fontName << st.fontSize << flags << quint32(st.fontColor) << quint32(st.fill.value_or(0))
-    << quint8(st.hAlign) << quint8(st.vAlign) << qint32(st.rotation);
-  Write(s, st.left);
-  Write(s, st.top);
-  Write(s, st.right);
-  Write(s, st.bottom);
-  s << quint8(o.line);
-  Write(s, o.stroke);
-}
-
-void Read(QDataStream& s, GridObject& o) {
-  CellStyle& st = o.style;
-  quint8 kind, flags, h, v;
-  quint32 fontColor, fill;
-  qint32 rotation;
-  s >> o.rect >> kind >> o.text >> o.number >> o.numberFormat >> o.url >> o.picture >>
-      st.fontName >> st.fontSize >> flags >> fontColor >> fill >> h >> v >> rotation;
-  o.kind = CellKind(kind);
-  st.bold = flags & 1;
-  st.italic = flags & 2;
-  st.underline = flags & 4;
-  st.strikeOut = flags & 8;
-  st.wrap = flags & 16;
-  st.fill = (flags & 32) ? std::optional<QRgb>(fill) : std::nullopt;
-  st.fontColor = fontColor;
-  st.hAlign = HAlign(h);
-  st.vAlign = VAlign(v);
-  st.rotation = rotation;
-  Read(s, st.left);
-  Read(s, st.top);
-  Read(s, st.right);
-  Read(s, st.bottom);
-  quint8 line;
-  s >> line;
-  o.line = LineKind(line);
-  Read(s, o.stroke);
-}
-
-}  // namespace
 
 PagedGrid::PagedGrid(const GridOptions& options, const SheetRules& rules)
     : FOptions(options), FRules(rules), FOpenEdges(options.inaccuracy) {
@@ -86,11 +26,11 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
        FOpen.rows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
-  PageEntry entry{page, FSpool->pos(), rows};
-  QDataStream out(FSpool.get());
-  out << quint32(objects.size());
-  for (const GridObject& o : objects) Write(out, o);
-  if (out.status() != QDataStream::Ok)
+  // One write per page: the spool's device pays per call, not per byte.
+  FPageBytes.clear();
+  AppendObjects(objects, FPageBytes);
+  PageEntry entry{page, FSpool->pos(), FPageBytes.size(), rows};
+  if (FSpool->write(FPageBytes) != FPageBytes.size())
     throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
                     FSpool->errorString());
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
@@ -109,15 +49,10 @@ void PagedGrid::CloseSheet() {
 }
 
 std::vector<GridObject> PagedGrid::ReadPage(const PageEntry& entry) {
-  FSpool->seek(entry.offset);
-  QDataStream in(FSpool.get());
-  quint32 count = 0;
-  in >> count;
-  std::vector<GridObject> objects(count);
-  for (GridObject& o : objects) Read(in, o);
-  if (in.status() != QDataStream::Ok)
+  FPageBytes.resize(entry.size);
+  if (!FSpool->seek(entry.offset) || FSpool->read(FPageBytes.data(), entry.size) != entry.size)
     throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-  return objects;
+  return ReadObjects(FPageBytes);
 }
 
 void PagedGrid::Finish(GridSink& sink) {

@@ -65,6 +65,7 @@ private:
   struct PageEntry {
     int page;
     qint64 offset;
+    qsizetype size;  // bytes in the spool
     int rows;
   };
   struct Sheet {
@@ -79,6 +80,7 @@ private:
   GridOptions FOptions;
   SheetRules FRules;
   std::unique_ptr<QTemporaryFile> FSpool;
+  QByteArray FPageBytes;  // one page's spooled form, kept for its capacity
   std::vector<PageEntry> FPages;
   std::vector<Sheet> FSheets;
   Sheet FOpen{0, 0, 0, {}};

@@ -122,6 +122,27 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   return page;
 }
 
+// The class a source object's kept text names and the attribute text after it, in the
+// serializer's UTF-8 form: every record of the object is read as this text followed by its own.
+struct TfrxPreviewPages::RecordBase {
+  const TfrxClassInfo* Class = nullptr;
+  QByteArray Attributes;
+};
+
+const TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(const TfrxComponent& source,
+                                                                    RecordBases& bases) const {
+  if (auto found = bases.find(&source); found != bases.end()) return found->second;
+  const TfrxSourceLinks::Link* link = FLinks.Find(&source);
+  const QString kept =
+      (link && !link->KeptText.isEmpty() ? link->KeptText : source.ClassName()).trimmed();
+  const qsizetype blank = kept.indexOf(u' ');
+  const QString className = blank < 0 ? kept : kept.left(blank);
+  const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+  if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  RecordBase base{cls, blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()};
+  return bases.emplace(&source, std::move(base)).first->second;
+}
+
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
                                       TfrxXMLSerializer& reader) {
   // Walked with an explicit stack: records of a damaged file may nest deeper than the call stack.
@@ -130,6 +151,7 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     int Next;
     TfrxComponent* Parent;
   };
+  RecordBases bases;
   std::vector<Level> levels{{&item, 0, &parent}};
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -138,26 +160,22 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
       continue;
     }
     const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
-    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader);
+    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, bases);
     if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
   }
 }
 
 TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
-                                               TfrxXMLSerializer& reader) {
+                                               TfrxXMLSerializer& reader, RecordBases& bases) {
   const QString name = record.Name();
   TfrxComponent* source = FDictionary.GetObject(name);
-  QString text;
-  if (source) {
-    const TfrxSourceLinks::Link* link = FLinks.Find(source);
-    text = link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName();
-  } else {
-    text = name;
-  }
-  text += u' ';
-  text += record.Text();
-  TfrxComponent* obj = reader.ReadComponentStr(&parent, text, true);
-  if (!obj || !source) return obj;
+  // A record without a source object names its class and holds all of its attributes.
+  if (!source) return reader.ReadComponentStr(&parent, name + u' ' + record.Text(), true);
+  const RecordBase& base = BaseOfRecords(*source, bases);
+  const std::string_view baseText(base.Attributes.constData(),
+                                  static_cast<std::size_t>(base.Attributes.size()));
+  TfrxComponent* obj =
+      reader.ReadComponentUtf8(&parent, *base.Class, {baseText, record.TextUtf8()}, true);
   obj->SetName(source->Name());
   if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
     auto* picture = static_cast<TfrxPictureView*>(obj);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -213,9 +214,15 @@ private:
   std::unique_ptr<TfrxReportPage> BuildPage(TfrxXMLItem* item);
   // Rebuilds the records below `item` as children of `parent`, recursively.
   void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
+  // What the records of one source object start from, by source object.
+  struct RecordBase;
+  using RecordBases = std::unordered_map<const TfrxComponent*, RecordBase>;
+  // The source object's record base, found in `bases` or added to it; raises EClassNotFound when
+  // its kept text names no creatable component class.
+  const RecordBase& BaseOfRecords(const TfrxComponent& source, RecordBases& bases) const;
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
   TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
-                               TfrxXMLSerializer& reader);
+                               TfrxXMLSerializer& reader, RecordBases& bases);
   void EvictFromCache();
   // Writes a page into an item in the stored-whole form.
   static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);

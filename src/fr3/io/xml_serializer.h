@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,12 @@ public:
   // Creates one component owned by Root (which must be given) from such a text; none for a blank
   // text; raises EClassNotFound for an unregistered class.
   TfrxComponent* ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup = false);
+  // As ReadComponentStr for a component of the creatable component class `cls` whose attribute
+  // text is the pieces `texts` one after another, in the UTF-8 form the document keeps: for
+  // readers that hold the pieces apart and must not pay for joining and converting them.
+  TfrxComponent* ReadComponentUtf8(TfrxComponent* Root, const TfrxClassInfo& cls,
+                                   std::initializer_list<std::string_view> texts,
+                                   bool DontFixup = false);
   // "<", WriteComponentStr in UTF-8, "/>" straight into Stream.
   void WriteComponent(TfrxComponent* c);
   // Reads one element from Stream (children skipped) and creates its component as ReadComponentStr.

@@ -360,11 +360,22 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
   const QString className = blank < 0 ? trimmed : trimmed.left(blank);
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  const QByteArray attributes = blank < 0 ? QByteArray() : trimmed.mid(blank + 1).toUtf8();
+  return ReadComponentUtf8(
+      Root, *cls, {std::string_view(attributes.constData(), std::size_t(attributes.size()))},
+      DontFixup);
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentUtf8(TfrxComponent* Root, const TfrxClassInfo& cls,
+                                                    std::initializer_list<std::string_view> texts,
+                                                    bool DontFixup) {
+  assert(Root && "the new component needs an owner");
+  FOwner = Root;
   TfrxComponent* c = Root->Add(
-      std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+      std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls.Create().release())));
   FPropData->BeginReferences(*this, Root);
   c->SetIsLoading(true);
-  if (blank >= 0) XMLToObj(trimmed.mid(blank + 1), c);
+  for (const std::string_view text : texts) XMLToObj(text, c);
   if (DontFixup) {
     FPropData->EndReferences(*this, false);
     ClearFixups();
@@ -372,7 +383,7 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
     ResolveFixups();
   }
   c->SetIsLoading(false);
-  if (!cls->HasFlag(frxReportClass)) c->Loaded();
+  if (!cls.HasFlag(frxReportClass)) c->Loaded();
   return c;
 }
 

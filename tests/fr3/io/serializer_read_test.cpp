@@ -461,6 +461,16 @@ TEST(SerializerRead, SingleComponents) {
     EXPECT_EQ(e.Message(), QStringLiteral("Class TfrxNothing not found"));
   }
 
+  // Pieces read in order: a later piece's value wins, as in one joined text.
+  auto* pieces = static_cast<TfrxMemoView*>(reader.ReadComponentUtf8(
+      r.Band, TfrxMemoView::StaticClass(),
+      {"Left=\"3\" Text=\"Base\" Width=\"50\"", "", "Text=\"Own &#38; more\" Top=\"7\""}));
+  ASSERT_NE(pieces, nullptr);
+  EXPECT_EQ(pieces->Parent(), r.Band);
+  EXPECT_EQ((std::vector<double>{pieces->Left(), pieces->Top(), pieces->Width()}),
+            (std::vector<double>{3, 7, 50}));
+  EXPECT_EQ(pieces->Text(), QStringLiteral("Own & more"));
+
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadWrite);

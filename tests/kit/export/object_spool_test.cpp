@@ -44,8 +44,15 @@ TEST(ObjectSpool, ObjectsComeBackAsTheyWent) {
   transparent.style.fill.reset();
   transparent.text.clear();
   transparent.picture.clear();
+  // Pages repeat styles: objects of one style share its entry and keep their own members.
+  GridObject sameStyle = GridObject{};
+  sameStyle.text = QStringLiteral("другой");
+  sameStyle.rect = QRectF(5, 6, 7, 8);
   const std::vector<std::vector<GridObject>> pages = {
-      {}, {GridObject{}}, {Everything(), transparent, GridObject{}}};
+      {},
+      {GridObject{}},
+      {Everything(), transparent, GridObject{}},
+      {Everything(), GridObject{}, transparent, sameStyle, Everything(), GridObject{}}};
   for (const std::vector<GridObject>& page : pages) {
     QByteArray bytes;
     AppendObjects(page, bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/exception.h"
+#include "fr3/io/prop_lookup_cache.h"
 #include "fr3/io/text_convert.h"  // StrToFloatAnySeparator
 #include "fr3/model/class_info.h"
 
@@ -153,6 +154,7 @@ private:
   std::unique_ptr<SharedTexts> FSharedTexts;  // while ReadRootComponent runs
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
+  PropLookupCache FProps;  // the properties attributes named, for reading
 };
 
 // The text a reference to `component` is written as, seen from `Owner`: its Name when it has no

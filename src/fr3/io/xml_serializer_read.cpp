@@ -142,7 +142,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
   for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
-    const TfrxPropInfo* prop = obj->ClassInfo().FindProp(name.substr(0, dot));
+    const TfrxPropInfo* prop = FProps.Find(obj->ClassInfo(), name.substr(0, dot));
     if (!prop || prop->Kind != TfrxPropKind::SubObject) break;
     TfrxPersistent* sub = prop->GetObj(*obj);
     if (!sub) return;
@@ -188,7 +188,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
 
 void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
                                      std::string_view value) {
-  const TfrxPropInfo* prop = obj.ClassInfo().FindProp(name);
+  const TfrxPropInfo* prop = FProps.Find(obj.ClassInfo(), name);
   if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
     obj.KeepAttribute(name, value);
     return;

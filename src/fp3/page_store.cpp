@@ -122,25 +122,33 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   return page;
 }
 
-// The class a source object's kept text names and the attribute text after it, in the
-// serializer's UTF-8 form: every record of the object is read as this text followed by its own.
+// The source object a record name stands for, the class its kept text names and the attribute
+// text after it, in the serializer's UTF-8 form: every record of the name is read as this text
+// followed by its own. Without a source object the record names its class and holds all of its
+// attributes.
 struct TfrxPreviewPages::RecordBase {
+  TfrxComponent* Source = nullptr;
   const TfrxClassInfo* Class = nullptr;
   QByteArray Attributes;
 };
 
-const TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(const TfrxComponent& source,
+const TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
                                                                     RecordBases& bases) const {
-  if (auto found = bases.find(&source); found != bases.end()) return found->second;
-  const TfrxSourceLinks::Link* link = FLinks.Find(&source);
-  const QString kept =
-      (link && !link->KeptText.isEmpty() ? link->KeptText : source.ClassName()).trimmed();
-  const qsizetype blank = kept.indexOf(u' ');
-  const QString className = blank < 0 ? kept : kept.left(blank);
-  const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
-  if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
-  RecordBase base{cls, blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()};
-  return bases.emplace(&source, std::move(base)).first->second;
+  std::string key(recordName);
+  if (auto found = bases.find(key); found != bases.end()) return found->second;
+  TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
+  RecordBase base;
+  if (source) {
+    const TfrxSourceLinks::Link* link = FLinks.Find(source);
+    const QString kept =
+        (link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName()).trimmed();
+    const qsizetype blank = kept.indexOf(u' ');
+    const QString className = blank < 0 ? kept : kept.left(blank);
+    const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+    if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+    base = RecordBase{source, cls, blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()};
+  }
+  return bases.emplace(std::move(key), std::move(base)).first->second;
 }
 
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
@@ -167,11 +175,9 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
 
 TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
                                                TfrxXMLSerializer& reader, RecordBases& bases) {
-  const QString name = record.Name();
-  TfrxComponent* source = FDictionary.GetObject(name);
-  // A record without a source object names its class and holds all of its attributes.
-  if (!source) return reader.ReadComponentStr(&parent, name + u' ' + record.Text(), true);
-  const RecordBase& base = BaseOfRecords(*source, bases);
+  const RecordBase& base = BaseOfRecords(record.NameUtf8(), bases);
+  TfrxComponent* source = base.Source;
+  if (!source) return reader.ReadComponentStr(&parent, record.Name() + u' ' + record.Text(), true);
   const std::string_view baseText(base.Attributes.constData(),
                                   static_cast<std::size_t>(base.Attributes.size()));
   TfrxComponent* obj =

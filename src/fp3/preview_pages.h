@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -214,12 +216,12 @@ private:
   std::unique_ptr<TfrxReportPage> BuildPage(TfrxXMLItem* item);
   // Rebuilds the records below `item` as children of `parent`, recursively.
   void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
-  // What the records of one source object start from, by source object.
+  // What the records of one name start from, by record name (UTF-8).
   struct RecordBase;
-  using RecordBases = std::unordered_map<const TfrxComponent*, RecordBase>;
-  // The source object's record base, found in `bases` or added to it; raises EClassNotFound when
-  // its kept text names no creatable component class.
-  const RecordBase& BaseOfRecords(const TfrxComponent& source, RecordBases& bases) const;
+  using RecordBases = std::unordered_map<std::string, RecordBase>;
+  // The record base of a record name, found in `bases` or added to it; raises EClassNotFound when
+  // the kept text of the name's source object names no creatable component class.
+  const RecordBase& BaseOfRecords(std::string_view recordName, RecordBases& bases) const;
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
   TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
                                TfrxXMLSerializer& reader, RecordBases& bases);

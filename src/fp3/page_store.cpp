@@ -35,6 +35,16 @@ int MillimetresToPixels(double millimetres) {
 
 }  // namespace
 
+// The source object a record name stands for, the class its kept text names and the attribute
+// text after it, prepared for reading: every record of the name is read as this text followed by
+// its own. Without a source object the record names its class and holds all of its
+// attributes.
+struct TfrxPreviewPages::RecordBase {
+  TfrxComponent* Source = nullptr;
+  const TfrxClassInfo* Class = nullptr;
+  TfrxPreparedAttributes Attributes{QByteArray()};
+};
+
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->InheritsFrom(TfrxReportPage::StaticClass()) || !cls->CanCreate())
@@ -58,6 +68,7 @@ int TfrxPreviewPages::PagesInCacheOption() const { return FReport.PreviewOptions
 
 void TfrxPreviewPages::Clear() {
   ClearPageCache();
+  ForgetRecordBases();
   FLinks.Clear();
   FSourcePages.clear();
   FXMLDoc.Clear();
@@ -122,18 +133,10 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   return page;
 }
 
-// The source object a record name stands for, the class its kept text names and the attribute
-// text after it, in the serializer's UTF-8 form: every record of the name is read as this text
-// followed by its own. Without a source object the record names its class and holds all of its
-// attributes.
-struct TfrxPreviewPages::RecordBase {
-  TfrxComponent* Source = nullptr;
-  const TfrxClassInfo* Class = nullptr;
-  QByteArray Attributes;
-};
+void TfrxPreviewPages::ForgetRecordBases() { FRecordBases.reset(); }
 
-const TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
-                                                                    RecordBases& bases) const {
+TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
+                                                              RecordBases& bases) const {
   std::string key(recordName);
   if (auto found = bases.find(key); found != bases.end()) return found->second;
   TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
@@ -146,7 +149,9 @@ const TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_
     const QString className = blank < 0 ? kept : kept.left(blank);
     const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
     if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
-    base = RecordBase{source, cls, blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()};
+    base =
+        RecordBase{source, cls,
+                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())};
   }
   return bases.emplace(std::move(key), std::move(base)).first->second;
 }
@@ -159,7 +164,7 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     int Next;
     TfrxComponent* Parent;
   };
-  RecordBases bases;
+  if (!FRecordBases) FRecordBases = std::make_unique<RecordBases>();
   std::vector<Level> levels{{&item, 0, &parent}};
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -168,20 +173,18 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
       continue;
     }
     const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
-    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, bases);
+    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, *FRecordBases);
     if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
   }
 }
 
 TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
                                                TfrxXMLSerializer& reader, RecordBases& bases) {
-  const RecordBase& base = BaseOfRecords(record.NameUtf8(), bases);
+  RecordBase& base = BaseOfRecords(record.NameUtf8(), bases);
   TfrxComponent* source = base.Source;
   if (!source) return reader.ReadComponentStr(&parent, record.Name() + u' ' + record.Text(), true);
-  const std::string_view baseText(base.Attributes.constData(),
-                                  static_cast<std::size_t>(base.Attributes.size()));
   TfrxComponent* obj =
-      reader.ReadComponentUtf8(&parent, *base.Class, {baseText, record.TextUtf8()}, true);
+      reader.ReadComponentUtf8(&parent, *base.Class, &base.Attributes, record.TextUtf8(), true);
   obj->SetName(source->Name());
   if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
     auto* picture = static_cast<TfrxPictureView*>(obj);

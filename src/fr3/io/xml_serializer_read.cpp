@@ -152,6 +152,13 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
     name.remove_prefix(dot + 1);
   }
   const TfrxClassInfo& cls = obj->ClassInfo();
+  const auto setText = [&](TfrxPersistent& textObject, QString text) {
+    static_cast<TfrxCustomMemoView&>(textObject).SetText(text);
+    if (step) {
+      step->Done = Action::Text;
+      step->Text = std::move(text);
+    }
+  };
 
   if (name.size() == 1 && cls.IsComponent()) {
     auto& c = static_cast<TfrxComponent&>(*obj);
@@ -171,12 +178,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       case 'x':
       case 'u':
         if (cls.HasFlag(frxTextObjectClass)) {
-          QString text = SharedText(value, name[0] == 'u');
-          static_cast<TfrxCustomMemoView&>(c).SetText(text);
-          if (step) {
-            step->Done = Action::Text;
-            step->Text = std::move(text);
-          }
+          setText(c, SharedText(value, name[0] == 'u'));
           return;
         }
         break;
@@ -189,12 +191,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       return;
     }
     if (cls.HasFlag(frxTextObjectClass)) {
-      QString text = SharedText(value, true);
-      static_cast<TfrxCustomMemoView&>(*obj).SetText(text);
-      if (step) {
-        step->Done = Action::Text;
-        step->Text = std::move(text);
-      }
+      setText(*obj, SharedText(value, true));
       return;
     }
   }

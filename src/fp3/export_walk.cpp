@@ -18,6 +18,7 @@
 #include <exception>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace zarvel {
 
@@ -335,7 +336,10 @@ void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage&
 void TfrxExportWalk::ExportOne(TfrxCustomExportFilter& filter, TfrxComponent& obj) {
   if (filter.DataOnly() && !(obj.Parent() && IsClass(*obj.Parent(), "TfrxDataBand"))) return;
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&obj)) {
-    if (memo->Highlight().Active()) memo->Font().Assign(memo->Highlight().Font());
+    // Read through the constant view: asking the object for its highlight to change would make
+    // one for every text object.
+    const TfrxHighlight& highlight = std::as_const(*memo).Highlight();
+    if (highlight.Active()) memo->Font().Assign(highlight.Font());
     memo->SetText(ExpandPageMacros(memo->Text(), FPageCount));
     if (OrdProp(*memo, "AutoWidth") != 0) FitAutoWidth(*memo);
   }

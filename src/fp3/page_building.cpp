@@ -72,6 +72,7 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::CloneObject(TfrxComponent& obj)
 
 void TfrxPreviewPages::RegisterSourceObject(TfrxComponent& templateObj, TfrxComponent& sourceObj,
                                             const QString& aliasBase, int sourcePageIndex) {
+  ForgetRecordBases();
   FLinks.Get(&templateObj).Original = &sourceObj;
   TfrxSourceLinks::Link& link = FLinks.Get(&sourceObj);
   link.Original = &templateObj;

@@ -35,6 +35,16 @@ int MillimetresToPixels(double millimetres) {
 
 }  // namespace
 
+// The source object a record name stands for, the class its kept text names and the attribute
+// text after it, prepared for reading: every record of the name is read as this text followed by
+// its own. Without a source object the record names its class and holds all of its
+// attributes.
+struct TfrxPreviewPages::RecordBase {
+  TfrxComponent* Source = nullptr;
+  const TfrxClassInfo* Class = nullptr;
+  TfrxPreparedAttributes Attributes{QByteArray()};
+};
+
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->InheritsFrom(TfrxReportPage::StaticClass()) || !cls->CanCreate())
@@ -58,6 +68,7 @@ int TfrxPreviewPages::PagesInCacheOption() const { return FReport.PreviewOptions
 
 void TfrxPreviewPages::Clear() {
   ClearPageCache();
+  ForgetRecordBases();
   FLinks.Clear();
   FSourcePages.clear();
   FXMLDoc.Clear();
@@ -122,6 +133,29 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   return page;
 }
 
+void TfrxPreviewPages::ForgetRecordBases() { FRecordBases.reset(); }
+
+TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
+                                                              RecordBases& bases) const {
+  std::string key(recordName);
+  if (auto found = bases.find(key); found != bases.end()) return found->second;
+  TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
+  RecordBase base;
+  if (source) {
+    const TfrxSourceLinks::Link* link = FLinks.Find(source);
+    const QString kept =
+        (link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName()).trimmed();
+    const qsizetype blank = kept.indexOf(u' ');
+    const QString className = blank < 0 ? kept : kept.left(blank);
+    const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+    if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+    base =
+        RecordBase{source, cls,
+                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())};
+  }
+  return bases.emplace(std::move(key), std::move(base)).first->second;
+}
+
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
                                       TfrxXMLSerializer& reader) {
   // Walked with an explicit stack: records of a damaged file may nest deeper than the call stack.
@@ -130,6 +164,7 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     int Next;
     TfrxComponent* Parent;
   };
+  if (!FRecordBases) FRecordBases = std::make_unique<RecordBases>();
   std::vector<Level> levels{{&item, 0, &parent}};
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -138,26 +173,18 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
       continue;
     }
     const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
-    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader);
+    TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, *FRecordBases);
     if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
   }
 }
 
 TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
-                                               TfrxXMLSerializer& reader) {
-  const QString name = record.Name();
-  TfrxComponent* source = FDictionary.GetObject(name);
-  QString text;
-  if (source) {
-    const TfrxSourceLinks::Link* link = FLinks.Find(source);
-    text = link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName();
-  } else {
-    text = name;
-  }
-  text += u' ';
-  text += record.Text();
-  TfrxComponent* obj = reader.ReadComponentStr(&parent, text, true);
-  if (!obj || !source) return obj;
+                                               TfrxXMLSerializer& reader, RecordBases& bases) {
+  RecordBase& base = BaseOfRecords(record.NameUtf8(), bases);
+  TfrxComponent* source = base.Source;
+  if (!source) return reader.ReadComponentStr(&parent, record.Name() + u' ' + record.Text(), true);
+  TfrxComponent* obj =
+      reader.ReadComponentUtf8(&parent, *base.Class, &base.Attributes, record.TextUtf8(), true);
   obj->SetName(source->Name());
   if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
     auto* picture = static_cast<TfrxPictureView*>(obj);

@@ -15,6 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -213,9 +216,19 @@ private:
   std::unique_ptr<TfrxReportPage> BuildPage(TfrxXMLItem* item);
   // Rebuilds the records below `item` as children of `parent`, recursively.
   void RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent, TfrxXMLSerializer& reader);
+  // What the records of one name start from, by record name (UTF-8); kept from page to page
+  // until the dictionary or the source objects change.
+  struct RecordBase;
+  using RecordBases = std::unordered_map<std::string, RecordBase>;
+  // The record base of a record name, found in `bases` or added to it; raises EClassNotFound when
+  // the kept text of the name's source object names no creatable component class.
+  RecordBase& BaseOfRecords(std::string_view recordName, RecordBases& bases) const;
+  // Drops the record bases: what records start from changes with the dictionary and the kept
+  // texts of source objects.
+  void ForgetRecordBases();
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
   TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
-                               TfrxXMLSerializer& reader);
+                               TfrxXMLSerializer& reader, RecordBases& bases);
   void EvictFromCache();
   // Writes a page into an item in the stored-whole form.
   static void WriteWholePage(TfrxReportPage& page, TfrxXMLItem& item);
@@ -250,6 +263,7 @@ private:
   std::unique_ptr<TfrxXMLSerializer> FWriter;  // for record texts, made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   PageCache FPageCache;
+  std::unique_ptr<RecordBases> FRecordBases;  // made on first use
 
   TfrxAddPageAction FAddPageAction = TfrxAddPageAction::apWriteOver;
   int FCurPage = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/exception.h"
+#include "fr3/io/prepared_attributes.h"
 #include "fr3/io/text_convert.h"  // StrToFloatAnySeparator
 #include "fr3/model/class_info.h"
 
@@ -86,6 +87,13 @@ public:
   // Creates one component owned by Root (which must be given) from such a text; none for a blank
   // text; raises EClassNotFound for an unregistered class.
   TfrxComponent* ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup = false);
+  // As ReadComponentStr for a component of the creatable component class `cls` whose attribute
+  // text is `base` (when given) followed by `text`, in the UTF-8 form the document keeps: for
+  // readers that read many objects on one shared base and must not pay for joining, converting
+  // and reading it again each time.
+  TfrxComponent* ReadComponentUtf8(TfrxComponent* Root, const TfrxClassInfo& cls,
+                                   TfrxPreparedAttributes* base, std::string_view text,
+                                   bool DontFixup = false);
   // "<", WriteComponentStr in UTF-8, "/>" straight into Stream.
   void WriteComponent(TfrxComponent* c);
   // Reads one element from Stream (children skipped) and creates its component as ReadComponentStr.
@@ -122,8 +130,17 @@ private:
   void AppendObj(QString& out, TfrxPersistent& obj, QStringView add, TfrxPersistent* ancestor);
   void AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop, QStringView add,
                   TfrxPersistent* ancestor);
-  void ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value);
-  void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value);
+  using PreparedStep = TfrxPreparedAttributes::Step;
+  // Reads one attribute into the object; notes in `step`, when given, the plain assignment it
+  // made (see TfrxPreparedAttributes).
+  void ApplyAttribute(TfrxPersistent& target, std::string_view name, std::string_view value,
+                      PreparedStep* step = nullptr);
+  void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value,
+                    PreparedStep* step);
+  void ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPersistent& obj);
+  // Makes the noted assignment again; false, having done nothing but walk sub-objects, when the
+  // object's sub-objects are not those the note was made on.
+  static bool Replay(const PreparedStep& step, TfrxPersistent& target);
   // One component into one element, without its children.
   void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);

@@ -182,7 +182,8 @@ void TfrxXMLSerializer::XMLToObj(std::string_view utf8, TfrxPersistent* Obj) {
 }
 
 void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view name,
-                                       std::string_view value) {
+                                       std::string_view value, PreparedStep* step) {
+  using Action = TfrxPreparedAttributes::Action;
   // Dotted names walk owned sub-objects; a part that names none ends the walk and the rest,
   // dots included, is taken as the property name, which then matches nothing.
   TfrxPersistent* obj = &target;
@@ -192,21 +193,37 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
     TfrxPersistent* sub = prop->GetObj(*obj);
     if (!sub) return;
     obj = sub;
+    if (step) step->Path.emplace_back(prop, &sub->ClassInfo());
     name.remove_prefix(dot + 1);
   }
   const TfrxClassInfo& cls = obj->ClassInfo();
+  const auto setText = [&](TfrxPersistent& textObject, QString text) {
+    static_cast<TfrxCustomMemoView&>(textObject).SetText(text);
+    if (step) {
+      step->Done = Action::Text;
+      step->Text = std::move(text);
+    }
+  };
 
   if (name.size() == 1 && cls.IsComponent()) {
     auto& c = static_cast<TfrxComponent&>(*obj);
+    const auto geometry = [&](Action action, void (TfrxComponent::*set)(double)) {
+      const double number = StrToFloatAnySeparator(value);
+      (c.*set)(number);
+      if (step) {
+        step->Done = action;
+        step->Float = number;
+      }
+    };
     switch (name[0]) {
-      case 'l': c.SetLeft(StrToFloatAnySeparator(value)); return;
-      case 't': c.SetTop(StrToFloatAnySeparator(value)); return;
-      case 'w': c.SetWidth(StrToFloatAnySeparator(value)); return;
-      case 'h': c.SetHeight(StrToFloatAnySeparator(value)); return;
+      case 'l': return geometry(Action::Left, &TfrxComponent::SetLeft);
+      case 't': return geometry(Action::Top, &TfrxComponent::SetTop);
+      case 'w': return geometry(Action::Width, &TfrxComponent::SetWidth);
+      case 'h': return geometry(Action::Height, &TfrxComponent::SetHeight);
       case 'x':
       case 'u':
         if (cls.HasFlag(frxTextObjectClass)) {
-          static_cast<TfrxCustomMemoView&>(c).SetText(SharedText(value, name[0] == 'u'));
+          setText(c, SharedText(value, name[0] == 'u'));
           return;
         }
         break;
@@ -219,7 +236,7 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
       return;
     }
     if (cls.HasFlag(frxTextObjectClass)) {
-      static_cast<TfrxCustomMemoView&>(*obj).SetText(SharedText(value, true));
+      setText(*obj, SharedText(value, true));
       return;
     }
   }
@@ -227,57 +244,127 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
     FPropData->ReadPropData(*this, *obj, value);
     return;
   }
-  if (cls.HasFlag(frxReportClass) && EqualsAsciiIgnoringCase(name, "Name")) return;
-  ApplyGeneral(*obj, name, value);
+  if (cls.HasFlag(frxReportClass) && EqualsAsciiIgnoringCase(name, "Name")) {
+    if (step) step->Done = Action::Nothing;
+    return;
+  }
+  ApplyGeneral(*obj, name, value, step);
 }
 
 void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
-                                     std::string_view value) {
+                                     std::string_view value, PreparedStep* step) {
+  using Action = TfrxPreparedAttributes::Action;
   const TfrxPropInfo* prop = FindProp(obj.ClassInfo(), name);
   if (!prop && obj.ClassInfo().HasFlag(frxKeepsUnknownAttributes)) {
     obj.KeepAttribute(name, value);
     return;
   }
-  if (!prop || !prop->HasSetter()) return;
+  const auto note = [&](Action action) {
+    if (!step) return;
+    step->Done = action;
+    step->Prop = prop;
+  };
+  if (!prop || !prop->HasSetter()) return note(Action::Nothing);
+  const auto setOrd = [&](std::int64_t ordinal) {
+    prop->SetOrd(obj, ordinal);
+    note(Action::Ord);
+    if (step) step->Ord = ordinal;
+  };
   switch (prop->Kind) {
     case TfrxPropKind::Integer:
     case TfrxPropKind::Char:
-    case TfrxPropKind::WChar: prop->SetOrd(obj, StrToInt(value)); return;
+    case TfrxPropKind::WChar: return setOrd(StrToInt(value));
     case TfrxPropKind::Set:
-      prop->SetOrd(obj, static_cast<std::uint32_t>(StrToInt(value)) & prop->EnumType->FullMask());
-      return;
-    case TfrxPropKind::Int64: prop->SetOrd(obj, StrToInt64(value)); return;
+      return setOrd(static_cast<std::uint32_t>(StrToInt(value)) & prop->EnumType->FullMask());
+    case TfrxPropKind::Int64: return setOrd(StrToInt64(value));
     case TfrxPropKind::Enumeration: {
       const std::optional<std::int32_t> number = TryStrToInt(value);
       const std::int64_t ordinal = number ? *number : prop->EnumType->Find(value);
       if (!prop->EnumType->IsValid(ordinal))
         throw EConvertError(QStringLiteral("Invalid property value \"%1\" for %2")
                                 .arg(FromUtf8(value), QString::fromLatin1(prop->Name.c_str())));
-      prop->SetOrd(obj, ordinal);
+      return setOrd(ordinal);
+    }
+    case TfrxPropKind::Float: {
+      const double number = StrToFloatAnySeparator(value);
+      prop->SetFloat(obj, number);
+      note(Action::Float);
+      if (step) step->Float = number;
       return;
     }
-    case TfrxPropKind::Float: prop->SetFloat(obj, StrToFloatAnySeparator(value)); return;
-    case TfrxPropKind::String:
+    case TfrxPropKind::String: {
       // Component names are unique: sharing them would only cost.
+      QString text;
       if (!obj.ClassInfo().IsComponent() || !EqualBytes(name, "Name"))
-        prop->SetStr(obj, SharedText(value, false));
+        text = SharedText(value, false);
       else if (value.data() == FElementName.Raw.data() && value.size() == FElementName.Raw.size())
-        prop->SetStr(obj, FElementName.Text);
+        text = FElementName.Text;
       else
-        prop->SetStr(obj, Unescape(value));
+        text = Unescape(value);
+      prop->SetStr(obj, text);
+      note(Action::String);
+      if (step) step->Text = std::move(text);
       return;
+    }
     case TfrxPropKind::Variant: prop->SetVar(obj, QVariant(Unescape(value))); return;
     case TfrxPropKind::Reference:
       FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});
       return;
     case TfrxPropKind::SubObject:
-    case TfrxPropKind::Method: return;
+    case TfrxPropKind::Method: return note(Action::Nothing);
   }
 }
 
 const TfrxPropInfo* TfrxXMLSerializer::FindProp(const TfrxClassInfo& cls, std::string_view name) {
   if (!FPropLookup) FPropLookup = std::make_unique<PropLookupCache>();
   return FPropLookup->Find(cls, name);
+}
+
+TfrxPreparedAttributes::TfrxPreparedAttributes(QByteArray utf8) : FText(std::move(utf8)) {
+  ScanAttributes(std::string_view(FText.constData(), static_cast<std::size_t>(FText.size())),
+                 [this](const RawAttribute& a) {
+                   FSteps.push_back(Step{a.Name, a.Value});
+                   return true;
+                 });
+}
+
+void TfrxXMLSerializer::ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPersistent& obj) {
+  // Notes are made on the first object only: a failed attribute stays to be read anew.
+  const bool first = !attributes.FClass;
+  if (first) attributes.FClass = &obj.ClassInfo();
+  const bool replay = !first && attributes.FClass == &obj.ClassInfo();
+  for (PreparedStep& step : attributes.FSteps) {
+    try {
+      if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown && Replay(step, obj))
+        continue;
+      ApplyAttribute(obj, step.Name, step.Value, first ? &step : nullptr);
+    } catch (const Exception& e) {
+      step.Done = TfrxPreparedAttributes::Action::Unknown;
+      AddError(e.Message());
+    }
+  }
+}
+
+bool TfrxXMLSerializer::Replay(const PreparedStep& step, TfrxPersistent& target) {
+  using Action = TfrxPreparedAttributes::Action;
+  TfrxPersistent* obj = &target;
+  for (const auto& [prop, cls] : step.Path) {
+    obj = prop->GetObj(*obj);
+    if (!obj || &obj->ClassInfo() != cls) return false;
+  }
+  switch (step.Done) {
+    case Action::Unknown: return false;
+    case Action::Nothing: break;
+    case Action::Left: static_cast<TfrxComponent&>(*obj).SetLeft(step.Float); break;
+    case Action::Top: static_cast<TfrxComponent&>(*obj).SetTop(step.Float); break;
+    case Action::Width: static_cast<TfrxComponent&>(*obj).SetWidth(step.Float); break;
+    case Action::Height: static_cast<TfrxComponent&>(*obj).SetHeight(step.Float); break;
+    case Action::Text: static_cast<TfrxCustomMemoView&>(*obj).SetText(step.Text); break;
+    case Action::Ord: step.Prop->SetOrd(*obj, step.Ord); break;
+    case Action::Float: step.Prop->SetFloat(*obj, step.Float); break;
+    case Action::String: step.Prop->SetStr(*obj, step.Text); break;
+  }
+  return true;
 }
 
 TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {
@@ -427,11 +514,24 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
   const QString className = blank < 0 ? trimmed : trimmed.left(blank);
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  const QByteArray attributes = blank < 0 ? QByteArray() : trimmed.mid(blank + 1).toUtf8();
+  return ReadComponentUtf8(
+      Root, *cls, nullptr,
+      std::string_view(attributes.constData(), static_cast<std::size_t>(attributes.size())),
+      DontFixup);
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentUtf8(TfrxComponent* Root, const TfrxClassInfo& cls,
+                                                    TfrxPreparedAttributes* base,
+                                                    std::string_view text, bool DontFixup) {
+  assert(Root && "the new component needs an owner");
+  FOwner = Root;
   TfrxComponent* c = Root->Add(
-      std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls->Create().release())));
+      std::unique_ptr<TfrxComponent>(static_cast<TfrxComponent*>(cls.Create().release())));
   FPropData->BeginReferences(*this, Root);
   c->SetIsLoading(true);
-  if (blank >= 0) XMLToObj(trimmed.mid(blank + 1), c);
+  if (base) ApplyPrepared(*base, *c);
+  XMLToObj(text, c);
   if (DontFixup) {
     FPropData->EndReferences(*this, false);
     ClearFixups();
@@ -439,7 +539,7 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
     ResolveFixups();
   }
   c->SetIsLoading(false);
-  if (!cls->HasFlag(frxReportClass)) c->Loaded();
+  if (!cls.HasFlag(frxReportClass)) c->Loaded();
   return c;
 }
 

@@ -461,6 +461,46 @@ TEST(SerializerRead, ConsumedElementsAreGone) {
   }
 }
 
+// A base read into many objects through the prepared form gives each the object that reading
+// the joined text gives: plain values replayed (geometry, sub-object values through dotted names,
+// enumerations by name, sets, colours, numbers, texts), references still resolved, an unknown
+// name ignored and a bad value reported, with each record's own attributes read after it.
+TEST(SerializerRead, PreparedBaseReadsAsTheJoinedText) {
+  // Each way reads into a report of its own: the repeated name clashes from the second object on.
+  SmallReport r, other;
+  const QByteArray base =
+      "Name=\"Cell\" Left=\"3\" Top=\"4\" Width=\"50\" Height=\"20\" Font.Name=\"Times\" "
+      "Font.Height=\"-15\" Font.Style=\"1\" Frame.Typ=\"5\" Frame.LeftLine.Width=\"2,5\" "
+      "HAlign=\"haRight\" Color=\"255\" GapX=\"1.5\" Text=\"Base &#38; text\" "
+      "FlowTo=\"Memo1\" Nothing=\"1\" VAlign=\"vaNowhere\"";
+  const std::vector<std::string> own = {"", "u=\"Own\" t=\"9\"", "Font.Name=\"Arial\" Left=\"7\""};
+  TfrxXMLSerializer prepared, joined;
+  TfrxPreparedAttributes attributes(base);
+  for (const std::string& text : own) {
+    SCOPED_TRACE(text);
+    auto* read = static_cast<TfrxMemoView*>(
+        prepared.ReadComponentUtf8(r.Band, TfrxMemoView::StaticClass(), &attributes, text));
+    auto* expected = static_cast<TfrxMemoView*>(joined.ReadComponentStr(
+        other.Band, QStringLiteral("TfrxMemoView ") + QString::fromUtf8(base) + u' ' +
+                        QString::fromStdString(text)));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(read->Parent(), r.Band);
+    EXPECT_EQ(read->FlowTo(), r.Memo);
+    EXPECT_EQ(expected->FlowTo(), other.Memo);
+    // Every stored property, each object written from its own report.
+    TfrxXMLSerializer writer, otherWriter;
+    writer.SetOwner(r.Report.get());
+    otherWriter.SetOwner(other.Report.get());
+    EXPECT_EQ(writer.WriteComponentStr(read).toStdString(),
+              otherWriter.WriteComponentStr(expected).toStdString());
+    EXPECT_EQ(prepared.Errors(), joined.Errors());
+    EXPECT_TRUE(prepared.Errors().contains(
+        QStringLiteral("Invalid property value \"vaNowhere\" for VAlign")));
+  }
+  EXPECT_TRUE(prepared.Errors().contains(QStringLiteral("A component named Cell already exists")));
+}
+
 // Single components: text form, stream form, unknown classes, deferred references.
 TEST(SerializerRead, SingleComponents) {
   SmallReport r;

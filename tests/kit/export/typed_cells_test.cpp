@@ -37,6 +37,17 @@ TEST(TypedCells, ShownTextBecomesTypedValue) {
       {{K::Text, "", "", ""}, "007", CellKind::Text, 0, ""},
       {{K::Text, "", "", ""}, "1e5", CellKind::Text, 0, ""},
       {{K::Text, "", "", ""}, "1.234.5", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, " 12 ", CellKind::Number, 12, ""},
+      {{K::Text, "", "", ""}, "0", CellKind::Number, 0, ""},
+      {{K::Text, "", "", ""}, "-0.75", CellKind::Number, -0.75, ""},
+      {{K::Text, "", "", ""}, "10.05", CellKind::Number, 10.05, ""},
+      {{K::Text, "", "", ""}, "-", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, "--1", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, "1.", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, ".5", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, "12a", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, "1 000", CellKind::Text, 0, ""},
+      {{K::Text, "", "", ""}, "١٢", CellKind::Text, 0, ""},
       {{K::Boolean, "", "", ""}, "1", CellKind::Text, 0, ""},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zarvel::grid {
@@ -111,11 +112,16 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   struct Placed {
     const GridObject* o;
     int top, bottom, left, right;
+    QStringList lines;  // the text wrapped to the box, found once for its height and its drawing
   };
   std::vector<Placed> placed;
   for (const GridObject* o : shown) {
-    Placed p{o, Nearest(edges, o->rect.top()), Nearest(edges, o->rect.bottom()),
-             colOf(o->rect.left()), colOf(o->rect.right())};
+    Placed p{o,
+             Nearest(edges, o->rect.top()),
+             Nearest(edges, o->rect.bottom()),
+             colOf(o->rect.left()),
+             colOf(o->rect.right()),
+             {}};
     if (p.bottom <= p.top) p.bottom = std::min(p.top + 1, edgeCount - 1);
     if (p.right <= p.left) p.right = p.left + 1;
     if (options.frames) {
@@ -123,13 +129,13 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
       if (HasHorizontal(o->style, false)) framed[p.bottom] = true;
     }
     const int inner = p.right - p.left - (options.frames ? 1 : 0);
-    const int lines =
-        o->text.isEmpty() ? 0 : static_cast<int>(WrapText(o->text, inner, o->style.wrap).size());
+    p.lines = WrapText(o->text, inner, o->style.wrap);
+    const int lines = o->text.isEmpty() ? 0 : static_cast<int>(p.lines.size());
     if (p.bottom == p.top + 1)
       needed[p.top] = std::max(needed[p.top], lines);
     else
       needed[p.top] = std::max(needed[p.top], lines > 0 ? 1 : 0);
-    placed.push_back(p);
+    placed.push_back(std::move(p));
   }
 
   // Lines of each edge (its frame line when it has one) and where each interval's text starts.
@@ -170,7 +176,7 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
     const int firstLine = textLine[p.top];
     const int lastLine =
         options.frames && framed[p.bottom] ? edgeLine[p.bottom] - 1 : edgeLine[p.bottom] - 1;
-    const QStringList lines = WrapText(p.o->text, inner, s.wrap);
+    const QStringList& lines = p.lines;
     const int room = std::max(1, lastLine - firstLine + 1);
     int start = firstLine;
     if (s.vAlign == VAlign::Bottom)

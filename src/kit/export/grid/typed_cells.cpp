@@ -109,6 +109,26 @@ std::vector<DateToken> DateTokens(const QString& f) {
 
 const QDate kSerialOrigin(1899, 12, 30);
 
+// Digits 0-9 only: other scripts' digits do not make a number a spreadsheet reads.
+qsizetype AsciiDigits(QStringView t, qsizetype from) {
+  qsizetype i = from;
+  while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') ++i;
+  return i - from;
+}
+
+// A plain decimal number: an optional minus, a whole part without leading zeros, and an optional
+// fraction after "." or ",". Checked by hand: every text cell of a report asks.
+bool IsPlainNumber(QStringView t) {
+  qsizetype i = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+  const qsizetype whole = AsciiDigits(t, i);
+  if (whole == 0 || (whole > 1 && t[i] == u'0')) return false;
+  i += whole;
+  if (i == t.size()) return true;
+  if (t[i] != u'.' && t[i] != u',') return false;
+  const qsizetype fraction = AsciiDigits(t, i + 1);
+  return fraction > 0 && i + 1 + fraction == t.size();
+}
+
 }  // namespace
 
 QString NumberFormatCode(const QString& formatStr) {
@@ -224,9 +244,9 @@ void TypeCell(GridObject& object, const DisplayFormat& format) {
       return;
     case DisplayFormat::Kind::Boolean: return;
     case DisplayFormat::Kind::Text: {
-      static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)([.,][0-9]+)?$"));
-      QString t = object.text.trimmed();
-      if (!plain.match(t).hasMatch()) return;
+      const QStringView shown = QStringView(object.text).trimmed();
+      if (!IsPlainNumber(shown)) return;
+      QString t = shown.toString();
       t.replace(QLatin1Char(','), QLatin1Char('.'));
       object.kind = CellKind::Number;
       object.number = t.toDouble();

@@ -1,0 +1,148 @@
+#include "kit/export/grid/object_spool.h"
+
+#include "base/exception.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace zarvel::grid {
+
+namespace {
+
+[[noreturn]] void CannotReadBack() {
+  throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+}
+
+class SpoolWriter {
+public:
+  explicit SpoolWriter(QByteArray& out) : FOut(out) {}
+
+  template <typename T>
+  void Put(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Append(&value, sizeof(T));
+  }
+  void Put(const QString& text) {
+    Put(static_cast<quint32>(text.size()));
+    Append(text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+  }
+  void Put(const QByteArray& bytes) {
+    Put(static_cast<quint32>(bytes.size()));
+    Append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  void Put(const BorderLine& line) {
+    Put(line.style);
+    Put(line.width);
+    Put(line.color);
+  }
+
+private:
+  // Growing the array by hand and copying is several times cheaper than its general insertion.
+  void Append(const void* data, std::size_t size) {
+    const qsizetype at = FOut.size();
+    FOut.resize(at + static_cast<qsizetype>(size));
+    std::memcpy(FOut.data() + at, data, size);
+  }
+  QByteArray& FOut;
+};
+
+class SpoolReader {
+public:
+  explicit SpoolReader(QByteArrayView bytes) : FBytes(bytes) {}
+
+  template <typename T>
+  void Get(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memcpy(&value, Take(sizeof(T)), sizeof(T));
+  }
+  void Get(QString& text) {
+    quint32 size = 0;
+    Get(size);
+    const char* units = Take(std::size_t{size} * sizeof(char16_t));
+    text = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
+    std::memcpy(text.data(), units, std::size_t{size} * sizeof(char16_t));
+  }
+  void Get(QByteArray& bytes) {
+    quint32 size = 0;
+    Get(size);
+    bytes = QByteArray(Take(size), static_cast<qsizetype>(size));
+  }
+  void Get(BorderLine& line) {
+    Get(line.style);
+    Get(line.width);
+    Get(line.color);
+  }
+  // A count of entries that take at least one byte each: a damaged count cannot reserve beyond
+  // the bytes there are.
+  std::size_t Count() {
+    quint32 count = 0;
+    Get(count);
+    if (static_cast<qsizetype>(count) > FBytes.size()) CannotReadBack();
+    return count;
+  }
+
+private:
+  const char* Take(std::size_t size) {
+    if (size > static_cast<std::size_t>(FBytes.size()) - FPos) CannotReadBack();
+    const char* at = FBytes.data() + FPos;
+    FPos += size;
+    return at;
+  }
+  QByteArrayView FBytes;
+  std::size_t FPos = 0;
+};
+
+// Every member of a style, and of an object but its style, in one order for writing and reading.
+template <typename Stream, typename Style>
+void StyleMembers(Stream& s, Style& st) {
+  s(st.fontName, st.fontSize, st.bold, st.italic, st.underline, st.strikeOut, st.fontColor);
+  s(st.fill, st.left, st.top, st.right, st.bottom, st.hAlign, st.vAlign, st.wrap, st.rotation);
+}
+
+template <typename Stream, typename Object>
+void ObjectMembers(Stream& s, Object& o) {
+  s(o.rect, o.kind, o.text, o.number, o.numberFormat, o.url, o.picture, o.line, o.stroke);
+}
+
+}  // namespace
+
+// The page's distinct styles come first (a page repeats a few styles over many objects), then
+// each object as the number of its style and its other members.
+void AppendObjects(std::span<const GridObject> objects, QByteArray& out) {
+  std::vector<const CellStyle*> styles;
+  std::vector<quint32> styleOf;
+  styleOf.reserve(objects.size());
+  for (const GridObject& o : objects) {
+    std::size_t i = 0;
+    while (i < styles.size() && !(*styles[i] == o.style)) ++i;
+    if (i == styles.size()) styles.push_back(&o.style);
+    styleOf.push_back(static_cast<quint32>(i));
+  }
+  SpoolWriter writer(out);
+  auto put = [&](const auto&... values) { (writer.Put(values), ...); };
+  writer.Put(static_cast<quint32>(styles.size()));
+  for (const CellStyle* style : styles) StyleMembers(put, *style);
+  writer.Put(static_cast<quint32>(objects.size()));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    writer.Put(styleOf[i]);
+    ObjectMembers(put, objects[i]);
+  }
+}
+
+std::vector<GridObject> ReadObjects(QByteArrayView bytes) {
+  SpoolReader reader(bytes);
+  auto get = [&](auto&... values) { (reader.Get(values), ...); };
+  std::vector<CellStyle> styles(reader.Count());
+  for (CellStyle& style : styles) StyleMembers(get, style);
+  std::vector<GridObject> objects(reader.Count());
+  for (GridObject& o : objects) {
+    quint32 style = 0;
+    reader.Get(style);
+    if (style >= styles.size()) CannotReadBack();
+    o.style = styles[style];
+    ObjectMembers(get, o);
+  }
+  return objects;
+}
+
+}  // namespace zarvel::grid

@@ -2,15 +2,17 @@
 // three framed texts per page) written to PDF through the export walk, side by side with a bare
 // QPainter -> QPdfWriter program drawing the same text runs, rectangles and pictures (the floor).
 // Goals: time within 1.5x of the floor (stretch 1.2x), file size within 1.2x.
-// The same report to XLSX against a bare libxlsxwriter loop writing the same cells (goal 1.5x,
-// stretch 1.2x), and to XLS against that loop as well (a reference: BIFF8 has no bare writer here).
-// CSV and text of 20,000 pages against loading those pages from their file (goal 2x).
+// The same report to XLSX against a bare libxlsxwriter loop writing the same cells and merged
+// areas in the same constant-memory mode (goal 1.5x, stretch 1.2x; the library's default mode is
+// printed beside it), and to XLS against that loop as well (a reference: BIFF8 has no bare writer
+// here). CSV and text of 20,000 pages against loading those pages from their file (goal 2x), and
+// against loading them and building every page once, which any export of them has to do.
 // Memory: the peak memory each export format adds to the loaded report, for 2,000 pages and for
 // --pages N pages (default 20,000), each in a fresh process; it must stay flat. Picture formats
 // are painted at 24 dpi, and BMP, JPEG and GIF write separate files (their one-file form is bounded
 // by a picture's height). --formats LIST (names or indexes, default all) picks the formats.
 // Run a part with --benchmark_filter, e.g. 'Memory/(pdf|tiff)'.
-// Times are processor time of the process (see CpuTimer).
+// Times are processor time of the process (see CpuTimer), the fastest of three runs.
 
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
@@ -65,6 +67,14 @@ private:
   }
   qint64 FStart = 0;
 };
+
+// Time rows run kTimedRuns times and keep their fastest run: on a shared machine one run alone
+// swings with the heap's and the caches' state left by the rows before it.
+constexpr int kTimedRuns = 3;
+
+void KeepFastest(double& seconds, double run) {
+  if (seconds <= 0 || run < seconds) seconds = run;
+}
 
 QImage Picture() {
   QImage image(64, 32, QImage::Format_RGB32);
@@ -170,11 +180,17 @@ void FloorPdf(int pageCount, const QString& fileName) {
   }
 }
 
-// The XLSX floor: the cells the grid of one page gives (the title and the picture, then 25 rows of
-// three framed texts), written straight with libxlsxwriter, pages one under another on one sheet.
-bool FloorXlsx(int pageCount, const QString& fileName) {
+// The XLSX floor: the cells the grid of one page gives, written straight with libxlsxwriter,
+// pages one under another on one sheet. The page's edges (0, 230, 460, 500, 600, 664, 690 pixels)
+// make six columns: the title spans the first three, the picture sits in the fifth, and each row's
+// third text spans the last four, so every page has 26 merged areas, as the export writes them.
+// `constantMemory`: rows go to the file as they come, the mode the export writes in to keep its
+// memory flat (slower than the library's default, which holds the sheet until it closes).
+bool FloorXlsx(int pageCount, const QString& fileName, bool constantMemory) {
   const QByteArray path = QFile::encodeName(fileName);
-  lxw_workbook* book = workbook_new(path.constData());
+  lxw_workbook_options options{};
+  options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* book = workbook_new_opt(path.constData(), &options);
   if (!book) return false;
   lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
   lxw_format* titleFormat = workbook_add_format(book);
@@ -185,7 +201,10 @@ bool FloorXlsx(int pageCount, const QString& fileName) {
   format_set_font_size(cellFormat, 9.75);
   format_set_border(cellFormat, LXW_BORDER_THIN);
   format_set_text_wrap(cellFormat);
-  for (int c = 0; c < 3; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 32, nullptr);
+  constexpr int kEdges[] = {0, 230, 460, 500, 600, 664, 690};
+  for (int c = 0; c < 6; ++c)
+    worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
+                                uint32_t(kEdges[c + 1] - kEdges[c]), nullptr);
   QByteArray png;
   {
     QBuffer buffer(&png);
@@ -196,15 +215,17 @@ bool FloorXlsx(int pageCount, const QString& fileName) {
   for (int p = 0; p < pageCount; ++p) {
     const QByteArray title = QStringLiteral("Отчёт, страница %1").arg(p + 1).toUtf8();
     worksheet_set_row(sheet, row, 22.5, nullptr);
-    worksheet_write_string(sheet, row, 0, title.constData(), titleFormat);
-    worksheet_insert_image_buffer(sheet, row, 2, reinterpret_cast<const unsigned char*>(png.data()),
+    worksheet_merge_range(sheet, row, 0, row, 2, title.constData(), titleFormat);
+    worksheet_insert_image_buffer(sheet, row, 4, reinterpret_cast<const unsigned char*>(png.data()),
                                   size_t(png.size()));
     row += 2;
     for (int r = 0; r < kRows; ++r, ++row) {
       worksheet_set_row(sheet, row, 18, nullptr);
-      for (int c = 0; c < 3; ++c)
+      for (int c = 0; c < 2; ++c)
         worksheet_write_string(sheet, row, lxw_col_t(c), RowText(p, r, c).toUtf8().constData(),
                                cellFormat);
+      worksheet_merge_range(sheet, row, 2, row, 5, RowText(p, r, 2).toUtf8().constData(),
+                            cellFormat);
     }
   }
   return workbook_close(book) == LXW_NO_ERROR;
@@ -213,8 +234,8 @@ bool FloorXlsx(int pageCount, const QString& fileName) {
 struct Results {
   double ExportSeconds = 0, FloorSeconds = 0;
   qint64 ExportBytes = 0, FloorBytes = 0;
-  double XlsxSeconds = 0, XlsSeconds = 0, XlsxFloorSeconds = 0;
-  double CsvSeconds = 0, TextSeconds = 0, LoadSeconds = 0;
+  double XlsxSeconds = 0, XlsSeconds = 0, XlsxFloorSeconds = 0, XlsxInMemoryFloorSeconds = 0;
+  double CsvSeconds = 0, TextSeconds = 0, LoadSeconds = 0, BuildSeconds = 0;
   // By format name: memory the export added, for 2,000 pages and for the larger count.
   std::map<QString, std::pair<double, double>> ExportMegabytes;
 } results;
@@ -240,7 +261,7 @@ void PdfExport1000(benchmark::State& state) {
     CpuTimer timer;
     timer.start();
     if (!ExportReport(report.Pages, 3, file)) state.SkipWithError("export failed");
-    results.ExportSeconds = timer.nsecsElapsed() / 1e9;
+    KeepFastest(results.ExportSeconds, timer.nsecsElapsed() / 1e9);
   }
   results.ExportBytes = QFileInfo(file).size();
   state.counters["file_MB"] = results.ExportBytes / 1048576.0;
@@ -252,7 +273,7 @@ void PdfFloor1000(benchmark::State& state) {
     CpuTimer timer;
     timer.start();
     FloorPdf(1000, file);
-    results.FloorSeconds = timer.nsecsElapsed() / 1e9;
+    KeepFastest(results.FloorSeconds, timer.nsecsElapsed() / 1e9);
   }
   results.FloorBytes = QFileInfo(file).size();
   state.counters["file_MB"] = results.FloorBytes / 1048576.0;
@@ -267,19 +288,19 @@ void TimedExport(benchmark::State& state, int index, const char* name, double& s
     CpuTimer timer;
     timer.start();
     if (!ExportReport(report.Pages, index, file)) state.SkipWithError("export failed");
-    seconds = timer.nsecsElapsed() / 1e9;
+    KeepFastest(seconds, timer.nsecsElapsed() / 1e9);
   }
   state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
 }
 
-void XlsxFloor1000(benchmark::State& state) {
+void XlsxFloor1000(benchmark::State& state, bool constantMemory, double& seconds) {
   const QString file = Work().filePath(QStringLiteral("floor.xlsx"));
   for (auto _ : state) {
     QFile::remove(file);
     CpuTimer timer;
     timer.start();
-    if (!FloorXlsx(1000, file)) state.SkipWithError("libxlsxwriter failed");
-    results.XlsxFloorSeconds = timer.nsecsElapsed() / 1e9;
+    if (!FloorXlsx(1000, file, constantMemory)) state.SkipWithError("libxlsxwriter failed");
+    KeepFastest(seconds, timer.nsecsElapsed() / 1e9);
   }
   state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
 }
@@ -292,7 +313,9 @@ QString SavedReport(int pageCount) {
 }
 
 // An export of 20,000 pages loaded from their file by the filter of `index`, and the anchor:
-// loading the same pages.
+// loading the same pages. Loading parses the file but converts no object; every export also
+// builds each page's objects from their records, so the time of building every page once after
+// loading is measured beside it as a second, labelled anchor.
 void TextExport20000(benchmark::State& state, int index, const char* name, double& seconds) {
   const QString source = SavedReport(20000);
   const QString file = Work().filePath(QString::fromLatin1(name));
@@ -302,14 +325,29 @@ void TextExport20000(benchmark::State& state, int index, const char* name, doubl
     CpuTimer timer;
     timer.start();
     pages.LoadFromFile(source, true);
-    results.LoadSeconds = timer.nsecsElapsed() / 1e9;
+    KeepFastest(results.LoadSeconds, timer.nsecsElapsed() / 1e9);
     QFile::remove(file);
     timer.restart();
     if (!ExportReport(pages, index, file)) state.SkipWithError("export failed");
-    seconds = timer.nsecsElapsed() / 1e9;
+    KeepFastest(seconds, timer.nsecsElapsed() / 1e9);
   }
   state.counters["load_s"] = results.LoadSeconds;
   state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
+}
+
+void BuildPages20000(benchmark::State& state) {
+  const QString source = SavedReport(20000);
+  for (auto _ : state) {
+    TfrxReport report;
+    TfrxPreviewPages pages(report);
+    pages.LoadFromFile(source, true);
+    CpuTimer timer;
+    timer.start();
+    for (int i = 0; i < pages.Count(); ++i)
+      if (!pages.GetPage(i)) state.SkipWithError("page not built");
+    KeepFastest(results.BuildSeconds, timer.nsecsElapsed() / 1e9);
+  }
+  state.counters["build_s"] = results.BuildSeconds;
 }
 
 // Options of the memory runs: pictures small, and separate files where one picture would hold all.
@@ -378,33 +416,44 @@ int MeasureExport(const QStringList& args) {
 
 void Register(const std::vector<int>& memoryFormats) {
   benchmark::RegisterBenchmark("PdfExport1000", PdfExport1000)
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("PdfFloor1000", PdfFloor1000)
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark(
       "XlsxExport1000",
       [](benchmark::State& state) { TimedExport(state, 15, "walk.xlsx", results.XlsxSeconds); })
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
-  benchmark::RegisterBenchmark("XlsxFloor1000", XlsxFloor1000)
-      ->Iterations(1)
+  benchmark::RegisterBenchmark(
+      "XlsxFloor1000",
+      [](benchmark::State& state) { XlsxFloor1000(state, true, results.XlsxFloorSeconds); })
+      ->Iterations(kTimedRuns)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("XlsxFloorInMemory1000",
+                               [](benchmark::State& state) {
+                                 XlsxFloor1000(state, false, results.XlsxInMemoryFloorSeconds);
+                               })
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark(
       "XlsExport1000",
       [](benchmark::State& state) { TimedExport(state, 0, "walk.xls", results.XlsSeconds); })
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("BuildPages20000", BuildPages20000)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark(
       "CsvExport20000",
       [](benchmark::State& state) { TextExport20000(state, 7, "walk.csv", results.CsvSeconds); })
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark(
       "TextExport20000",
       [](benchmark::State& state) { TextExport20000(state, 14, "walk.txt", results.TextSeconds); })
-      ->Iterations(1)
+      ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   for (const int index : memoryFormats)
     for (const int pages : {kSmallPages, largePages}) {
@@ -464,22 +513,32 @@ int main(int argc, char** argv) {
               << double(results.ExportBytes) / double(results.FloorBytes) << " (goal 1.2)\n";
   if (results.XlsxFloorSeconds > 0) {
     if (results.XlsxSeconds > 0)
-      std::cout << "XLSX, 1,000 pages: export " << results.XlsxSeconds << " s, libxlsxwriter "
+      std::cout << "XLSX, 1,000 pages: export " << results.XlsxSeconds
+                << " s, libxlsxwriter writing the same cells in the export's constant-memory mode "
                 << results.XlsxFloorSeconds << " s, ratio "
                 << results.XlsxSeconds / results.XlsxFloorSeconds << " (goal 1.5, stretch 1.2)\n";
+    if (results.XlsxSeconds > 0 && results.XlsxInMemoryFloorSeconds > 0)
+      std::cout << "XLSX, 1,000 pages: libxlsxwriter in its default mode (whole sheet in memory) "
+                << results.XlsxInMemoryFloorSeconds << " s, ratio "
+                << results.XlsxSeconds / results.XlsxInMemoryFloorSeconds << "\n";
     if (results.XlsSeconds > 0)
       std::cout << "XLS, 1,000 pages: export " << results.XlsSeconds
                 << " s, ratio to the libxlsxwriter loop "
                 << results.XlsSeconds / results.XlsxFloorSeconds << "\n";
   }
-  if (results.CsvSeconds > 0 && results.LoadSeconds > 0)
-    std::cout << "CSV, 20,000 pages: export " << results.CsvSeconds << " s, loading "
-              << results.LoadSeconds << " s, ratio " << results.CsvSeconds / results.LoadSeconds
-              << " (goal 2)\n";
-  if (results.TextSeconds > 0 && results.LoadSeconds > 0)
-    std::cout << "Text, 20,000 pages: export " << results.TextSeconds << " s, loading "
-              << results.LoadSeconds << " s, ratio " << results.TextSeconds / results.LoadSeconds
-              << " (goal 2)\n";
+  const auto printText = [](const char* what, double seconds) {
+    if (seconds <= 0 || results.LoadSeconds <= 0) return;
+    std::cout << what << ", 20,000 pages: export " << seconds << " s, loading "
+              << results.LoadSeconds << " s, ratio " << seconds / results.LoadSeconds
+              << " (goal 2)";
+    if (results.BuildSeconds > 0)
+      std::cout << "; loading and building every page "
+                << results.LoadSeconds + results.BuildSeconds << " s, ratio "
+                << seconds / (results.LoadSeconds + results.BuildSeconds);
+    std::cout << "\n";
+  };
+  printText("CSV", results.CsvSeconds);
+  printText("Text", results.TextSeconds);
   if (!results.ExportMegabytes.empty())
     std::cout << "Peak memory the export adds (MB), " << zarvel::kSmallPages << " and "
               << zarvel::largePages << " pages (goal: flat):\n";

@@ -89,8 +89,8 @@ bool IsDigits(QStringView text) {
   return true;
 }
 
-// `decimalComma`: a comma may stand for the decimal point (files whose fields are not separated by
-// commas, as spreadsheets write them where the comma is the decimal separator).
+// `decimalComma`: a comma may stand for the decimal point (files separated by semicolons, as
+// spreadsheets write them where the comma is the decimal separator).
 QVariant TypedValue(const QString& text, bool decimalComma) {
   QStringView body(text);
   if (body.startsWith(u'-')) body = body.mid(1);
@@ -165,7 +165,9 @@ std::unique_ptr<TfrxEngineDataSet> LoadCsvDataSet(const QString& fileName, const
   QStringList fields;
   bool header = true;
   const QChar separator = DetectSeparator(text);
-  const bool decimalComma = separator != u',';
+  // Tab-separated files come from either convention, where "1,234" may be a thousand: only a
+  // semicolon says the comma is decimal.
+  const bool decimalComma = separator == u';';
   ParseCsv(text, separator, [&](const QStringList& row) {
     if (header) {
       header = false;

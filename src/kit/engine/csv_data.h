@@ -12,7 +12,7 @@ class TfrxEngineDataSet;
 // first row names the fields. Fields are separated by commas, or by semicolons or tabs when the
 // first row holds more of those than commas, and may be quoted with double quotes ("" inside
 // quotes is one quote; quoted fields may hold separators and line breaks). Each value is typed by
-// its text: an integer, a decimal number (with ".", or also "," when commas do not separate the
+// its text: an integer, a decimal number (with ".", or also "," when semicolons separate the
 // fields), a date written yyyy-mm-dd, or text; an empty field is an empty text.
 //
 // The result is a user data set with UserName `userName`, one record per data row (RangeEnd

@@ -1,5 +1,5 @@
-// Sample data files: the separator is taken from the header row, and a file that does not
-// separate by commas may write its decimals with a comma, as spreadsheets there save them.
+// Sample data files: the separator is taken from the header row, and a file separated by
+// semicolons may write its decimals with a comma, as spreadsheets there save them.
 
 #include "engine_test_util.h"
 
@@ -40,7 +40,10 @@ TEST(CsvData, SeparatorAndDecimalsFollowTheFile) {
        "\"a;b\",c\n1;2,3\n",
        {"a;b", "c"},
        {QString("1;2"), qlonglong(3)}},
-      {"tabs", "Item\tPrice\nKale\t0,5\n", {"Item", "Price"}, {QString("Kale"), 0.5}},
+      {"tabs, where a comma may group thousands",
+       "Item\tPrice\tQty\nKale\t1,234\t0.5\n",
+       {"Item", "Price", "Qty"},
+       {QString("Kale"), QString("1,234"), 0.5}},
       {"one field", "Name\nOkra\n", {"Name"}, {QString("Okra")}},
   };
   Files files;

@@ -137,23 +137,26 @@ void TfrxPreviewPages::ForgetRecordBases() { FRecordBases.reset(); }
 
 TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
                                                               RecordBases& bases) const {
-  std::string key(recordName);
-  if (auto found = bases.find(key); found != bases.end()) return found->second;
+  if (auto found = bases.find(recordName); found != bases.end()) return found->second;
   TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
-  RecordBase base;
-  if (source) {
-    const TfrxSourceLinks::Link* link = FLinks.Find(source);
-    const QString kept =
-        (link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName()).trimmed();
-    const qsizetype blank = kept.indexOf(u' ');
-    const QString className = blank < 0 ? kept : kept.left(blank);
-    const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
-    if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
-    base =
-        RecordBase{source, cls,
-                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())};
+  if (!source) {
+    // Read as a whole record every time; never changed through the reference.
+    static RecordBase none;
+    return none;
   }
-  return bases.emplace(std::move(key), std::move(base)).first->second;
+  const TfrxSourceLinks::Link* link = FLinks.Find(source);
+  const QString kept =
+      (link && !link->KeptText.isEmpty() ? link->KeptText : source->ClassName()).trimmed();
+  const qsizetype blank = kept.indexOf(u' ');
+  const QString className = blank < 0 ? kept : kept.left(blank);
+  const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
+  if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  return bases
+      .emplace(std::string(recordName),
+               RecordBase{
+                   source, cls,
+                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())})
+      .first->second;
 }
 
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,

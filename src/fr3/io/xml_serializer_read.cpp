@@ -405,8 +405,11 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     FOldFormat = document->OldVersion();
     XMLItem = document->Root();
   }
-  // Every element may name an object: the name index grows once instead of many times.
-  Root->ReserveNames(CheckNesting(*XMLItem));
+  // Every element may name an object: the name index grows once instead of many times. Up to a
+  // bound far above real templates, so that a file of millions of bare elements, which name
+  // nothing, does not reserve for them all up front.
+  constexpr std::size_t kMaxReservedNames = std::size_t(1) << 18;
+  Root->ReserveNames(std::min(CheckNesting(*XMLItem), kMaxReservedNames));
   const bool consume = FConsumesItems || document;
   FSharedTexts = std::make_unique<SharedTexts>();
   struct DropSharedTexts {

@@ -2,11 +2,15 @@
 
 #include "fr3/model/component.h"
 
+#include <QHashFunctions>
+
 namespace zarvel {
 
 namespace {
 
-constexpr std::size_t kHashStart = 1469598103934665603ull;
+// Seeded per process like the toolkit's own hashes: names in a file cannot be chosen offline to
+// fall into one run of entries.
+std::size_t HashStart() { return 1469598103934665603ull ^ size_t(QHashSeed::globalSeed()); }
 
 std::size_t HashStep(std::size_t h, char32_t foldedCodePoint) {
   return (h ^ foldedCodePoint) * 1099511628211ull;
@@ -18,7 +22,7 @@ std::size_t HashEnd(std::size_t h) { return h ^ (h >> 29); }
 }  // namespace
 
 std::size_t ComponentNameIndex::FoldedHash(const QString& name) noexcept {
-  std::size_t h = kHashStart;
+  std::size_t h = HashStart();
   const qsizetype n = name.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t u = name[i].unicode();
@@ -36,7 +40,7 @@ std::size_t ComponentNameIndex::FoldedHash(const QString& name) noexcept {
 
 void ComponentNameIndex::Prefetch(std::string_view name) const {
   if (FEntries.empty()) return;
-  std::size_t h = kHashStart;
+  std::size_t h = HashStart();
   for (const char c : name) {
     const bool identifier = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (c >= 'A' && c <= 'Z')

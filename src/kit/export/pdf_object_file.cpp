@@ -124,17 +124,77 @@ void PdfObjectFile::ForEachObject(const std::function<void(QPDFObjGen, qint64)>&
     }
 }
 
+namespace {
+
+bool IsPdfWhiteSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+         c == '}' || c == '/' || c == '%';
+}
+
+// Where the object's own part ends in `text`: the position of its first "stream" or "endobj"
+// keyword, read token by token so that names (/BitstreamVeraSans), strings and comments holding
+// those letters do not count; -1 when `text` ends first. The scan goes on from `resume`, which it
+// leaves at the start of the first item it could not finish, so that a longer text is read on
+// from there.
+qsizetype FindObjectEnd(const QByteArray& text, qsizetype& resume) {
+  const qsizetype n = text.size();
+  qsizetype i = resume;
+  while (i < n) {
+    resume = i;
+    const char c = text[i];
+    if (IsPdfWhiteSpace(c)) {
+      ++i;
+    } else if (c == '%') {
+      while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
+      if (i == n) return -1;
+    } else if (c == '(') {
+      int depth = 0;
+      for (; i < n; ++i) {
+        if (text[i] == '\\') {
+          ++i;
+        } else if (text[i] == '(') {
+          ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+          break;
+        }
+      }
+      if (i >= n) return -1;
+      ++i;
+    } else if ((c == '<' || c == '>') && i + 1 < n && text[i + 1] == c) {
+      i += 2;
+    } else if (c == '<') {
+      while (i < n && text[i] != '>') ++i;
+      if (i == n) return -1;
+      ++i;
+    } else if (IsPdfDelimiter(c) && c != '/') {
+      ++i;
+    } else {
+      const qsizetype start = i;
+      if (c == '/') ++i;
+      while (i < n && !IsPdfWhiteSpace(text[i]) && !IsPdfDelimiter(text[i])) ++i;
+      if (i == n) return -1;
+      const QByteArrayView token(text.constData() + start, i - start);
+      if (token == QByteArrayView("stream") || token == QByteArrayView("endobj")) return start;
+    }
+  }
+  resume = n;
+  return -1;
+}
+
+}  // namespace
+
 QByteArray PdfObjectFile::Head(qint64 offset) {
   QByteArray head;
+  qsizetype resume = 0;
   while (head.size() < kLongestHead) {
     const QByteArray chunk = ReadAt(offset + head.size(), kHeadChunk);
     if (chunk.isEmpty()) break;
-    // The ends are looked for again from a little before the new chunk, in case one straddles.
-    const qsizetype from = std::max<qsizetype>(0, head.size() - 8);
     head += chunk;
-    qsizetype end = head.indexOf("endobj", from);
-    const qsizetype stream = head.indexOf("stream", from);
-    if (stream >= 0 && (end < 0 || stream < end)) end = stream;
+    const qsizetype end = FindObjectEnd(head, resume);
     if (end >= 0) {
       head.truncate(end);
       break;

@@ -11,7 +11,10 @@ namespace zarvel {
 // the breaks in that order, not the number of pages.
 class PdfPageMap {
 public:
-  void Clear() { FRuns.clear(); }
+  void Clear() {
+    FRuns.clear();
+    FAscending = true;
+  }
   // Report page `reportPage` (0-based) was written as the next page of the file, `top` its top
   // margin in report pixels.
   void Add(int reportPage, double top);
@@ -31,6 +34,9 @@ private:
     double Top = 0;
   };
   std::vector<Run> FRuns;
+  // Whether every run starts after the report pages of the runs before it, as when pages are
+  // written in order; then a page is found by bisection, else by a search from the last run.
+  bool FAscending = true;
 };
 
 }  // namespace zarvel

@@ -108,17 +108,20 @@ WorkbookPictures::WorkbookPictures(const QString& spillFile) : FFile(spillFile) 
 }
 
 int WorkbookPictures::Add(const QByteArray& png) {
-  const QByteArray uid = Uid(png);
-  if (auto it = FIndex.find(uid); it != FIndex.end()) {
+  // The record's uid is an MD5 of the picture; equal pictures are found by a digest that cannot
+  // be made to collide, as pictures come from report data.
+  const QByteArray key = QCryptographicHash::hash(png, QCryptographicHash::Sha256);
+  if (auto it = FIndex.find(key); it != FIndex.end()) {
     ++FPictures[std::size_t(*it - 1)].uses;
     return *it;
   }
+  const QByteArray uid = Uid(png);
   const QByteArray blip = PngBlip(png, uid);
   if (FFile.write(blip) != blip.size())
     throw Exception(QStringLiteral("Cannot write a temporary file for the workbook"));
   FPictures.push_back({uid, quint32(blip.size()), 1});
   FStoreSize += 8 + kStoreEntryFields + blip.size();
-  return *FIndex.insert(uid, int(FPictures.size()));
+  return *FIndex.insert(key, int(FPictures.size()));
 }
 
 QByteArray WorkbookPictures::SheetRecords(const std::vector<Anchor>& pictures) {

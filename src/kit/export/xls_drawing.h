@@ -54,7 +54,7 @@ private:
 
   QFile FFile;
   std::vector<Stored> FPictures;
-  QHash<QByteArray, int> FIndex;  // by uid
+  QHash<QByteArray, int> FIndex;  // by the picture's SHA-256
   qint64 FStoreSize = 0;          // of the picture store's records
   std::vector<Drawing> FDrawings;
   int FNextCluster = 1;  // ids below the first block are never a shape's

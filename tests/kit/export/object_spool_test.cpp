@@ -60,6 +60,31 @@ TEST(ObjectSpool, ObjectsComeBackAsTheyWent) {
   }
 }
 
+// A page of more styles than are searched for repeats comes back whole, and what is written
+// depends on the objects alone: a fill that was set and taken away leaves nothing behind.
+TEST(ObjectSpool, ManyStylesAndNoStaleBytes) {
+  std::vector<GridObject> page;
+  for (int i = 0; i < 100; ++i) {
+    GridObject o = Everything();
+    o.style.fontSize = 6 + i % 40;
+    page.push_back(o);
+  }
+  QByteArray bytes;
+  AppendObjects(page, bytes);
+  EXPECT_EQ(ReadObjects(bytes), page);
+
+  // Two objects whose different fills were taken away.
+  GridObject first = Everything();
+  first.style.fill.reset();
+  GridObject second = Everything();
+  second.style.fill = qRgb(1, 2, 3);
+  second.style.fill.reset();
+  QByteArray firstBytes, secondBytes;
+  AppendObjects(std::vector<GridObject>{first}, firstBytes);
+  AppendObjects(std::vector<GridObject>{second}, secondBytes);
+  EXPECT_EQ(firstBytes, secondBytes);
+}
+
 // Pages follow one another in one spool; each is read from its own start.
 TEST(ObjectSpool, PagesReadFromTheirOffsets) {
   QByteArray bytes;

@@ -91,6 +91,53 @@ TEST_F(PdfObjectFileTest, ObjectsTextsAndStreamDataAsQpdfReadsThem) {
   EXPECT_TRUE(file.Object(QPDFObjGen(catalog.getObj(), 1)).isNull());
 }
 
+// A file of the given objects (numbered from 1) with its cross-reference table.
+QByteArray PdfOf(const QList<QByteArray>& objects) {
+  QByteArray file = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  for (int i = 0; i < objects.size(); ++i) {
+    offsets << file.size();
+    file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = file.size();
+  file += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f\r\n";
+  for (const qsizetype offset : offsets)
+    file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n\r\n";
+  file += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+          " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  return file;
+}
+
+// An object ends at its own "stream" or "endobj" keyword, not at those letters inside a name, a
+// string or a comment: a font named Bitstream... is read whole.
+TEST_F(PdfObjectFileTest, ObjectsEndAtTheirKeywordsOnly) {
+  const QByteArray font =
+      "<< /Type /Font /Subtype /TrueType /BaseFont /BitstreamVeraSans-Roman\n"
+      "/Note (a stream \\) of endobj words (nested endobj)) % endobj in a comment\n"
+      "/Hex <656e646f626a> /FontDescriptor 3 0 R >>";
+  QFile target(Other());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  target.write(PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", font,
+                      "<< /Type /FontDescriptor /FontName /BitstreamVeraSans-Roman >>",
+                      "<< /Length 6 >>\nstream\nendobj\nendstream"}));
+  target.close();
+  PdfObjectFile file(Other());
+  ASSERT_TRUE(file.Readable());
+  const QByteArray text = file.Text(QPDFObjGen(2, 0));
+  EXPECT_TRUE(text.trimmed().startsWith("<< /Type /Font")) << text.toStdString();
+  EXPECT_TRUE(text.trimmed().endsWith("/FontDescriptor 3 0 R >>")) << text.toStdString();
+  QPDFObjectHandle object = file.Object(QPDFObjGen(2, 0));
+  ASSERT_TRUE(object.isDictionary());
+  EXPECT_EQ(object.getKey("/FontDescriptor").getObjGen(), QPDFObjGen(3, 0));
+  EXPECT_EQ(object.getKey("/BaseFont").getName(), "/BitstreamVeraSans-Roman");
+  EXPECT_TRUE(file.Object(QPDFObjGen(3, 0)).isDictionary());
+  // A stream (its dictionary read) ends at "stream", whatever its data holds.
+  QPDFObjectHandle stream = file.Object(QPDFObjGen(4, 0));
+  ASSERT_FALSE(stream.isNull());
+  EXPECT_EQ(stream.getKey("/Length").getIntValue(), 6);
+  EXPECT_TRUE(file.Text(QPDFObjGen(4, 0)).isEmpty());
+}
+
 // Files with more than one cross-reference section, cross-reference streams or no PDF at all are
 // not followed.
 TEST_F(PdfObjectFileTest, OtherStructuresAreNotReadable) {

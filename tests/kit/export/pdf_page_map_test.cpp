@@ -33,6 +33,20 @@ TEST(PdfPageMap, PagesInAnyOrderMapToTheirLastOutput) {
   map.Clear();
   EXPECT_EQ(map.Count(), 0);
   EXPECT_FALSE(map.OutputPage(2).has_value());
+
+  // Pages in order with alternating margins (one run each) and gaps, after a Clear: each is found.
+  for (int page = 0; page < 1000; ++page)
+    if (page % 7 != 3) map.Add(page, page % 2 ? 10.0 : 20.0);
+  int output = 0;
+  for (int page = 0; page < 1000; ++page) {
+    if (page % 7 == 3) {
+      EXPECT_FALSE(map.OutputPage(page).has_value()) << page;
+      continue;
+    }
+    EXPECT_EQ(map.OutputPage(page), output) << page;
+    EXPECT_EQ(map.Top(output++), page % 2 ? 10.0 : 20.0) << page;
+  }
+  EXPECT_FALSE(map.OutputPage(1000).has_value());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "base/exception.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace zarvel::grid {
@@ -34,6 +36,13 @@ public:
     Put(line.style);
     Put(line.width);
     Put(line.color);
+  }
+  // Whether there is a value, then the value or T's zero: an empty optional's bytes are
+  // undefined and must not reach the file.
+  template <typename T>
+  void Put(const std::optional<T>& value) {
+    Put(value.has_value());
+    Put(value.value_or(T{}));
   }
 
 private:
@@ -72,6 +81,14 @@ public:
     Get(line.width);
     Get(line.color);
   }
+  template <typename T>
+  void Get(std::optional<T>& value) {
+    bool present = false;
+    T stored{};
+    Get(present);
+    Get(stored);
+    value = present ? std::optional<T>(stored) : std::nullopt;
+  }
   // A count of entries that take at least one byte each: a damaged count cannot reserve beyond
   // the bytes there are.
   std::size_t Count() {
@@ -106,17 +123,24 @@ void ObjectMembers(Stream& s, Object& o) {
 
 }  // namespace
 
-// The page's distinct styles come first (a page repeats a few styles over many objects), then
-// each object as the number of its style and its other members.
+// The page's styles come first (a page repeats a few styles over many objects), then each object
+// as the number of its style and its other members. An object's style is looked for among the
+// last kStylesSearched styles only, so that a page of many different styles costs no more than a
+// few comparisons an object; a style met again after that is stored again.
 void AppendObjects(std::span<const GridObject> objects, QByteArray& out) {
+  constexpr std::size_t kStylesSearched = 16;
   std::vector<const CellStyle*> styles;
   std::vector<quint32> styleOf;
   styleOf.reserve(objects.size());
   for (const GridObject& o : objects) {
-    std::size_t i = 0;
-    while (i < styles.size() && !(*styles[i] == o.style)) ++i;
-    if (i == styles.size()) styles.push_back(&o.style);
-    styleOf.push_back(static_cast<quint32>(i));
+    const std::size_t from = styles.size() - std::min(styles.size(), kStylesSearched);
+    std::size_t i = styles.size();
+    while (i > from && !(*styles[i - 1] == o.style)) --i;
+    if (i == from) {
+      styles.push_back(&o.style);
+      i = styles.size();
+    }
+    styleOf.push_back(static_cast<quint32>(i - 1));
   }
   SpoolWriter writer(out);
   auto put = [&](const auto&... values) { (writer.Put(values), ...); };

@@ -53,9 +53,9 @@ public:
   // Destroys child `index` with its subtree, taking it out of this list; an index outside
   // 0..Count()-1 is the caller's error (asserted).
   void DeleteItem(int index);
-  // Takes every child out of this element, which is left without children (as after Clear), and
-  // hands them over in order with their subtrees: a reader that is done with a child can then
-  // free it at once instead of with all its siblings.
+  // Takes every child out of this element, which is left without children, and hands them over
+  // in order with their subtrees: a reader that is done with a child can then free it at once
+  // instead of with all its siblings.
   std::vector<std::unique_ptr<TfrxXMLItem>> TakeItems();
 
   // Index of the first direct child whose name equals `name` ignoring case, or -1.

@@ -358,8 +358,8 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   // Depth first with an explicit stack, children in order: the call stack does not grow with
   // nesting, and objects are remembered in reading order. When consuming, an element's children
   // are taken out of it before they are read, and each goes with its subtree as soon as its
-  // objects are made: the elements shrink as the objects grow, so that the tree read so far and
-  // the elements still to read never take more memory together than the larger of both.
+  // objects are made: the elements shrink as the objects grow, so that only the elements still to
+  // read stand beside the objects made so far, never the whole file's tree beside all its objects.
   struct Frame {
     ElementChildren children;
     TfrxComponent* obj;

@@ -7,10 +7,9 @@ namespace zarvel {
 
 // An owned sub-object or record that most objects leave at its initial values (a view's frame, a
 // text object's highlight and display format, texts that are mostly empty): it is made on the
-// first change, and until then reads
-// as one shared object in the state a new one has. A large template of plain objects so pays
-// one pointer per sub-object instead of the sub-object itself, and nothing about what is read or
-// written changes.
+// first change, and until then reads as one shared object in the state a new one has. A large
+// template of plain objects so pays one pointer per sub-object instead of the sub-object itself,
+// and nothing about what is read or written changes.
 //
 // T must be default-constructible to its initial state and must not refer to its owner.
 // Reading the shared object from several threads is safe; it is never changed.

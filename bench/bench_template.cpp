@@ -1,9 +1,11 @@
 // Template load and save against the bare XML load and save of the same bytes: a template of
-// about 31 MB with 50,000 text objects (each with its own font) on bands and a few hundred
-// variables. Goals: load at most 3 times the XML load, save at most 2 times the XML save.
-// Side by side with pugixml in one run: load time against a pugixml parse that visits every
-// attribute (goal: at most 2 times), and peak memory of a load over the file size (goal: at most
-// 3), each side measured in a fresh child process.
+// about 20 MB with 50,551 objects, 50,000 of them text objects (each with its own font and a text
+// of 174 characters) on bands, and a few hundred variables. Goals: load at most 3 times the XML
+// load, save at most 2 times the XML save. Side by side with pugixml in one run: load time
+// against a pugixml parse that visits every attribute (goal: at most 2 times), and peak memory of
+// a load over the file size (goal: at most 3), each side measured in a fresh child process. Peak
+// memory is measured as well for a template of about 31.5 MB with 51,051 objects whose texts are
+// 400 characters long.
 #include "fr3/classes/report.h"
 #include "fr3/classes/report_data.h"
 #include "fr3/classes/views.h"
@@ -48,40 +50,57 @@ TfrxComponent* Create(const char* className, TfrxComponent* parent) {
   return component;
 }
 
-// The template's bytes, made once.
-const QByteArray& TemplateBytes() {
-  static const QByteArray bytes = [] {
-    TfrxReport report;
-    TfrxReportFile file(report);
-    const QString text = QStringLiteral("[Orders.\"Customer\"] ") + QString(380, QLatin1Char('x'));
-    int number = 0;
-    Create("TfrxDataPage", &report)->SetName(QStringLiteral("Data"));
-    for (int p = 0; p < 50; ++p) {
-      TfrxComponent* page = Create("TfrxReportPage", &report);
-      page->SetName(QStringLiteral("Page%1").arg(p + 1));
-      for (int b = 0; b < 20; ++b) {
-        TfrxComponent* band = Create("TfrxMasterData", page);
-        band->SetName(QStringLiteral("MasterData%1").arg(p * 20 + b + 1));
-        band->SetBounds(0, b * 40.5, 718.1, 40.5);
-        for (int m = 0; m < 50; ++m) {
-          auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", band));
-          memo->SetName(QStringLiteral("Memo%1").arg(++number));
-          memo->SetBounds(m * 14.3, 0.5, 14.25, 18.9);
-          memo->Font().SetName(QStringLiteral("Tahoma"));
-          memo->SetText(text);
-        }
+// How a generated template is laid out: 50 report pages of bands of text objects.
+struct TemplateShape {
+  int bandsPerPage;
+  int memosPerBand;
+  int textFiller;  // characters behind the text's leading expression
+};
+
+QByteArray MakeTemplate(const TemplateShape& shape) {
+  TfrxReport report;
+  TfrxReportFile file(report);
+  const QString text =
+      QStringLiteral("[Orders.\"Customer\"] ") + QString(shape.textFiller, QLatin1Char('x'));
+  const double pitch = 715.0 / shape.memosPerBand;
+  int number = 0;
+  Create("TfrxDataPage", &report)->SetName(QStringLiteral("Data"));
+  for (int p = 0; p < 50; ++p) {
+    TfrxComponent* page = Create("TfrxReportPage", &report);
+    page->SetName(QStringLiteral("Page%1").arg(p + 1));
+    for (int b = 0; b < shape.bandsPerPage; ++b) {
+      TfrxComponent* band = Create("TfrxMasterData", page);
+      band->SetName(QStringLiteral("MasterData%1").arg(p * shape.bandsPerPage + b + 1));
+      band->SetBounds(0, b * 40.5, 718.1, 40.5);
+      for (int m = 0; m < shape.memosPerBand; ++m) {
+        auto* memo = static_cast<TfrxMemoView*>(Create("TfrxMemoView", band));
+        memo->SetName(QStringLiteral("Memo%1").arg(++number));
+        memo->SetBounds(m * pitch, 0.5, pitch - 0.05, 18.9);
+        memo->Font().SetName(QStringLiteral("Tahoma"));
+        memo->SetText(text);
       }
     }
-    for (int c = 0; c < 10; ++c)
-      for (int v = 0; v < 30; ++v)
-        ReportVariables(report).AddVariable(QStringLiteral("Category%1").arg(c),
-                                            QStringLiteral("Var%1_%2").arg(c).arg(v),
-                                            QStringLiteral("'value %1'").arg(v));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    file.SaveToStream(buffer);
-    return buffer.data();
-  }();
+  }
+  for (int c = 0; c < 10; ++c)
+    for (int v = 0; v < 30; ++v)
+      ReportVariables(report).AddVariable(QStringLiteral("Category%1").arg(c),
+                                          QStringLiteral("Var%1_%2").arg(c).arg(v),
+                                          QStringLiteral("'value %1'").arg(v));
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  file.SaveToStream(buffer);
+  return buffer.data();
+}
+
+// The template of the goals, made once: about 20 MB, 400 file bytes an object.
+const QByteArray& TemplateBytes() {
+  static const QByteArray bytes = MakeTemplate({10, 100, 153});
+  return bytes;
+}
+
+// A template of as many objects with longer texts, made once: about 31.5 MB.
+const QByteArray& LongTextTemplateBytes() {
+  static const QByteArray bytes = MakeTemplate({20, 50, 380});
   return bytes;
 }
 
@@ -229,15 +248,17 @@ int PeakChild(const std::string& loader, const std::string& path) {
 }
 
 // Peak memory of one load over the file size, in a fresh child process.
-void PeakMemory(benchmark::State& state, const std::string& loader) {
+void PeakMemory(benchmark::State& state, const std::string& loader,
+                const QByteArray& (*templateBytes)(), const char* fileName) {
   static QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("template.fr3"));
+  const QByteArray& bytes = templateBytes();
+  const QString path = folder.filePath(QString::fromLatin1(fileName));
   if (!QFile::exists(path)) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TemplateBytes()) != TemplateBytes().size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
       throw std::runtime_error("cannot write the template file");
   }
-  const double fileBytes = static_cast<double>(TemplateBytes().size());
+  const double fileBytes = static_cast<double>(bytes.size());
   double ratio = 0;
   for (auto _ : state) {
     int pipeEnds[2];
@@ -272,10 +293,24 @@ BENCHMARK(TemplateLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(TemplateLoadVsPugixml)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PeakMemory, template_ours, std::string("ours"))->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(PeakMemory, template_pugixml, std::string("pugixml"))
-    ->Iterations(1)
-    ->UseManualTime();
+
+// The peak memory rows: each template, ours beside pugixml's.
+void RegisterPeakMemory() {
+  struct Template {
+    const char* name;
+    const QByteArray& (*bytes)();
+  };
+  for (const Template& t :
+       {Template{"template", &TemplateBytes}, Template{"long_texts", &LongTextTemplateBytes}})
+    for (const char* loader : {"ours", "pugixml"})
+      benchmark::RegisterBenchmark((std::string("PeakMemory/") + t.name + "_" + loader).c_str(),
+                                   [t, loader](benchmark::State& state) {
+                                     PeakMemory(state, loader, t.bytes,
+                                                (std::string(t.name) + ".fr3").c_str());
+                                   })
+          ->Iterations(1)
+          ->UseManualTime();
+}
 
 }  // namespace
 
@@ -285,6 +320,7 @@ int main(int argc, char** argv) {
     return PeakChild(argv[1] + peakFlag.size(), argv[2]);
   QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
+  RegisterPeakMemory();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

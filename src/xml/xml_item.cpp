@@ -163,6 +163,19 @@ void TfrxXMLItem::DeleteItem(int index) {
   delete GetItems(index);
 }
 
+std::vector<std::unique_ptr<TfrxXMLItem>> TfrxXMLItem::TakeItems() {
+  std::vector<std::unique_ptr<TfrxXMLItem>> taken;
+  if (!FChildren) return taken;
+  taken.reserve(FChildren->count);
+  for (TfrxXMLItem* child : std::span(FChildren->Items(), FChildren->count)) {
+    child->FParent = nullptr;
+    taken.emplace_back(child);
+  }
+  XmlArenaReleaser releaser;
+  ReleaseChildList(releaser);
+  return taken;
+}
+
 void TfrxXMLItem::RemoveChildAt(int index) {
   TfrxXMLItem** items = FChildren->Items();
   std::memmove(items + index, items + index + 1,

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace zarvel {
 
@@ -51,6 +53,10 @@ public:
   // Destroys child `index` with its subtree, taking it out of this list; an index outside
   // 0..Count()-1 is the caller's error (asserted).
   void DeleteItem(int index);
+  // Takes every child out of this element, which is left without children, and hands them over
+  // in order with their subtrees: a reader that is done with a child can then free it at once
+  // instead of with all its siblings.
+  std::vector<std::unique_ptr<TfrxXMLItem>> TakeItems();
 
   // Index of the first direct child whose name equals `name` ignoring case, or -1.
   int Find(const QString& name) const;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zarvel {
 namespace {
@@ -244,6 +245,46 @@ TEST(TfrxXMLItemTree, LoadedElementsOutliveTheirDocument) {
     delete keeper.GetItems(2);
     EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QStringLiteral("changed"));
   }
+}
+
+// Guards TakeItems on loaded and on made elements: the children come in order with their subtrees
+// and without a parent, the element is left without children, and each taken child lives on its
+// own (freed early, kept past its document, or moved into another tree).
+TEST(TfrxXMLItemTree, TakeItemsHandsTheChildrenOver) {
+  TfrxXMLItem keeper;
+  {
+    TfrxXMLDocument doc;
+    test::LoadBytes(
+        doc, test::kDeclaration + "<r a=\"1\"><m i=\"0\"><c/></m><m i=\"1\"/><m i=\"2\"/></r>");
+    TfrxXMLItem* root = doc.Root();
+    std::vector<std::unique_ptr<TfrxXMLItem>> taken = root->TakeItems();
+    EXPECT_EQ(root->Count(), 0);
+    EXPECT_EQ(root->GetProp(QStringLiteral("a")), QStringLiteral("1"));
+    ASSERT_EQ(taken.size(), 3u);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(taken[i]->Parent(), nullptr);
+      EXPECT_EQ(taken[i]->GetProp(QStringLiteral("i")), QString::number(i));
+    }
+    ASSERT_EQ(taken[0]->Count(), 1);
+    EXPECT_EQ(taken[0]->GetItems(0)->Name(), QStringLiteral("c"));
+    taken[1].reset();
+    EXPECT_EQ(root->Count(), 0);
+    keeper.AddItem(taken[2].release());
+    EXPECT_TRUE(root->TakeItems().empty());
+  }
+  ASSERT_EQ(keeper.Count(), 1);
+  EXPECT_EQ(keeper.GetItems(0)->GetProp(QStringLiteral("i")), QStringLiteral("2"));
+
+  TfrxXMLItem made;
+  made.Add(QStringLiteral("x"))->Add(QStringLiteral("y"));
+  made.Add(QStringLiteral("z"));
+  std::vector<std::unique_ptr<TfrxXMLItem>> taken = made.TakeItems();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0]->Name(), QStringLiteral("x"));
+  EXPECT_EQ(taken[0]->GetItems(0)->Parent(), taken[0].get());
+  EXPECT_EQ(taken[1]->Name(), QStringLiteral("z"));
+  made.Add(QStringLiteral("after"));
+  EXPECT_EQ(made.Count(), 1);
 }
 
 // Guards destruction of a very deep tree: no recursion, so no stack overflow.

@@ -9,13 +9,13 @@ namespace zarvel {
 const TfrxClassInfo& TfrxReportComponent::StaticClass() {
   using T = TfrxReportComponent;
   static const TfrxClassInfo info = TfrxClassBuilder<T>("TfrxReportComponent", TfrxComponent::StaticClass())
-      .Prop<&T::FDescription>("Description")
+      .Prop<&T::Description, &T::SetDescription>("Description")
       .Prop<&T::FRestrictions>("Restrictions").Default(0).Hidden()
       .Prop<&T::FGroupIndex>("GroupIndex").Default(0).Hidden()
-      .Prop<&T::FHint>("Hint").Hidden()
+      .Prop<&T::Hint, &T::SetHint>("Hint").Hidden()
       .Prop<&T::FShowHint>("ShowHint").Hidden()
-      .Prop<&T::FOnAfterPrint>("OnAfterPrint").Hidden()
-      .Prop<&T::FOnBeforePrint>("OnBeforePrint").Hidden()
+      .Prop<&T::OnAfterPrint, &T::SetOnAfterPrint>("OnAfterPrint").Hidden()
+      .Prop<&T::OnBeforePrint, &T::SetOnBeforePrint>("OnBeforePrint").Hidden()
       .Build();
   return info;
 }

@@ -2,6 +2,7 @@
 
 #include "fr3/classes/frx_enums.h"
 #include "fr3/model/component.h"
+#include "fr3/model/on_demand.h"
 
 namespace zarvel {
 
@@ -12,21 +13,33 @@ public:
   static const TfrxClassInfo& StaticClass();
   explicit TfrxReportComponent(const TfrxClassInfo& info = StaticClass()) : TfrxComponent(info) {}
 
-  const QString& Description() const { return FDescription; }
-  void SetDescription(const QString& value) { FDescription = value; }
+  const QString& Description() const { return FTexts.Get().Description; }
+  void SetDescription(const QString& value) { FTexts.Set(&Texts::Description, value); }
+  const QString& Hint() const { return FTexts.Get().Hint; }
+  void SetHint(const QString& value) { FTexts.Set(&Texts::Hint, value); }
+  const QString& OnAfterPrint() const { return FTexts.Get().OnAfterPrint; }
+  void SetOnAfterPrint(const QString& value) { FTexts.Set(&Texts::OnAfterPrint, value); }
+  const QString& OnBeforePrint() const { return FTexts.Get().OnBeforePrint; }
+  void SetOnBeforePrint(const QString& value) { FTexts.Set(&Texts::OnBeforePrint, value); }
   TfrxRestrictions Restrictions() const { return FRestrictions; }
   void SetRestrictions(TfrxRestrictions value) { FRestrictions = value; }
   std::int32_t GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(std::int32_t value) { FGroupIndex = value; }
 
 protected:
-  QString FDescription;
   TfrxRestrictions FRestrictions;
   std::int32_t FGroupIndex = 0;
-  QString FHint;
   bool FShowHint = false;
-  QString FOnAfterPrint;
-  QString FOnBeforePrint;
+
+private:
+  // Texts that most objects leave empty: made on the first one set.
+  struct Texts {
+    QString Description;
+    QString Hint;
+    QString OnAfterPrint;
+    QString OnBeforePrint;
+  };
+  OnDemand<Texts> FTexts;
 };
 
 }  // namespace zarvel

@@ -15,10 +15,10 @@ const TfrxClassInfo& TfrxView::StaticClass() {
       .Prop<&T::FPrintable>("Printable").Default(true)
       .Prop<&T::FShiftMode>("ShiftMode").Default(TfrxShiftMode::smAlways)
       .Publish({"Left", "Top", "Width", "Height", "GroupIndex", "Restrictions", "Visible"})
-      .Prop<&T::FOnAfterData>("OnAfterData")
+      .Prop<&T::OnAfterData, &T::SetOnAfterData>("OnAfterData")
       .Publish({"OnAfterPrint", "OnBeforePrint"})
-      .Prop<&T::FOnPreviewClick>("OnPreviewClick")
-      .Prop<&T::FOnPreviewDblClick>("OnPreviewDblClick")
+      .Prop<&T::OnPreviewClick, &T::SetOnPreviewClick>("OnPreviewClick")
+      .Prop<&T::OnPreviewDblClick, &T::SetOnPreviewDblClick>("OnPreviewDblClick")
       .Publish({"Hint", "ShowHint"})
       .Prop<&T::FBrushStyle>("BrushStyle").Default(TBrushStyle::bsSolid).Hidden()
       .Prop<&T::FColor>("Color").Default(clNone).Hidden()
@@ -27,8 +27,8 @@ const TfrxClassInfo& TfrxView::StaticClass() {
       .Prop<&T::FDataSet>("DataSet").Hidden()
       .Prop<&T::FDataSetName>("DataSetName").Hidden()
       .Prop<&T::FFrame>("Frame").Hidden()
-      .Prop<&T::FTagStr>("TagStr").Hidden()
-      .Prop<&T::FURL>("URL").Hidden()
+      .Prop<&T::TagStr, &T::SetTagStr>("TagStr").Hidden()
+      .Prop<&T::URL, &T::SetURL>("URL").Hidden()
       .Build();
   return info;
 }

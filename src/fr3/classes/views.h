@@ -28,16 +28,21 @@ public:
   void SetDataSetName(const QString& value) { FDataSetName = value; }
   const QString& DataField() const { return FDataField; }
   void SetDataField(const QString& value) { FDataField = value; }
-  const QString& TagStr() const { return FTagStr; }
-  void SetTagStr(const QString& value) { FTagStr = value; }
+  const QString& TagStr() const { return FTexts.Get().TagStr; }
+  void SetTagStr(const QString& value) { FTexts.Set(&Texts::TagStr, value); }
+  const QString& URL() const { return FTexts.Get().URL; }
+  void SetURL(const QString& value) { FTexts.Set(&Texts::URL, value); }
+  const QString& OnAfterData() const { return FTexts.Get().OnAfterData; }
+  void SetOnAfterData(const QString& value) { FTexts.Set(&Texts::OnAfterData, value); }
+  const QString& OnPreviewClick() const { return FTexts.Get().OnPreviewClick; }
+  void SetOnPreviewClick(const QString& value) { FTexts.Set(&Texts::OnPreviewClick, value); }
+  const QString& OnPreviewDblClick() const { return FTexts.Get().OnPreviewDblClick; }
+  void SetOnPreviewDblClick(const QString& value) { FTexts.Set(&Texts::OnPreviewDblClick, value); }
 
 protected:
   TfrxAlign FAlign = TfrxAlign::baNone;
   bool FPrintable = true;
   TfrxShiftMode FShiftMode = TfrxShiftMode::smAlways;
-  QString FOnAfterData;
-  QString FOnPreviewClick;
-  QString FOnPreviewDblClick;
   TBrushStyle FBrushStyle = TBrushStyle::bsSolid;
   TColor FColor = clNone;
   std::int32_t FCursor = 0;
@@ -45,8 +50,17 @@ protected:
   TfrxRef<TfrxDataSet> FDataSet;
   QString FDataSetName;
   OnDemand<TfrxFrame> FFrame;
-  QString FTagStr;
-  QString FURL;
+
+private:
+  // Texts that most objects leave empty: made on the first one set.
+  struct Texts {
+    QString TagStr;
+    QString URL;
+    QString OnAfterData;
+    QString OnPreviewClick;
+    QString OnPreviewDblClick;
+  };
+  OnDemand<Texts> FTexts;
 };
 
 // Base of objects that can grow with their contents.

@@ -78,7 +78,7 @@ public:
   // objects under their parent element's object. An element tree deeper than
   // kMaxComponentNesting raises Exception "Nesting too deep" before anything is read. Equal
   // texts read in one call share their storage. With ConsumesItems (and always for the
-  // serializer's own document) each element's children are destroyed as soon as their objects
+  // serializer's own document) each element is destroyed as soon as the objects of its subtree
   // are read, so that a large template is never held twice: XMLItem is left without children.
   void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
 
@@ -148,9 +148,9 @@ private:
   // children the element's children are read into, or none when the subtree is done.
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
                           std::vector<TfrxComponent*>& loaded);
-  // Readies the caches for the children of `parent` still to read from index `next` on: the
-  // attribute text of the one after next and the owner's name index entry of the next. Hints only.
-  void LookAhead(const TfrxXMLItem& parent, int next) const;
+  // Readies the caches for the next elements to read (either may be none): the attribute text of
+  // the one after next and the owner's name index entry of the next. Hints only.
+  void LookAhead(const TfrxXMLItem* next, const TfrxXMLItem* afterNext) const;
   TfrxComponent* FindInOwner(const QString& name) const;
   // cls.FindProp(name), answered from the serializer's cache of names read before.
   const TfrxPropInfo* FindProp(const TfrxClassInfo& cls, std::string_view name);

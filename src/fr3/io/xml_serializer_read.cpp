@@ -138,6 +138,33 @@ void PrefetchText(const TfrxXMLItem& item) {
     __builtin_prefetch(text.data() + at);
 }
 
+// The children of an element being read, in order. Consuming ones are taken out of the element
+// first, so that each can be freed with its subtree as soon as its objects are made: the
+// elements then shrink while the objects grow, instead of all staying until their parent is done.
+class ElementChildren {
+public:
+  ElementChildren(TfrxXMLItem& item, bool consume)
+      : FItem(&item),
+        FTaken(consume ? item.TakeItems() : decltype(FTaken){}),
+        FCount(consume ? static_cast<int>(FTaken.size()) : item.Count()) {}
+
+  int Count() const { return FCount; }
+  // The child at `index`; none past the end or once freed.
+  TfrxXMLItem* At(int index) const {
+    if (index >= FCount) return nullptr;
+    return FTaken.empty() ? FItem->GetItems(index) : FTaken[static_cast<std::size_t>(index)].get();
+  }
+  // Frees a taken child with its subtree; children that were not taken stay in their element.
+  void Free(int index) {
+    if (!FTaken.empty()) FTaken[static_cast<std::size_t>(index)].reset();
+  }
+
+private:
+  TfrxXMLItem* FItem;
+  std::vector<std::unique_ptr<TfrxXMLItem>> FTaken;
+  int FCount;
+};
+
 }  // namespace
 
 TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* stream)
@@ -419,27 +446,33 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   FPropData->BeginReferences(*this, FOwner);
   std::vector<TfrxComponent*> loaded;
   // Depth first with an explicit stack, children in order: the call stack does not grow with
-  // nesting, and objects are remembered in reading order.
+  // nesting, and objects are remembered in reading order. When consuming, an element's children
+  // are taken out of it before they are read, and each goes with its subtree as soon as its
+  // objects are made: the elements shrink as the objects grow, so that only the elements still to
+  // read stand beside the objects made so far, never the whole file's tree beside all its objects.
   struct Frame {
-    TfrxXMLItem* item;
+    ElementChildren children;
     TfrxComponent* obj;
     int next;
   };
   std::vector<Frame> frames;
   if (TfrxComponent* obj = ReadItem(*XMLItem, nullptr, *Root, loaded))
-    frames.push_back({XMLItem, obj, 0});
+    frames.push_back({ElementChildren(*XMLItem, consume), obj, 0});
   while (!frames.empty()) {
     Frame& top = frames.back();
-    if (top.next == top.item->Count()) {
-      // Every object below this element is made: its elements are no longer needed.
-      if (consume) top.item->Clear();
+    if (top.next == top.children.Count()) {
       frames.pop_back();
+      // Every object below this element is made: the element is no longer needed.
+      if (!frames.empty()) frames.back().children.Free(frames.back().next - 1);
       continue;
     }
-    TfrxXMLItem* child = top.item->GetItems(top.next++);
-    LookAhead(*top.item, top.next);
+    const int index = top.next++;
+    TfrxXMLItem* child = top.children.At(index);
+    LookAhead(top.children.At(top.next), top.children.At(top.next + 1));
     if (TfrxComponent* obj = ReadItem(*child, top.obj, *Root, loaded))
-      frames.push_back({child, obj, 0});
+      frames.push_back({ElementChildren(*child, consume), obj, 0});
+    else
+      top.children.Free(index);
   }
   ResolveFixups();
   for (TfrxComponent* c : loaded) {
@@ -448,12 +481,10 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
 }
 
-void TfrxXMLSerializer::LookAhead(const TfrxXMLItem& parent, int next) const {
-  const int count = parent.Count();
-  if (next + 1 < count) PrefetchText(*parent.GetItems(next + 1));
-  if (next < count && FOwner)
-    if (const auto name = NameAttribute(parent.GetItems(next)->TextUtf8()))
-      FOwner->PrefetchNameLookup(*name);
+void TfrxXMLSerializer::LookAhead(const TfrxXMLItem* next, const TfrxXMLItem* afterNext) const {
+  if (afterNext) PrefetchText(*afterNext);
+  if (next && FOwner)
+    if (const auto name = NameAttribute(next->TextUtf8())) FOwner->PrefetchNameLookup(*name);
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadItem(TfrxXMLItem& item, TfrxComponent* parent,

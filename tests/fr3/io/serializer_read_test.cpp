@@ -433,6 +433,61 @@ TEST(SerializerRead, InitialSubObjectsAreNotMade) {
   EXPECT_TRUE(OnDemand<TfrxHighlight>::Initial().Condition().isEmpty());
 }
 
+// The texts most objects leave empty (a description, a hint, event handlers, tag and link) are
+// kept apart from the object until one is set: each reads back what its own object set, an object
+// that sets none or sets one empty reads them all empty, and the template is written back the same.
+TEST(SerializerRead, RarelySetTextsBelongToTheirObject) {
+  struct Text {
+    const char* name;
+    QString (*get)(const TfrxMemoView&);
+  };
+  const Text texts[] = {
+      {"Description", [](const TfrxMemoView& m) { return m.Description(); }},
+      {"Hint", [](const TfrxMemoView& m) { return m.Hint(); }},
+      {"OnAfterPrint", [](const TfrxMemoView& m) { return m.OnAfterPrint(); }},
+      {"OnBeforePrint", [](const TfrxMemoView& m) { return m.OnBeforePrint(); }},
+      {"TagStr", [](const TfrxMemoView& m) { return m.TagStr(); }},
+      {"URL", [](const TfrxMemoView& m) { return m.URL(); }},
+      {"OnAfterData", [](const TfrxMemoView& m) { return m.OnAfterData(); }},
+      {"OnPreviewClick", [](const TfrxMemoView& m) { return m.OnPreviewClick(); }},
+      {"OnPreviewDblClick", [](const TfrxMemoView& m) { return m.OnPreviewDblClick(); }},
+  };
+  QByteArray all;
+  for (const Text& t : texts) all += QByteArray(" ") + t.name + "=\"" + t.name + " of A\"";
+  const QByteArray file =
+      Doc("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"A\"" + all +
+          " Text=\"a\"/><TfrxMemoView Name=\"B\" Hint=\"\" Text=\"b\"/>"
+          "<TfrxMemoView Name=\"C\" URL=\"only C\" Text=\"c\"/></TfrxReportPage></TfrxReport>");
+  TfrxReport report;
+  ASSERT_TRUE(ReadTemplate(report, file).isEmpty());
+  const auto find = [&](const char* name) {
+    return static_cast<TfrxMemoView*>(report.FindObject(QString::fromLatin1(name)));
+  };
+  TfrxMemoView* a = find("A");
+  TfrxMemoView* b = find("B");
+  TfrxMemoView* c = find("C");
+  ASSERT_TRUE(a && b && c);
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.get(*a), QString::fromLatin1(t.name) + QStringLiteral(" of A"));
+    EXPECT_EQ(t.get(*b), QString());
+    EXPECT_EQ(t.get(*c), t.name == std::string_view("URL") ? QStringLiteral("only C") : QString());
+  }
+  const QByteArray saved = WriteTemplate(report);
+  TfrxReport again;
+  ASSERT_TRUE(ReadTemplate(again, saved).isEmpty());
+  EXPECT_EQ(WriteTemplate(again), saved);
+
+  // Emptying a text that was set keeps the others; a new object starts with none.
+  c->SetURL(QString());
+  a->SetHint(QString());
+  EXPECT_EQ(c->URL(), QString());
+  EXPECT_EQ(a->Hint(), QString());
+  EXPECT_EQ(a->URL(), QStringLiteral("URL of A"));
+  const TfrxMemoView fresh;
+  for (const Text& t : texts) EXPECT_EQ(t.get(fresh), QString()) << t.name;
+}
+
 // With ConsumesItems the elements are destroyed as their objects are read, leaving the given
 // element without children; without it the caller's tree stays whole. Both read the same objects.
 TEST(SerializerRead, ConsumedElementsAreGone) {

@@ -1,11 +1,57 @@
 #include "kit/export/pdf_object_text.h"
 
-#include <QList>
 #include <QString>
 
 #include <cmath>
 
 namespace zarvel {
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+// Walks the items of a flat array's text, or a lone value's when the text is no array, without
+// copying them: a page tree node lists every page.
+class Items {
+public:
+  explicit Items(QByteArrayView value) : FText(value.trimmed()) {
+    FArray = FText.startsWith('[') && FText.endsWith(']');
+    if (FArray) FText = FText.sliced(1, FText.size() - 2);
+    for (const char c : FText)
+      if (c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')' || c == '%')
+        FFlat = false;
+  }
+  bool Array() const { return FArray; }
+  // False when the array nests containers or strings.
+  bool Flat() const { return FFlat; }
+  // The next item; empty after the last.
+  QByteArrayView Next() {
+    while (FAt < FText.size() && IsSpace(FText[FAt])) ++FAt;
+    const qsizetype start = FAt;
+    while (FAt < FText.size() && !IsSpace(FText[FAt])) ++FAt;
+    return FText.sliced(start, FAt - start);
+  }
+
+private:
+  QByteArrayView FText;
+  qsizetype FAt = 0;
+  bool FArray = false;
+  bool FFlat = true;
+};
+
+std::optional<int> Count(QByteArrayView token) {
+  if (token.isEmpty() || token.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : token) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
 
 QByteArray PdfNumber(double value) {
   // Rounded first, so that what would print as "-0" is 0.
@@ -38,13 +84,35 @@ QByteArray PdfDestination(QPDFObjGen page, double height, double top) {
 }
 
 std::optional<QPDFObjGen> PdfReferenceValue(QByteArrayView value) {
-  const QList<QByteArray> parts = value.toByteArray().simplified().split(' ');
-  if (parts.size() != 3 || parts[2] != "R") return std::nullopt;
-  bool numberOk = false, genOk = false;
-  const int number = parts[0].toInt(&numberOk);
-  const int gen = parts[1].toInt(&genOk);
-  if (!numberOk || !genOk || number <= 0 || gen < 0) return std::nullopt;
-  return QPDFObjGen(number, gen);
+  if (value.trimmed().startsWith('[')) return std::nullopt;
+  const std::optional<std::vector<QPDFObjGen>> references = PdfReferenceArray(value);
+  if (!references || references->size() != 1) return std::nullopt;
+  return references->front();
+}
+
+std::optional<std::vector<QPDFObjGen>> PdfReferenceArray(QByteArrayView value) {
+  Items items(value);
+  if (!items.Flat()) return std::nullopt;
+  std::vector<QPDFObjGen> references;
+  for (QByteArrayView first = items.Next(); !first.isEmpty(); first = items.Next()) {
+    const std::optional<int> number = Count(first);
+    const std::optional<int> gen = Count(items.Next());
+    if (!number || *number == 0 || !gen || items.Next() != "R") return std::nullopt;
+    references.emplace_back(*number, *gen);
+  }
+  return references;
+}
+
+std::optional<std::vector<double>> PdfNumberArray(QByteArrayView value) {
+  Items items(value);
+  if (!items.Array() || !items.Flat()) return std::nullopt;
+  std::vector<double> numbers;
+  for (QByteArrayView item = items.Next(); !item.isEmpty(); item = items.Next()) {
+    bool ok = false;
+    numbers.push_back(item.toDouble(&ok));
+    if (!ok) return std::nullopt;
+  }
+  return numbers;
 }
 
 }  // namespace zarvel

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include <optional>
+#include <vector>
 
 class QString;
 
@@ -26,5 +27,9 @@ QByteArray PdfTextString(const QString& text);
 QByteArray PdfDestination(QPDFObjGen page, double height, double top);
 // The object a reference's text "N G R" names; nothing for other values.
 std::optional<QPDFObjGen> PdfReferenceValue(QByteArrayView value);
+// The objects an array's text of references names, in order; nothing when it holds other values.
+std::optional<std::vector<QPDFObjGen>> PdfReferenceArray(QByteArrayView value);
+// The items of an array's text of numbers; nothing when it holds other values.
+std::optional<std::vector<double>> PdfNumberArray(QByteArrayView value);
 
 }  // namespace zarvel

@@ -42,13 +42,11 @@ void PdfUpdateWriter::Finish(const QByteArray& trailer) {
   for (std::size_t first = 0; first < FEntries.size();) {
     std::size_t end = first + 1;
     while (end < FEntries.size() && FEntries[end].Object == FEntries[end - 1].Object + 1) ++end;
-    QByteArray lines =
-        QByteArray::number(FEntries[first].Object) + ' ' + QByteArray::number(end - first) + '\n';
-    for (std::size_t i = first; i < end; ++i)
-      lines += QByteArray::number(FEntries[i].Offset).rightJustified(10, '0') + ' ' +
-               QByteArray::number(FEntries[i].Gen).rightJustified(5, '0') + " n \n";
-    Write(lines);
-    first = end;
+    Write(QByteArray::number(FEntries[first].Object) + ' ' + QByteArray::number(end - first) +
+          '\n');
+    for (; first < end; ++first)
+      Write(QByteArray::number(FEntries[first].Offset).rightJustified(10, '0') + ' ' +
+            QByteArray::number(FEntries[first].Gen).rightJustified(5, '0') + " n \n");
   }
   Write("trailer\n" + trailer.trimmed() + "\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
 }

@@ -348,6 +348,26 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
 }
 
+// The export keeps the painted file and appends its bookmarks, links and information as one
+// update section (two cross-reference sections in all); protection writes the file anew (one).
+TEST_F(PdfExport, AdditionsAppendedUnlessProtected) {
+  test::ExportSample sample(3);
+  const struct {
+    std::vector<std::pair<QString, QString>> Options;
+    int Sections;
+  } cases[] = {{{}, 2},
+               {{{"Outline", "false"}, {"PrintScaling", "false"}}, 2},
+               {{{"OwnerPassword", "owner"}}, 1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Export(sample, c.Options));
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\nstartxref\n"), c.Sections) << c.Options.size();
+    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  }
+}
+
 // Passwords protect the file: without the user password it cannot be read, with it it can, and
 // the permissions chosen are those in the file.
 TEST_F(PdfExport, Protection) {

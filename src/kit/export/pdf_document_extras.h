@@ -43,11 +43,6 @@ struct PdfExtras {
   bool NoPrintScaling = false;  // viewers print at 100% instead of fitting to the paper
   bool Protect = false;
   Protection Permissions;
-
-  bool Empty() const {
-    return Bookmarks.empty() && Links.empty() && Author.isEmpty() && Subject.isEmpty() &&
-           Keywords.isEmpty() && !NoPrintScaling && !Protect;
-  }
 };
 
 // Reads the PDF file `source`, adds `extras`, tags the embedded font subsets (pdf_font_tags.h)

@@ -11,6 +11,8 @@
 // --pages N pages (default 20,000), each in a fresh process; it must stay flat. Picture formats
 // are painted at 24 dpi, and BMP, JPEG and GIF write separate files (their one-file form is bounded
 // by a picture's height). --formats LIST (names or indexes, default all) picks the formats.
+// PDF also runs with "pdf_outline", the report with an outline item and a link per page (a URI on
+// even pages, a jump to the first page on odd ones), which the export adds to the painted file.
 // Run a part with --benchmark_filter, e.g. 'Memory/(pdf|tiff)'.
 // Times are processor time of the process (see CpuTimer), the fastest of three runs.
 
@@ -49,6 +51,7 @@ namespace zarvel {
 namespace {
 
 constexpr int kRows = 25;
+constexpr int kPdfIndex = 3;
 constexpr double kPixelsPerMm = 3.77953;
 
 // Processor time of this process, in the shape of QElapsedTimer: on a machine shared with other
@@ -88,9 +91,10 @@ QString RowText(int page, int row, int column) {
   return QStringLiteral("Строка %1.%2 колонка %3").arg(page + 1).arg(row + 1).arg(column + 1);
 }
 
-// The prepared report, built through the store's page-building operations as the engine does.
+// The prepared report, built through the store's page-building operations as the engine does;
+// `outlined` adds an outline item and a link on each page's title.
 struct Report {
-  explicit Report(int pageCount) : Pages(Rep) {
+  explicit Report(int pageCount, bool outlined = false) : Pages(Rep) {
     auto* page =
         static_cast<TfrxReportPage*>(bench::Create("TfrxReportPage", Rep, QStringLiteral("Page1")));
     auto* header = bench::Create("TfrxPageHeader", *page, QStringLiteral("Header"));
@@ -123,6 +127,13 @@ struct Report {
     for (int p = 0; p < pageCount; ++p) {
       Pages.AddPage(page);
       title->SetText(QStringLiteral("Отчёт, страница %1").arg(p + 1));
+      if (outlined) {
+        SetStrProp(*title, "URL",
+                   p % 2 == 0 ? QStringLiteral("https://example.com/page/%1").arg(p + 1)
+                              : QStringLiteral("@1"));
+        Pages.Outline().LevelRoot();
+        Pages.Outline().AddItem(QStringLiteral("Раздел %1").arg(p + 1), 0);
+      }
       Pages.AddObject(header);
       for (int r = 0; r < kRows; ++r) {
         data->SetTop(50 + 24 * r);
@@ -260,7 +271,7 @@ void PdfExport1000(benchmark::State& state) {
     QFile::remove(file);
     CpuTimer timer;
     timer.start();
-    if (!ExportReport(report.Pages, 3, file)) state.SkipWithError("export failed");
+    if (!ExportReport(report.Pages, kPdfIndex, file)) state.SkipWithError("export failed");
     KeepFastest(results.ExportSeconds, timer.nsecsElapsed() / 1e9);
   }
   results.ExportBytes = QFileInfo(file).size();
@@ -305,10 +316,11 @@ void XlsxFloor1000(benchmark::State& state, bool constantMemory, double& seconds
   state.counters["file_MB"] = QFileInfo(file).size() / 1048576.0;
 }
 
-// The saved report of `pageCount` pages, written once.
-QString SavedReport(int pageCount) {
-  const QString source = Work().filePath(QStringLiteral("pages%1.fp3").arg(pageCount));
-  if (!QFileInfo::exists(source)) Report(pageCount).Pages.SaveToFile(source);
+// The saved report of `pageCount` pages, written once; `outlined` as for Report.
+QString SavedReport(int pageCount, bool outlined = false) {
+  const QString source = Work().filePath(
+      QStringLiteral("%1%2.fp3").arg(outlined ? "outlined" : "pages").arg(pageCount));
+  if (!QFileInfo::exists(source)) Report(pageCount, outlined).Pages.SaveToFile(source);
   return source;
 }
 
@@ -360,9 +372,10 @@ QStringList MemoryOptions(int index) {
 
 // Peak memory of one export in a fresh process: the process loads a saved report of N pages,
 // resets its peak, exports, and prints its memory after loading and the peak during the export.
-void ExportMemory(benchmark::State& state, int index, int pageCount) {
-  const QString source = SavedReport(pageCount);
-  const QString format = FindExportFormat(index)->CliName;
+void ExportMemory(benchmark::State& state, int index, int pageCount, bool outlined) {
+  const QString source = SavedReport(pageCount, outlined);
+  const QString format =
+      FindExportFormat(index)->CliName + (outlined ? QStringLiteral("_outline") : QString());
   const QString folder = Work().filePath(QStringLiteral("memory-%1-%2").arg(format).arg(pageCount));
   double peak = 0, loaded = 0;
   for (auto _ : state) {
@@ -456,14 +469,18 @@ void Register(const std::vector<int>& memoryFormats) {
       ->Iterations(kTimedRuns)
       ->Unit(benchmark::kSecond);
   for (const int index : memoryFormats)
-    for (const int pages : {kSmallPages, largePages}) {
-      const std::string name = "ExportMemory/" + FindExportFormat(index)->CliName.toStdString() +
-                               "_" + std::to_string(pages);
-      benchmark::RegisterBenchmark(
-          name.c_str(),
-          [index, pages](benchmark::State& state) { ExportMemory(state, index, pages); })
-          ->Iterations(1)
-          ->Unit(benchmark::kSecond);
+    for (const bool outlined : {false, true}) {
+      if (outlined && index != kPdfIndex) continue;
+      for (const int pages : {kSmallPages, largePages}) {
+        const std::string name = "ExportMemory/" + FindExportFormat(index)->CliName.toStdString() +
+                                 (outlined ? "_outline_" : "_") + std::to_string(pages);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [index, pages, outlined](benchmark::State& state) {
+                                       ExportMemory(state, index, pages, outlined);
+                                     })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+      }
     }
 }
 }  // namespace zarvel

@@ -1,11 +1,10 @@
 #include "kit/export/pdf_document_extras.h"
 
 #include "base/exception.h"
-#include "kit/export/pdf_dictionary_text.h"
+#include "kit/export/pdf_extras_update.h"
 #include "kit/export/pdf_font_tags.h"
 #include "kit/export/pdf_object_file.h"
 
-#include <QFile>
 #include <QIODevice>
 #include <QUrl>
 
@@ -14,7 +13,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <map>
 #include <stdexcept>
 
 namespace zarvel {
@@ -116,61 +114,6 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
   }
 }
 
-void Write(QIODevice& target, const QByteArray& bytes) {
-  if (target.write(bytes) != bytes.size())
-    throw std::runtime_error("cannot write the PDF file: " + target.errorString().toStdString());
-}
-
-// Copies `source` to `target` and appends the objects the `changes` concern, changed, with a
-// cross-reference table that leads on to the file's own. False, with nothing written, when an
-// object to change is not a dictionary with a name under the key.
-bool WriteUpdate(const QString& source, PdfObjectFile& file,
-                 const std::vector<PdfNameChange>& changes, QIODevice& target) {
-  std::map<QPDFObjGen, QByteArray> objects;
-  for (const PdfNameChange& change : changes) {
-    auto [at, added] = objects.try_emplace(change.Object);
-    if (added) at->second = file.Text(change.Object);
-    const std::string name = QPDFObjectHandle::newName(change.Name).unparse();
-    if (!ReplaceTopLevelName(at->second, QByteArrayView(change.Key), QByteArrayView(name)))
-      return false;
-  }
-
-  QFile copied(source);
-  if (!copied.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read the PDF file back: " +
-                             copied.errorString().toStdString());
-  qint64 offset = 0;
-  QByteArray last;
-  while (!copied.atEnd()) {
-    last = copied.read(1 << 20);
-    Write(target, last);
-    offset += last.size();
-  }
-  if (!last.endsWith('\n')) {
-    Write(target, "\n");
-    ++offset;
-  }
-  std::vector<std::pair<QPDFObjGen, qint64>> offsets;
-  for (auto& [id, object] : objects) {
-    offsets.emplace_back(id, offset);
-    const QByteArray body = QByteArray::number(id.getObj()) + ' ' +
-                            QByteArray::number(id.getGen()) + " obj\n" + object.trimmed() +
-                            "\nendobj\n";
-    Write(target, body);
-    offset += body.size();
-  }
-  QByteArray xref = "xref\n";
-  for (const auto& [id, at] : offsets)
-    xref += QByteArray::number(id.getObj()) + " 1\n" +
-            QByteArray::number(at).rightJustified(10, '0') + ' ' +
-            QByteArray::number(id.getGen()).rightJustified(5, '0') + " n \n";
-  xref += "trailer\n" +
-          WithFirstEntry(file.Trailer(), "/Prev", QByteArray::number(file.XrefOffset())) +
-          "\nstartxref\n" + QByteArray::number(offset) + "\n%%EOF\n";
-  Write(target, xref);
-  return true;
-}
-
 }  // namespace
 
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target) {
@@ -178,8 +121,10 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
     std::vector<PdfNameChange> tags;
     {
       PdfObjectFile file(source);
-      if (file.Readable()) tags = FindSubsetTags(file);
-      if (extras.Empty() && file.Readable() && WriteUpdate(source, file, tags, target)) return;
+      if (file.Readable()) {
+        tags = FindSubsetTags(file);
+        if (WriteExtrasUpdate(source, file, tags, extras, target)) return;
+      }
     }
     QPDF pdf;
     pdf.processFile(source.toLocal8Bit().constData());

@@ -43,19 +43,16 @@ struct PdfExtras {
   bool NoPrintScaling = false;  // viewers print at 100% instead of fitting to the paper
   bool Protect = false;
   Protection Permissions;
-
-  bool Empty() const {
-    return Bookmarks.empty() && Links.empty() && Author.isEmpty() && Subject.isEmpty() &&
-           Keywords.isEmpty() && !NoPrintScaling && !Protect;
-  }
 };
 
 // Reads the PDF file `source`, adds `extras`, tags the embedded font subsets (pdf_font_tags.h)
-// and writes the result to `target` (open for writing). Without extras the file is copied as it
-// is with the changed font objects appended as an update section, which is much cheaper than
-// writing every object again and takes memory in proportion to the fonts, not to the pages.
-// Fonts are tagged in files PdfObjectFile follows (those the painter writes); others keep their
-// names. Raises Exception with the reader's message when the file cannot be processed.
+// and writes the result to `target` (open for writing). The file is copied as it is with the
+// additions appended as an update section (pdf_extras_update.h), which is much cheaper than writing
+// every object again and takes memory in proportion to the outline, the links and the fonts, not
+// to the pages. Protection rewrites the whole file, every string and stream being encrypted, and so
+// do files PdfObjectFile does not follow (the painter's own it does); fonts of those are tagged
+// only when PdfObjectFile follows them. Raises Exception with the reader's message when the file
+// cannot be processed.
 void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& target);
 
 }  // namespace zarvel

@@ -106,6 +106,7 @@ public:
     const QString url = PaintExportedObject(*FPainter, obj, kDeviceDpi / 96.0, true, total);
     if (!url.isEmpty()) {
       const QRectF rect = PaperRect(obj);
+      // The URL waits in Uri until the jumps' targets are known (see ResolveJump).
       FLinks.push_back({FPages.Count() - 1,
                         QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel),
                         url});
@@ -133,17 +134,11 @@ public:
     painted->flush();
 
     ExportOutput output(*this);
-    AddPdfExtras(painted->fileName(), Extras(), output.Device());
+    AddPdfExtras(painted->fileName(), TakeExtras(), output.Device());
     output.Commit();
   }
 
 private:
-  struct PendingLink {
-    int Page;
-    QRectF Rect;
-    QString Url;
-  };
-
   void SetPageLayout(double widthMm, double heightMm) {
     const bool landscape = widthMm > heightMm;
     const QSizeF portrait = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
@@ -157,6 +152,29 @@ private:
   // A top in page pixels from the printable area of an output page, in points from its edge.
   double TopPoints(int outputPage, double topPixels) const {
     return (FPages.Top(outputPage) + topPixels) * kPointsPerPixel;
+  }
+
+  // Makes a link whose URL is a jump ("@page", "#anchor") lead to its page of the file, or lead
+  // nowhere (no Uri, no TargetPage) when that page is not in it. Other URLs stay the link's Uri.
+  void ResolveJump(PdfExtras::Link& link) const {
+    const QString url = link.Uri;
+    std::optional<int> target;
+    double top = 0;
+    if (url.startsWith(u'@')) {
+      bool ok = false;
+      const int number = url.mid(1).trimmed().toInt(&ok);
+      target = ok ? OutputPage(number - 1) : std::nullopt;
+    } else if (url.startsWith(u'#')) {
+      TfrxXMLItem* anchor = PreviewPages() ? PreviewPages()->FindAnchor(url.mid(1)) : nullptr;
+      target = anchor ? OutputPage(anchor->GetProp(QStringLiteral("page")).toInt()) : std::nullopt;
+      if (target) top = TopPoints(*target, anchor->GetProp(QStringLiteral("top")).toDouble());
+    } else {
+      return;
+    }
+    link.Uri.clear();
+    if (!target) return;
+    link.TargetPage = *target;
+    link.TargetTop = top;
   }
 
   void CollectBookmarks(TfrxXMLItem& level, std::vector<PdfExtras::Bookmark>& out) const {
@@ -173,34 +191,19 @@ private:
     }
   }
 
-  PdfExtras Extras() const {
+  // The extras of the pages written; the links move into them, their jumps resolved.
+  PdfExtras TakeExtras() {
     PdfExtras extras;
     if (FOutline && PreviewPages()) {
       if (TfrxXMLItem* root = PreviewPages()->FindSection(QStringLiteral("outline")))
         CollectBookmarks(*root, extras.Bookmarks);
     }
-    for (const PendingLink& pending : FLinks) {
-      PdfExtras::Link link{pending.Page, pending.Rect, {}, -1, 0};
-      if (pending.Url.startsWith(u'@')) {
-        bool ok = false;
-        const int number = pending.Url.mid(1).trimmed().toInt(&ok);
-        const std::optional<int> target = ok ? OutputPage(number - 1) : std::nullopt;
-        if (!target) continue;
-        link.TargetPage = *target;
-        link.TargetTop = 0;
-      } else if (pending.Url.startsWith(u'#')) {
-        TfrxXMLItem* anchor =
-            PreviewPages() ? PreviewPages()->FindAnchor(pending.Url.mid(1)) : nullptr;
-        const std::optional<int> target =
-            anchor ? OutputPage(anchor->GetProp(QStringLiteral("page")).toInt()) : std::nullopt;
-        if (!target) continue;
-        link.TargetPage = *target;
-        link.TargetTop = TopPoints(*target, anchor->GetProp(QStringLiteral("top")).toDouble());
-      } else {
-        link.Uri = pending.Url;
-      }
-      extras.Links.push_back(link);
-    }
+    for (PdfExtras::Link& link : FLinks) ResolveJump(link);
+    std::erase_if(FLinks, [](const PdfExtras::Link& link) {
+      return link.Uri.isEmpty() && link.TargetPage < 0;
+    });
+    extras.Links = std::move(FLinks);
+    FLinks.clear();
     extras.Author = FAuthor.isEmpty() && Report() ? Report()->ReportOptions().Author : FAuthor;
     extras.Subject = FSubject;
     extras.Keywords = FKeywords;
@@ -227,7 +230,7 @@ private:
   std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
   PdfPageMap FPages;
-  std::vector<PendingLink> FLinks;
+  std::vector<PdfExtras::Link> FLinks;
 };
 
 }  // namespace

@@ -252,6 +252,122 @@ TEST_F(PdfExport, TagsAppendedAsAnUpdate) {
   EXPECT_TRUE(text.Out.contains(QStringLiteral("Привет, мир"))) << text.Out.toStdString();
 }
 
+// Bookmarks, links, document information and print scaling are appended as an update too: the
+// painted bytes stay, qpdf finds the file sound, and the outline, the links and the information
+// read back as they were asked for. Bookmarks and links on pages the file lacks are left out.
+TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Первая"));
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.newPage();
+    painter.drawText(100, 100, QStringLiteral("Вторая"));
+    writer.newPage();
+    painter.drawText(100, 100, QStringLiteral("Третья"));
+  }
+  PdfExtras extras;
+  extras.Bookmarks = {{"Глава 1", 0, 100, {{"Раздел 1.1", 1, 50, {}}, {"Нет", 7, 0, {}}}},
+                      {"Пропущена", 9, 0, {{"С нею", 0, 0, {}}}},
+                      {"Глава 2", 2, 0, {}}};
+  extras.Links = {{0, QRectF(10, 20, 100, 30), "https://example.com/a b", -1, 0},
+                  {2, QRectF(50, 60, 40, 10), {}, 0, 20},
+                  {0, QRectF(0, 0, 5, 5), {}, 1, 0},
+                  {5, QRectF(0, 0, 5, 5), "https://example.com/", -1, 0},
+                  {1, QRectF(0, 0, 5, 5), {}, 4, 0}};
+  extras.Author = QStringLiteral("Отдел продаж");
+  extras.Keywords = QStringLiteral("итоги (2026)");
+  extras.NoPrintScaling = true;
+  QFile target(Path());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  AddPdfExtras(painted, extras, target);
+  target.close();
+  QFile original(painted);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(target.readAll().startsWith(original.readAll()));
+
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  EXPECT_EQ(OutlineItems(), (QStringList{"Глава 1 -> 1", "  Раздел 1.1 -> 2", "Глава 2 -> 3"}));
+
+  // Destinations and rectangles count from the page's top edge: A4 is 842 points high, A5 595.
+  const QJsonObject objects = Objects();
+  QStringList pages;
+  QStringList outline;
+  QStringList links;
+  QString catalog;
+  auto numbers = [](const QJsonArray& array) {
+    QStringList texts;
+    for (const QJsonValue& v : array)
+      texts.append(v.isDouble() ? QString::number(v.toDouble())
+                   : v.isNull() ? QStringLiteral("null")
+                                : v.toString());
+    return texts.join(u' ');
+  };
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject value = it.value().toObject()["value"].toObject();
+    if (value["/Type"].toString() == "/Pages")
+      for (const QJsonValue& kid : value["/Kids"].toArray()) pages.append(kid.toString());
+    if (value["/Type"].toString() == "/Catalog")
+      catalog = value["/PageMode"].toString() + ' ' +
+                value["/ViewerPreferences"].toObject()["/PrintScaling"].toString();
+    if (value.contains("/Title") && value.contains("/Dest"))
+      outline.append(value["/Title"].toString() + ": " + numbers(value["/Dest"].toArray()));
+    if (value["/Subtype"].toString() == "/Link")
+      links.append(numbers(value["/Rect"].toArray()) + " | " + numbers(value["/Border"].toArray()) +
+                   " | " +
+                   (value.contains("/A") ? value["/A"].toObject()["/S"].toString() + ' ' +
+                                               value["/A"].toObject()["/URI"].toString()
+                                         : numbers(value["/Dest"].toArray())));
+  }
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_EQ(catalog, "/UseOutlines /None");
+  outline.sort();
+  EXPECT_EQ(outline.join(u'\n').toStdString(),
+            QStringList({"u:Глава 1: " + pages[0] + " /XYZ 0 742 null",
+                         "u:Глава 2: " + pages[2] + " /XYZ 0 595 null",
+                         "u:Раздел 1.1: " + pages[1] + " /XYZ 0 545 null"})
+                .join(u'\n')
+                .toStdString());
+  links.sort();
+  EXPECT_EQ(links.join(u'\n').toStdString(),
+            QStringList({"0 837 5 842 | 0 0 0 | " + pages[1] + " /XYZ 0 595 null",
+                         "10 792 110 822 | 0 0 0 | /URI u:https://example.com/a%20b",
+                         "50 525 90 535 | 0 0 0 | " + pages[0] + " /XYZ 0 822 null"})
+                .join(u'\n')
+                .toStdString());
+
+  const test::ToolRun info = test::RunTool(QStringLiteral("pdfinfo"), {Path()});
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Author:\\s+Отдел продаж\\n")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Keywords:\\s+итоги \\(2026\\)\\n")))
+      << info.Out.toStdString();
+  EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
+}
+
+// The export keeps the painted file and appends its bookmarks, links and information as one
+// update section (two cross-reference sections in all); protection writes the file anew (one).
+TEST_F(PdfExport, AdditionsAppendedUnlessProtected) {
+  test::ExportSample sample(3);
+  const struct {
+    std::vector<std::pair<QString, QString>> Options;
+    int Sections;
+  } cases[] = {{{}, 2},
+               {{{"Outline", "false"}, {"PrintScaling", "false"}}, 2},
+               {{{"OwnerPassword", "owner"}}, 1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Export(sample, c.Options));
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\nstartxref\n"), c.Sections) << c.Options.size();
+    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  }
+}
+
 // Passwords protect the file: without the user password it cannot be read, with it it can, and
 // the permissions chosen are those in the file.
 TEST_F(PdfExport, Protection) {

@@ -1,0 +1,109 @@
+#include "kit/export/pdf_link_update.h"
+
+#include "kit/export/pdf_dictionary_text.h"
+#include "kit/export/pdf_object_file.h"
+#include "kit/export/pdf_object_text.h"
+#include "kit/export/pdf_update_writer.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zarvel {
+
+namespace {
+
+// `array` (an array's text) with `items` added at its end; nothing when it is no array.
+std::optional<QByteArray> Appended(QByteArray array, const QByteArray& items) {
+  array = array.trimmed();
+  if (!array.startsWith('[') || !array.endsWith(']')) return std::nullopt;
+  return array.insert(array.size() - 1, ' ' + items + ' ');
+}
+
+}  // namespace
+
+std::optional<std::pair<QPDFObjGen, QByteArray>> WithAnnotations(PdfObjectFile& file,
+                                                                 QPDFObjGen page,
+                                                                 const QByteArray& references) {
+  QByteArray dictionary = file.Text(page).trimmed();
+  if (!dictionary.startsWith("<<")) return std::nullopt;
+  const std::optional<QByteArray> annots = TopLevelValue(dictionary, "/Annots");
+  if (!annots) {
+    SetTopLevelValue(dictionary, "/Annots", '[' + references + ']');
+    return std::make_pair(page, dictionary);
+  }
+  if (const std::optional<QPDFObjGen> list = PdfReferenceValue(*annots)) {
+    const std::optional<QByteArray> array = Appended(file.Text(*list), references);
+    if (!array) return std::nullopt;
+    return std::make_pair(*list, *array);
+  }
+  const std::optional<QByteArray> array = Appended(*annots, references);
+  if (!array) return std::nullopt;
+  SetTopLevelValue(dictionary, "/Annots", *array);
+  return std::make_pair(page, dictionary);
+}
+
+PdfLinkUpdate::PdfLinkUpdate(const std::vector<PdfExtras::Link>& links,
+                             const std::vector<PdfPage>& pages, int first)
+    : FLinks(links), FPages(pages), FFirst(first) {
+  const auto onPage = [&](int page) { return page >= 0 && page < static_cast<int>(pages.size()); };
+  for (std::size_t i = 0; i < links.size(); ++i)
+    if (onPage(links[i].Page) && (!links[i].Uri.isEmpty() || onPage(links[i].TargetPage)))
+      FOrder.push_back(static_cast<int>(i));
+  std::stable_sort(FOrder.begin(), FOrder.end(),
+                   [&](int a, int b) { return links[a].Page < links[b].Page; });
+}
+
+template <typename Visit>
+bool PdfLinkUpdate::ForEachLinkedPage(Visit visit) const {
+  for (std::size_t first = 0; first < FOrder.size();) {
+    const int page = FLinks[FOrder[first]].Page;
+    QByteArray references;
+    std::size_t end = first;
+    for (; end < FOrder.size() && FLinks[FOrder[end]].Page == page; ++end)
+      references += (end > first ? " " : "") + PdfReference(QPDFObjGen(FFirst + int(end), 0));
+    if (!visit(FPages[static_cast<std::size_t>(page)].Id, references)) return false;
+    first = end;
+  }
+  return true;
+}
+
+bool PdfLinkUpdate::Possible(PdfObjectFile& file) const {
+  std::vector<int> changed;
+  const bool possible = ForEachLinkedPage([&](QPDFObjGen page, const QByteArray& references) {
+    const auto edit = WithAnnotations(file, page, references);
+    if (edit) changed.push_back(edit->first.getObj());
+    return edit.has_value();
+  });
+  // Two pages listing their annotations in one object would need two revisions of it.
+  std::sort(changed.begin(), changed.end());
+  return possible && std::adjacent_find(changed.begin(), changed.end()) == changed.end();
+}
+
+QByteArray PdfLinkUpdate::Annotation(const PdfExtras::Link& link) const {
+  const double height = FPages[static_cast<std::size_t>(link.Page)].Height;
+  QByteArray text = "<< /Type /Annot /Subtype /Link /Rect [" + PdfNumber(link.Rect.left()) + ' ' +
+                    PdfNumber(height - link.Rect.bottom()) + ' ' + PdfNumber(link.Rect.right()) +
+                    ' ' + PdfNumber(height - link.Rect.top()) + "] /Border [0 0 0]";
+  if (!link.Uri.isEmpty()) {
+    // URIs are 7-bit; other characters travel percent-encoded.
+    text +=
+        " /A << /S /URI /URI " + PdfHexString(QUrl::fromUserInput(link.Uri).toEncoded()) + " >>";
+  } else {
+    const PdfPage& target = FPages[static_cast<std::size_t>(link.TargetPage)];
+    text += " /Dest " + PdfDestination(target.Id, target.Height, link.TargetTop);
+  }
+  return text + " >>";
+}
+
+void PdfLinkUpdate::Write(PdfObjectFile& file, PdfUpdateWriter& writer) const {
+  for (std::size_t i = 0; i < FOrder.size(); ++i)
+    writer.Add(QPDFObjGen(FFirst + int(i), 0), Annotation(FLinks[FOrder[i]]));
+  ForEachLinkedPage([&](QPDFObjGen page, const QByteArray& references) {
+    const auto edit = WithAnnotations(file, page, references);
+    if (edit) writer.Add(edit->first, edit->second);
+    return edit.has_value();
+  });
+}
+
+}  // namespace zarvel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/export/pdf_document_extras.h"
+#include "kit/export/pdf_page_tree.h"
+
+#include <QByteArray>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zarvel {
+
+class PdfObjectFile;
+class PdfUpdateWriter;
+
+// The links of a file as objects of an update section: a link annotation per link, numbered from
+// `first` in the order of their pages, and for every page with links a new revision of the object
+// that lists the page's annotations. Links on pages not among `pages`, and jumps to such pages,
+// are left out.
+class PdfLinkUpdate {
+public:
+  PdfLinkUpdate(const std::vector<PdfExtras::Link>& links, const std::vector<PdfPage>& pages,
+                int first);
+
+  // The annotations Write adds.
+  int ObjectCount() const { return static_cast<int>(FOrder.size()); }
+  // Whether every page with links can list them: the page has no annotations yet, or they are an
+  // array in the page's dictionary or an array object of that page alone.
+  bool Possible(PdfObjectFile& file) const;
+  void Write(PdfObjectFile& file, PdfUpdateWriter& writer) const;
+
+private:
+  // Calls `visit` with each page that has links and the references to its annotations.
+  template <typename Visit>
+  bool ForEachLinkedPage(Visit visit) const;
+  QByteArray Annotation(const PdfExtras::Link& link) const;
+
+  const std::vector<PdfExtras::Link>& FLinks;
+  const std::vector<PdfPage>& FPages;
+  int FFirst;
+  std::vector<int> FOrder;  // the links written, by page
+};
+
+// The object that lists the annotations of `page` with `references` added, and its new text;
+// nothing when the page has annotations that are not in an array (see PdfLinkUpdate::Possible).
+std::optional<std::pair<QPDFObjGen, QByteArray>> WithAnnotations(PdfObjectFile& file,
+                                                                 QPDFObjGen page,
+                                                                 const QByteArray& references);
+
+}  // namespace zarvel

@@ -1,40 +1,12 @@
 #include "kit/export/pdf_dictionary_text.h"
 
+#include "kit/export/pdf_syntax.h"
+
 #include <optional>
 
 namespace zarvel {
 
 namespace {
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool IsDelimiter(char c) {
-  return IsSpace(c) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' ||
-         c == '{' || c == '}' || c == '/' || c == '%';
-}
-
-// The end of the name or other plain token starting at `at` (a name's slash included).
-qsizetype TokenEnd(const QByteArray& text, qsizetype at) {
-  ++at;
-  while (at < text.size() && !IsDelimiter(text[at])) ++at;
-  return at;
-}
-
-// The end of the literal string starting at `at`: nested parentheses balance, a backslash escapes.
-qsizetype StringEnd(const QByteArray& text, qsizetype at) {
-  int depth = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] == '\\')
-      ++at;
-    else if (text[at] == '(')
-      ++depth;
-    else if (text[at] == ')' && --depth == 0)
-      return at + 1;
-  }
-  return at;
-}
 
 // The position just after `key` at the top level of the dictionary `text`; nothing when the key
 // is not there.
@@ -44,12 +16,12 @@ std::optional<qsizetype> AfterTopLevelKey(const QByteArray& text, QByteArrayView
   while (at < text.size()) {
     const char c = text[at];
     const char next = at + 1 < text.size() ? text[at + 1] : '\0';
-    if (IsSpace(c)) {
+    if (IsPdfSpace(c)) {
       ++at;
     } else if (c == '%') {
       while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
     } else if (c == '(') {
-      at = StringEnd(text, at);
+      at = PdfStringEnd(text, at);
     } else if (c == '<' && next == '<') {
       ++depth;
       at += 2;
@@ -66,24 +38,12 @@ std::optional<qsizetype> AfterTopLevelKey(const QByteArray& text, QByteArrayView
       --depth;
       ++at;
     } else {
-      const qsizetype end = TokenEnd(text, at);
+      const qsizetype end = PdfTokenEnd(text, at);
       if (depth == 1 && c == '/' && QByteArrayView(text).sliced(at, end - at) == key) return end;
       at = end;
     }
   }
   return std::nullopt;
-}
-
-qsizetype SkipSpaceAndComments(const QByteArray& text, qsizetype at) {
-  while (at < text.size()) {
-    if (text[at] == '%')
-      while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-    else if (IsSpace(text[at]))
-      ++at;
-    else
-      break;
-  }
-  return at;
 }
 
 bool IsDigits(QByteArrayView token) {
@@ -95,14 +55,14 @@ bool IsDigits(QByteArrayView token) {
 
 // The end of the plain token at `at`, or of the reference "N G R" that starts there.
 qsizetype PlainValueEnd(const QByteArray& text, qsizetype at) {
-  const qsizetype end = TokenEnd(text, at);
+  const qsizetype end = PdfTokenEnd(text, at);
   if (!IsDigits(QByteArrayView(text).sliced(at, end - at))) return end;
-  const qsizetype gen = SkipSpaceAndComments(text, end);
-  if (gen >= text.size() || IsDelimiter(text[gen])) return end;
-  const qsizetype genEnd = TokenEnd(text, gen);
+  const qsizetype gen = SkipPdfSpaceAndComments(text, end);
+  if (gen >= text.size() || EndsPdfToken(text[gen])) return end;
+  const qsizetype genEnd = PdfTokenEnd(text, gen);
   if (!IsDigits(QByteArrayView(text).sliced(gen, genEnd - gen))) return end;
-  const qsizetype r = SkipSpaceAndComments(text, genEnd);
-  if (r < text.size() && text[r] == 'R' && (r + 1 == text.size() || IsDelimiter(text[r + 1])))
+  const qsizetype r = SkipPdfSpaceAndComments(text, genEnd);
+  if (r < text.size() && text[r] == 'R' && (r + 1 == text.size() || EndsPdfToken(text[r + 1])))
     return r + 1;
   return end;
 }
@@ -116,7 +76,7 @@ qsizetype ValueEnd(const QByteArray& text, qsizetype at) {
     // A container's end where a value should start: the value is missing.
     if (depth == 0 && (c == ']' || (c == '>' && next == '>'))) return at;
     if (c == '(') {
-      at = StringEnd(text, at);
+      at = PdfStringEnd(text, at);
     } else if (c == '<' && next == '<') {
       ++depth;
       at += 2;
@@ -133,10 +93,10 @@ qsizetype ValueEnd(const QByteArray& text, qsizetype at) {
       --depth;
       ++at;
     } else {
-      at = depth == 0 ? PlainValueEnd(text, at) : TokenEnd(text, at);
+      at = depth == 0 ? PlainValueEnd(text, at) : PdfTokenEnd(text, at);
     }
     if (depth <= 0) return at;
-    at = SkipSpaceAndComments(text, at);
+    at = SkipPdfSpaceAndComments(text, at);
   }
   return at;
 }
@@ -146,7 +106,7 @@ qsizetype ValueEnd(const QByteArray& text, qsizetype at) {
 std::optional<QByteArray> TopLevelValue(const QByteArray& dictionary, QByteArrayView key) {
   const std::optional<qsizetype> after = AfterTopLevelKey(dictionary, key);
   if (!after) return std::nullopt;
-  const qsizetype start = SkipSpaceAndComments(dictionary, *after);
+  const qsizetype start = SkipPdfSpaceAndComments(dictionary, *after);
   return dictionary.mid(start, ValueEnd(dictionary, start) - start);
 }
 
@@ -156,7 +116,7 @@ void SetTopLevelValue(QByteArray& dictionary, QByteArrayView key, QByteArrayView
     dictionary = WithFirstEntry(dictionary, key, value);
     return;
   }
-  const qsizetype start = SkipSpaceAndComments(dictionary, *after);
+  const qsizetype start = SkipPdfSpaceAndComments(dictionary, *after);
   dictionary.replace(*after, ValueEnd(dictionary, start) - *after, ' ' + value.toByteArray());
 }
 
@@ -168,9 +128,9 @@ bool ReplaceTopLevelName(QByteArray& dictionary, QByteArrayView key, QByteArrayV
   const std::optional<qsizetype> after = AfterTopLevelKey(dictionary, key);
   if (!after) return false;
   qsizetype start = *after;
-  while (start < dictionary.size() && IsSpace(dictionary[start])) ++start;
+  while (start < dictionary.size() && IsPdfSpace(dictionary[start])) ++start;
   if (start >= dictionary.size() || dictionary[start] != '/') return false;
-  dictionary.replace(start, TokenEnd(dictionary, start) - start, name.toByteArray());
+  dictionary.replace(start, PdfTokenEnd(dictionary, start) - start, name.toByteArray());
   return true;
 }
 

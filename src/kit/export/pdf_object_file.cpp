@@ -1,6 +1,7 @@
 #include "kit/export/pdf_object_file.h"
 
 #include "kit/export/pdf_dictionary_text.h"
+#include "kit/export/pdf_syntax.h"
 
 #include <QString>
 
@@ -21,10 +22,8 @@ constexpr int kEntriesPerRead = 1024;
 constexpr qint64 kHeadChunk = 512;
 constexpr qint64 kLongestHead = 1 << 20;
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
-
 qsizetype SkipSpace(const QByteArray& text, qsizetype at) {
-  while (at < text.size() && IsSpace(text[at])) ++at;
+  while (at < text.size() && IsPdfSpace(text[at])) ++at;
   return at;
 }
 
@@ -50,13 +49,46 @@ std::optional<Entry> ParseEntry(QByteArrayView bytes) {
     const bool digit = std::isdigit(static_cast<unsigned char>(e[i])) != 0;
     if ((i == 10 || i == 16) ? e[i] != ' ' : (i < 17 && !digit)) return std::nullopt;
   }
-  if ((e[17] != 'n' && e[17] != 'f') || !IsSpace(e[18]) || !IsSpace(e[19])) return std::nullopt;
+  if ((e[17] != 'n' && e[17] != 'f') || !IsPdfSpace(e[18]) || !IsPdfSpace(e[19]))
+    return std::nullopt;
   return Entry{QByteArray(e, 10).toLongLong(), QByteArray(e + 11, 5).toInt(), e[17] == 'n'};
 }
 
 bool IsFlate(QPDFObjectHandle filter) {
   if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
   return filter.isName() && filter.getName() == "/FlateDecode";
+}
+
+// Where the object's own part ends in `text`: the position of its first "stream" or "endobj"
+// keyword, read item by item so that names (/BitstreamVeraSans), strings and comments holding
+// those letters do not count; -1 when `text` ends first. The scan goes on from `resume`, which it
+// leaves at the start of the last item it read, as that item may go on in a longer text.
+qsizetype FindObjectEnd(const QByteArray& text, qsizetype& resume) {
+  const qsizetype n = text.size();
+  qsizetype i = resume;
+  while (i < n) {
+    resume = i;
+    const char c = text[i];
+    if (IsPdfSpace(c) || c == '%') {
+      i = SkipPdfSpaceAndComments(text, i);
+    } else if (c == '(') {
+      i = PdfStringEnd(text, i);
+    } else if ((c == '<' || c == '>') && i + 1 < n && text[i + 1] == c) {
+      i += 2;
+    } else if (c == '<') {
+      const qsizetype close = text.indexOf('>', i);
+      i = close < 0 ? n : close + 1;
+    } else if (c != '/' && EndsPdfToken(c)) {
+      ++i;
+    } else {
+      const qsizetype end = PdfTokenEnd(text, i);
+      const QByteArrayView token(text.constData() + i, end - i);
+      if (end < n && (token == QByteArrayView("stream") || token == QByteArrayView("endobj")))
+        return i;
+      i = end;
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -123,69 +155,6 @@ void PdfObjectFile::ForEachObject(const std::function<void(QPDFObjGen, qint64)>&
       }
     }
 }
-
-namespace {
-
-bool IsPdfWhiteSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool IsPdfDelimiter(char c) {
-  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-         c == '}' || c == '/' || c == '%';
-}
-
-// Where the object's own part ends in `text`: the position of its first "stream" or "endobj"
-// keyword, read token by token so that names (/BitstreamVeraSans), strings and comments holding
-// those letters do not count; -1 when `text` ends first. The scan goes on from `resume`, which it
-// leaves at the start of the first item it could not finish, so that a longer text is read on
-// from there.
-qsizetype FindObjectEnd(const QByteArray& text, qsizetype& resume) {
-  const qsizetype n = text.size();
-  qsizetype i = resume;
-  while (i < n) {
-    resume = i;
-    const char c = text[i];
-    if (IsPdfWhiteSpace(c)) {
-      ++i;
-    } else if (c == '%') {
-      while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
-      if (i == n) return -1;
-    } else if (c == '(') {
-      int depth = 0;
-      for (; i < n; ++i) {
-        if (text[i] == '\\') {
-          ++i;
-        } else if (text[i] == '(') {
-          ++depth;
-        } else if (text[i] == ')' && --depth == 0) {
-          break;
-        }
-      }
-      if (i >= n) return -1;
-      ++i;
-    } else if ((c == '<' || c == '>') && i + 1 < n && text[i + 1] == c) {
-      i += 2;
-    } else if (c == '<') {
-      while (i < n && text[i] != '>') ++i;
-      if (i == n) return -1;
-      ++i;
-    } else if (IsPdfDelimiter(c) && c != '/') {
-      ++i;
-    } else {
-      const qsizetype start = i;
-      if (c == '/') ++i;
-      while (i < n && !IsPdfWhiteSpace(text[i]) && !IsPdfDelimiter(text[i])) ++i;
-      if (i == n) return -1;
-      const QByteArrayView token(text.constData() + start, i - start);
-      if (token == QByteArrayView("stream") || token == QByteArrayView("endobj")) return start;
-    }
-  }
-  resume = n;
-  return -1;
-}
-
-}  // namespace
 
 QByteArray PdfObjectFile::Head(qint64 offset) {
   QByteArray head;

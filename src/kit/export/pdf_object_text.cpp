@@ -1,5 +1,7 @@
 #include "kit/export/pdf_object_text.h"
 
+#include "kit/export/pdf_syntax.h"
+
 #include <QString>
 
 #include <cmath>
@@ -7,10 +9,6 @@
 namespace zarvel {
 
 namespace {
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
 
 // Walks the items of a flat array's text, or a lone value's when the text is no array, without
 // copying them: a page tree node lists every page.
@@ -28,9 +26,9 @@ public:
   bool Flat() const { return FFlat; }
   // The next item; empty after the last.
   QByteArrayView Next() {
-    while (FAt < FText.size() && IsSpace(FText[FAt])) ++FAt;
+    while (FAt < FText.size() && IsPdfSpace(FText[FAt])) ++FAt;
     const qsizetype start = FAt;
-    while (FAt < FText.size() && !IsSpace(FText[FAt])) ++FAt;
+    while (FAt < FText.size() && !IsPdfSpace(FText[FAt])) ++FAt;
     return FText.sliced(start, FAt - start);
   }
 

@@ -3,8 +3,6 @@
 #include "base/exception.h"
 #include "kit/export/grid/object_spool.h"
 
-#include <QDataStream>
-
 #include <cstring>
 
 #include <utility>
@@ -20,43 +18,35 @@ std::unique_ptr<QTemporaryFile> NewSpool() {
   return spool;
 }
 
-void CheckWritten(const QDataStream& s, const QTemporaryFile& file) {
-  if (s.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
-                    file.errorString());
-}
-
-void CheckRead(const QDataStream& s) {
-  if (s.status() != QDataStream::Ok)
-    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-}
-
-// A closed sheet in its spool: how many of the spooled pages it takes, then its column edges.
-void WriteSheet(QDataStream& out, int pageCount, const std::vector<double>& edges) {
-  out << qint32(pageCount) << quint32(edges.size());
-  for (const double x : edges) out << x;
-}
-
-std::pair<int, std::vector<double>> ReadSheet(QDataStream& in) {
-  qint32 pageCount = 0;
-  quint32 count = 0;
-  in >> pageCount >> count;
-  CheckRead(in);
-  std::vector<double> edges(count);
-  for (double& x : edges) in >> x;
-  CheckRead(in);
-  return {pageCount, std::move(edges)};
-}
-
-// A page in its spool: this header, then the page's objects in their spooled form.
-struct PageHeader {
-  qint32 page;
-  qint32 size;  // bytes of the objects
+// A record of a spool: this header, then `size` bytes: a page's objects in their spooled form
+// (`number` the report page's own), or a closed sheet's column edges (`number` how many of the
+// spooled pages it takes).
+struct RecordHeader {
+  qint32 number;
+  qint32 size;
 };
 
-void ReadExactly(QIODevice& device, char* data, qint64 size) {
-  if (device.read(data, size) != size)
-    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+// Writes `bytes` as one record: its first sizeof(RecordHeader) bytes are kept for the header.
+// One write a record, as the spool's device pays per call, not per byte.
+void WriteRecord(QIODevice& spool, QByteArray& bytes, int number) {
+  const RecordHeader header{number, static_cast<qint32>(bytes.size() - sizeof(RecordHeader))};
+  std::memcpy(bytes.data(), &header, sizeof header);
+  if (spool.write(bytes) != bytes.size())
+    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
+                    spool.errorString());
+}
+
+// Reads the next record's bytes into `bytes` and returns its number.
+int ReadRecord(QIODevice& spool, QByteArray& bytes) {
+  RecordHeader header{};
+  const auto readExactly = [&spool](char* data, qint64 size) {
+    if (size < 0 || spool.read(data, size) != size)
+      throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+  };
+  readExactly(reinterpret_cast<char*>(&header), sizeof header);
+  bytes.resize(header.size < 0 ? 0 : header.size);
+  readExactly(bytes.data(), header.size);
+  return header.number;
 }
 
 }  // namespace
@@ -79,14 +69,9 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
                                  FOpenRows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
-  // One write per page: the spool's device pays per call, not per byte.
-  FPageBytes.resize(sizeof(PageHeader));
-  AppendObjects(objects, FPageBytes);
-  const PageHeader header{page, static_cast<qint32>(FPageBytes.size() - sizeof(PageHeader))};
-  std::memcpy(FPageBytes.data(), &header, sizeof header);
-  if (FSpool->write(FPageBytes) != FPageBytes.size())
-    throw Exception(QStringLiteral("Cannot write the export's temporary file: ") +
-                    FSpool->errorString());
+  FRecord.resize(sizeof(RecordHeader));
+  AppendObjects(objects, FRecord);
+  WriteRecord(*FSpool, FRecord, page);
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
   ++FPageCount;
   ++FOpenPages;
@@ -95,9 +80,12 @@ void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
 
 void PagedGrid::CloseSheet() {
   if (FOpenPages == 0) return;
-  QDataStream out(FSheetSpool.get());
-  WriteSheet(out, FOpenPages, FOpenEdges.Edges());
-  CheckWritten(out, *FSheetSpool);
+  const std::vector<double> edges = FOpenEdges.Edges();
+  const qsizetype edgeBytes = static_cast<qsizetype>(edges.size() * sizeof(double));
+  FRecord.resize(sizeof(RecordHeader) + edgeBytes);
+  if (!edges.empty())
+    std::memcpy(FRecord.data() + sizeof(RecordHeader), edges.data(), std::size_t(edgeBytes));
+  WriteRecord(*FSheetSpool, FRecord, FOpenPages);
   ++FSheetCount;
   FOpenPages = 0;
   FOpenRows = 0;
@@ -109,24 +97,23 @@ void PagedGrid::Finish(GridSink& sink) {
   if (!FSpool) return;
   if (!FSpool->flush() || !FSheetSpool->flush() || !FSpool->seek(0) || !FSheetSpool->seek(0))
     throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-  QDataStream sheets(FSheetSpool.get());
   int sheetIndex = 0;
   std::vector<GridCell> rowCells;
   for (int s = 0; s < FSheetCount; ++s) {
-    const auto [pageCount, edges] = ReadSheet(sheets);
+    const int pageCount = ReadRecord(*FSheetSpool, FRecord);
+    std::vector<double> edges(std::size_t(FRecord.size()) / sizeof(double));
+    if (!edges.empty())
+      std::memcpy(edges.data(), FRecord.constData(), edges.size() * sizeof(double));
     std::vector<double> widths;
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) widths.push_back(edges[i + 1] - edges[i]);
     // A page taller than the row limit continues on further sheets with the same columns.
     int row = 0;
     sink.BeginSheet(sheetIndex++, widths);
     for (int p = 0; p < pageCount; ++p) {
-      PageHeader header{};
-      ReadExactly(*FSpool, reinterpret_cast<char*>(&header), sizeof header);
-      FPageBytes.resize(header.size);
-      ReadExactly(*FSpool, FPageBytes.data(), header.size);
-      const std::vector<GridObject> objects = ReadObjects(FPageBytes);
+      const int page = ReadRecord(*FSpool, FRecord);
+      const std::vector<GridObject> objects = ReadObjects(FRecord);
       PageGrid grid = LayoutPage(objects, edges, FOptions);
-      sink.BeginPage(header.page, row);
+      sink.BeginPage(page, row);
       std::size_t next = 0;
       for (int r = 0; r < static_cast<int>(grid.rowHeights.size()); ++r) {
         if (row >= FRules.maxRows) {

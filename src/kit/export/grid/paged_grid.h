@@ -75,7 +75,7 @@ private:
   int FSheetCount = 0;
   int FOpenPages = 0;  // of the sheet being filled
   int FOpenRows = 0;
-  QByteArray FPageBytes;  // one page's spooled form, kept for its capacity
+  QByteArray FRecord;  // the spool record being written or read, kept for its capacity
   EdgeSet FOpenEdges;
 };
 

@@ -9,6 +9,7 @@
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
+#include "fr3/model/class_registry.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -36,11 +37,42 @@ int ParsePageNumber(const QString& text) {
   return value;
 }
 
-bool IsPageHeaderToDrop(const TfrxComponent& band) {
-  if (IsClass(band, "TfrxPageHeader")) return true;
-  const bool header = IsClass(band, "TfrxHeader") || IsClass(band, "TfrxGroupHeader");
-  return header && OrdProp(band, "ReprintOnNewPage") != 0;
-}
+// The band classes the walk tells apart. Most of them share one C++ class, so they are known by
+// their class records, looked up once (the registry never changes) rather than by name for every
+// band.
+struct BandClasses {
+  BandClasses()
+      : PageHeader(Find("TfrxPageHeader")),
+        Header(Find("TfrxHeader")),
+        GroupHeader(Find("TfrxGroupHeader")),
+        PageFooter(Find("TfrxPageFooter")),
+        DataBand(Find("TfrxDataBand")) {}
+
+  static bool Is(const TfrxComponent& obj, const TfrxClassInfo* cls) {
+    return cls && obj.InheritsFrom(*cls);
+  }
+  bool IsPageHeaderToDrop(const TfrxComponent& band) const {
+    if (Is(band, PageHeader)) return true;
+    const bool header = Is(band, Header) || Is(band, GroupHeader);
+    return header && OrdProp(band, "ReprintOnNewPage") != 0;
+  }
+
+  const TfrxClassInfo* PageHeader;
+  const TfrxClassInfo* Header;
+  const TfrxClassInfo* GroupHeader;
+  const TfrxClassInfo* PageFooter;
+  const TfrxClassInfo* DataBand;
+
+  static const BandClasses& Get() {
+    static const BandClasses classes;
+    return classes;
+  }
+
+private:
+  static const TfrxClassInfo* Find(std::string_view name) {
+    return TfrxClassRegistry::Instance().Find(name);
+  }
+};
 
 // Sizes auto-width texts the way the page drawing does: at 96 pixels per inch.
 void FitAutoWidth(TfrxCustomMemoView& memo) {
@@ -290,6 +322,7 @@ void TfrxExportWalk::ExportBackground(TfrxCustomExportFilter& filter, TfrxReport
 
 void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage& page, int index,
                                  bool lastPage) {
+  const BandClasses& classes = BandClasses::Get();
   const bool suppress = filter.SuppressPageHeadersFooters();
   double shift = 0;                 // S: height of the bands dropped so far on this page
   double lastBottom = 0;            // L: bottom of the last exported band
@@ -297,12 +330,12 @@ void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage&
   // Copy: exporting may not add objects, but the list must not be walked while it could change.
   const std::vector<TfrxComponent*> objects = page.Objects();
   for (TfrxComponent* obj : objects) {
-    const bool band = IsClass(*obj, "TfrxBand");
+    const bool band = obj->InheritsFrom(TfrxBand::StaticClass());
     if (band && FDropList.contains(obj->Name())) {
       shift += obj->Height();
       continue;
     }
-    if (band && suppress && index != 0 && IsPageHeaderToDrop(*obj)) {
+    if (band && suppress && index != 0 && classes.IsPageHeaderToDrop(*obj)) {
       std::set<const TfrxBand*> seen;
       for (const TfrxBand* b = static_cast<TfrxBand*>(obj)->Child(); b && seen.insert(b).second;
            b = b->Child())
@@ -310,7 +343,7 @@ void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage&
       shift += obj->Height();
       continue;
     }
-    if (band && suppress && IsClass(*obj, "TfrxPageFooter")) {
+    if (band && suppress && BandClasses::Is(*obj, classes.PageFooter)) {
       shift += obj->Height();
       if (!lastPage) continue;
       footerTop = obj->Top();
@@ -334,14 +367,16 @@ void TfrxExportWalk::ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage&
 }
 
 void TfrxExportWalk::ExportOne(TfrxCustomExportFilter& filter, TfrxComponent& obj) {
-  if (filter.DataOnly() && !(obj.Parent() && IsClass(*obj.Parent(), "TfrxDataBand"))) return;
+  if (filter.DataOnly() &&
+      !(obj.Parent() && BandClasses::Is(*obj.Parent(), BandClasses::Get().DataBand)))
+    return;
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&obj)) {
     // Read through the constant view: asking the object for its highlight to change would make
     // one for every text object.
     const TfrxHighlight& highlight = std::as_const(*memo).Highlight();
     if (highlight.Active()) memo->Font().Assign(highlight.Font());
     memo->SetText(ExpandPageMacros(memo->Text(), FPageCount));
-    if (OrdProp(*memo, "AutoWidth") != 0) FitAutoWidth(*memo);
+    if (memo->AutoWidth()) FitAutoWidth(*memo);
   }
   filter.ExportObject(obj);
   if (FTerminated) throw ExportTerminated{};

@@ -82,7 +82,6 @@ public:
   std::function<void()> OnAfterPrintReport;
 
 private:
-  struct PageState;
   void Walk(TfrxCustomExportFilter& filter, const TfrxPageSelection& selection);
   void ExportPage(TfrxCustomExportFilter& filter, int index, bool lastPage);
   void ExportBands(TfrxCustomExportFilter& filter, TfrxReportPage& page, int index, bool lastPage);

@@ -106,6 +106,10 @@ public:
   TfrxFrameLine& TopLine() { return FTopLine; }
   TfrxFrameLine& RightLine() { return FRightLine; }
   TfrxFrameLine& BottomLine() { return FBottomLine; }
+  const TfrxFrameLine& LeftLine() const { return FLeftLine; }
+  const TfrxFrameLine& TopLine() const { return FTopLine; }
+  const TfrxFrameLine& RightLine() const { return FRightLine; }
+  const TfrxFrameLine& BottomLine() const { return FBottomLine; }
 
 private:
   TColor FColor = clBlack;

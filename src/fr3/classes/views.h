@@ -22,6 +22,7 @@ public:
   const TfrxFrame& Frame() const { return FFrame.Get(); }
   TColor Color() const { return FColor; }
   void SetColor(TColor value) { FColor = value; }
+  TBrushStyle BrushStyle() const { return FBrushStyle; }
   TfrxDataSet* DataSet() const { return FDataSet.Get(); }
   void SetDataSet(TfrxDataSet* value) { FDataSet = value; }
   const QString& DataSetName() const { return FDataSetName; }
@@ -89,6 +90,11 @@ public:
   const TfrxHighlight& Highlight() const { return FHighlight.Get(); }
   TfrxHAlign HAlign() const { return FHAlign; }
   void SetHAlign(TfrxHAlign value) { FHAlign = value; }
+  TfrxVAlign VAlign() const { return FVAlign; }
+  bool WordWrap() const { return FWordWrap; }
+  bool AutoWidth() const { return FAutoWidth; }
+  // Degrees counter-clockwise.
+  std::int32_t Rotation() const { return FRotation; }
   bool AllowExpressions() const { return FAllowExpressions; }
   void SetAllowExpressions(bool value) { FAllowExpressions = value; }
   const QString& ExpressionDelimiters() const { return FExpressionDelimiters; }
@@ -150,6 +156,7 @@ public:
   explicit TfrxPictureView(const TfrxClassInfo& info = StaticClass()) : TfrxStretcheable(info) {}
 
   TfrxPicture& Picture() { return FPicture; }
+  const TfrxPicture& Picture() const { return FPicture; }
   std::int32_t ImageIndex() const { return FImageIndex; }
   void SetImageIndex(std::int32_t value) { FImageIndex = value; }
   // Which of Picture and ImageIndex are stored.

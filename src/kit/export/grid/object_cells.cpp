@@ -29,7 +29,7 @@ LineStyle StyleOf(TfrxFrameStyle style) {
   }
 }
 
-BorderLine LineOf(TfrxFrameLine& line, bool drawn) {
+BorderLine LineOf(const TfrxFrameLine& line, bool drawn) {
   BorderLine b;
   if (!drawn) return b;
   b.style = StyleOf(line.Style());
@@ -50,9 +50,9 @@ void FillStyle(const TfrxComponent& obj, CellStyle& style) {
   style.fontColor = ColorToRgb(font.Color()).value_or(qRgb(0, 0, 0));
 }
 
-DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
+DisplayFormat FormatOf(const TfrxCustomMemoView& memo) {
   DisplayFormat f;
-  const TfrxFormat& d = std::as_const(memo).DisplayFormat();
+  const TfrxFormat& d = memo.DisplayFormat();
   switch (d.Kind()) {
     case TfrxFormatKind::fkNumeric: f.kind = DisplayFormat::Kind::Numeric; break;
     case TfrxFormatKind::fkDateTime: f.kind = DisplayFormat::Kind::DateTime; break;
@@ -66,7 +66,7 @@ DisplayFormat FormatOf(TfrxCustomMemoView& memo) {
 }
 
 // A horizontal or vertical line object as the grid sees it; a diagonal one has no place there.
-std::optional<GridObject> LineOfView(TfrxView& view) {
+std::optional<GridObject> LineOfView(const TfrxView& view) {
   if (OrdProp(view, "Diagonal", 0) != 0) return std::nullopt;
   const TfrxFrame& frame = view.Frame();
   const std::optional<QRgb> color = ColorToRgb(frame.Color());
@@ -128,42 +128,44 @@ QRectF PageRect(const TfrxComponent& obj) {
   return QRectF(x, y, obj.Width(), obj.Height());
 }
 
-std::optional<GridObject> CellOfObject(const TfrxComponent& constObj, bool withPicture) {
-  auto& obj = const_cast<TfrxComponent&>(constObj);  // the accessors of sub-objects are not const
-  auto* view = dynamic_cast<TfrxView*>(&obj);
-  if (!view || !obj.Visible() || obj.Name() == QStringLiteral("_pagebackground"))
+std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPicture) {
+  const auto* view = dynamic_cast<const TfrxView*>(&obj);
+  if (!view || !obj.Visible() || obj.Name() == QLatin1String("_pagebackground"))
     return std::nullopt;
-  if (dynamic_cast<TfrxCustomLineView*>(view)) return LineOfView(*view);
+  if (dynamic_cast<const TfrxCustomLineView*>(view)) return LineOfView(*view);
   GridObject cell;
   cell.rect = PageRect(obj);
   FillStyle(obj, cell.style);
-  if (OrdProp(obj, "BrushStyle", 0) == 0) cell.style.fill = ColorToRgb(view->Color());
-  TfrxFrame& frame = view->Frame();
+  if (view->BrushStyle() == TBrushStyle::bsSolid) cell.style.fill = ColorToRgb(view->Color());
+  // Read through the constant view: the frame of an object that never changed it is not made.
+  const TfrxFrame& frame = view->Frame();
   const TfrxFrameTypes typ = frame.Typ();
   cell.style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
   cell.style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));
   cell.style.top = LineOf(frame.TopLine(), typ.Contains(TfrxFrameType::ftTop));
   cell.style.bottom = LineOf(frame.BottomLine(), typ.Contains(TfrxFrameType::ftBottom));
-  cell.url = StrProp(obj, "URL");
+  cell.url = view->URL();
 
-  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
+  if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(view)) {
     cell.text = memo->Text();
-    cell.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (cell.text.contains(QLatin1Char('\r')))
+      cell.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     switch (memo->HAlign()) {
       case TfrxHAlign::haRight: cell.style.hAlign = HAlign::Right; break;
       case TfrxHAlign::haCenter: cell.style.hAlign = HAlign::Center; break;
       case TfrxHAlign::haBlock: cell.style.hAlign = HAlign::Justify; break;
       default: cell.style.hAlign = HAlign::Left; break;
     }
-    switch (OrdProp(obj, "VAlign", 0)) {
-      case 1: cell.style.vAlign = VAlign::Bottom; break;
-      case 2: cell.style.vAlign = VAlign::Center; break;
+    switch (memo->VAlign()) {
+      case TfrxVAlign::vaBottom: cell.style.vAlign = VAlign::Bottom; break;
+      case TfrxVAlign::vaCenter: cell.style.vAlign = VAlign::Center; break;
       default: cell.style.vAlign = VAlign::Top; break;
     }
-    cell.style.wrap = OrdProp(obj, "WordWrap", 1) != 0;
-    cell.style.rotation = static_cast<int>(OrdProp(obj, "Rotation", 0));
+    cell.style.wrap = memo->WordWrap();
+    cell.style.rotation = memo->Rotation();
     TypeCell(cell, FormatOf(*memo));
-  } else if (auto* picture = dynamic_cast<TfrxPictureView*>(view); picture && withPicture) {
+  } else if (const auto* picture = dynamic_cast<const TfrxPictureView*>(view);
+             picture && withPicture) {
     cell.picture = PngOf(PictureGraphic(picture->Picture()));
   }
   return cell;

@@ -51,14 +51,14 @@ void GridExportFilter::ExportObject(TfrxComponent& obj) {
   if (pictures && picture && PreviewPages() && picture->ImageIndex() > 0 &&
       PictureGraphic(picture->Picture()).IsEmpty())
     PreviewPages()->GetPicture(picture);
-  std::optional<grid::GridObject> cell = grid::CellOfObject(obj, pictures);
-  if (cell) cell = Adjust(std::move(*cell));
-  if (cell) FPageObjects.push_back(std::move(*cell));
+  if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, pictures))
+    FPageObjects.push_back(std::move(*cell));
 }
 
 void GridExportFilter::FinishPage(TfrxReportPage& page, int index) {
   TfrxCustomExportFilter::FinishPage(page, index);
-  if (FGrid) FGrid->AddPage(index, std::move(FPageObjects));
+  // The list keeps its capacity from page to page.
+  if (FGrid) FGrid->AddPage(index, FPageObjects);
   FPageObjects.clear();
 }
 

@@ -7,7 +7,6 @@
 #include <QSizeF>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace zarvel {
@@ -39,8 +38,6 @@ protected:
   virtual void WriteDocument(grid::PagedGrid& grid, QIODevice& device) = 0;
   // Whether the format shows pictures; cells of the others carry none.
   virtual bool ExportsPictures() const { return false; }
-  // A grid object is about to be added to the page: formats change or drop it here (nullopt).
-  virtual std::optional<grid::GridObject> Adjust(grid::GridObject object) { return object; }
 
   // Paper of the first exported page, millimetres, and its margins (left, top, right, bottom).
   QSizeF PaperSize() const { return FPaperSize; }

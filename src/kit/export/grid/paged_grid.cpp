@@ -58,7 +58,7 @@ PagedGrid::PagedGrid(const GridOptions& options, const SheetRules& rules)
 
 PagedGrid::~PagedGrid() = default;
 
-void PagedGrid::AddPage(int page, std::vector<GridObject> objects) {
+void PagedGrid::AddPage(int page, const std::vector<GridObject>& objects) {
   if (!FSpool) {
     FSpool = NewSpool();
     FSheetSpool = NewSpool();

@@ -56,7 +56,7 @@ public:
 
   // Adds report page `page`'s objects (rectangles relative to the page). Raises Exception when
   // the temporary file cannot be written.
-  void AddPage(int page, std::vector<GridObject> objects);
+  void AddPage(int page, const std::vector<GridObject>& objects);
   // Lays out every sheet and streams its rows to `sink`. No page may be added afterwards; calling
   // it again streams the same rows again (for formats that need a counting pass first).
   void Finish(GridSink& sink);

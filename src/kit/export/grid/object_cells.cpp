@@ -103,21 +103,6 @@ QByteArray PngOf(const TfrxGraphic& graphic) {
 
 }  // namespace
 
-std::optional<QRgb> ColorToRgb(int color) {
-  if (color == clNone) return std::nullopt;
-  if (color < 0) {
-    // System colours by their index in the low byte: window text and the like are black, window
-    // and button faces light.
-    switch (color & 0xff) {
-      case 5: return qRgb(255, 255, 255);   // window
-      case 15: return qRgb(240, 240, 240);  // button face
-      case 16: return qRgb(160, 160, 160);  // button shadow
-      default: return qRgb(0, 0, 0);
-    }
-  }
-  return qRgb(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
-
 QRectF PageRect(const TfrxComponent& obj) {
   double x = obj.Left(), y = obj.Top();
   for (const TfrxComponent* p = obj.Parent(); p && !dynamic_cast<const TfrxPage*>(p);

@@ -56,6 +56,11 @@ int Nearest(const std::vector<double>& edges, double y) {
 QStringList WrapText(const QString& text, int width, bool wrap) {
   QStringList out;
   if (width < 1) return out;
+  // Most texts are one line that fits: no splitting for them.
+  if ((!wrap || text.size() <= width) && !text.contains(QLatin1Char('\n'))) {
+    out << text.left(width);
+    return out;
+  }
   for (const QString& para : text.split(QLatin1Char('\n'))) {
     if (!wrap || para.size() <= width) {
       out << para.left(width);
@@ -155,12 +160,16 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   for (const Placed& p : placed) width = std::max(width, p.right + 1);
 
   std::vector<QString> text(totalLines, QString(width, QLatin1Char(' ')));
-  std::vector<std::vector<unsigned char>> masks(totalLines, std::vector<unsigned char>(width, 0));
+  // Line-drawing directions by line and column; only frames need them.
+  std::vector<unsigned char> masks(options.frames ? std::size_t(totalLines) * width : 0, 0);
+  auto mask = [&](int line, int col) -> unsigned char& {
+    return masks[std::size_t(line) * width + col];
+  };
   auto hline = [&](int line, int c0, int c1) {
-    for (int c = c0; c <= c1; ++c) masks[line][c] |= (c > c0 ? kLeft : 0) | (c < c1 ? kRight : 0);
+    for (int c = c0; c <= c1; ++c) mask(line, c) |= (c > c0 ? kLeft : 0) | (c < c1 ? kRight : 0);
   };
   auto vline = [&](int col, int l0, int l1) {
-    for (int l = l0; l <= l1; ++l) masks[l][col] |= (l > l0 ? kUp : 0) | (l < l1 ? kDown : 0);
+    for (int l = l0; l <= l1; ++l) mask(l, col) |= (l > l0 ? kUp : 0) | (l < l1 ? kDown : 0);
   };
   for (const Placed& p : placed) {
     const CellStyle& s = p.o->style;
@@ -197,10 +206,13 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   QStringList out;
   for (int l = 0; l < totalLines; ++l) {
     QString& line = text[l];
-    for (int c = 0; c < width; ++c)
-      if (masks[l][c] && line[c] == QLatin1Char(' '))
-        line[c] = BoxChar(masks[l][c], options.asciiFrames);
-    while (!line.isEmpty() && line.back() == QLatin1Char(' ')) line.chop(1);
+    if (options.frames)
+      for (int c = 0; c < width; ++c)
+        if (mask(l, c) && line[c] == QLatin1Char(' '))
+          line[c] = BoxChar(mask(l, c), options.asciiFrames);
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' ')) --end;
+    line.truncate(end);
     out << line;
   }
   while (!out.isEmpty() && out.back().isEmpty()) out.removeLast();

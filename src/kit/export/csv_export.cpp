@@ -25,19 +25,28 @@ public:
 
   void Row(int, double, std::span<const grid::GridCell> cells) override {
     if (cells.empty()) return;
-    QString line;
+    const qsizetype start = FPending.size();
     int col = 0;
     bool any = false;
     for (const grid::GridCell& cell : cells) {
-      for (; col < cell.col; ++col) line += FSeparator;
-      QString value = Value(*cell.object);
+      for (; col < cell.col; ++col) FPending += FSeparator;
+      const QString value = Value(*cell.object);
       any = any || !value.isEmpty();
-      line += Quoted(value);
+      AppendQuoted(value);
     }
-    if (!any) return;
-    for (; col < FColumns - 1; ++col) line += FSeparator;
-    line += QLatin1String("\r\n");
-    Write(line);
+    if (!any) {
+      FPending.truncate(start);
+      return;
+    }
+    for (; col < FColumns - 1; ++col) FPending += FSeparator;
+    FPending += QLatin1String("\r\n");
+    if (FPending.size() >= kFlushSize) Flush();
+  }
+
+  // Writes the rows gathered so far; call once the grid is done.
+  void Flush() {
+    Write(FPending);
+    FPending.clear();
   }
 
   void Write(QStringView text) {
@@ -57,21 +66,28 @@ private:
   }
   // Quoted when the value holds the separator, a quote, a line break or edge blanks; quotes
   // doubled.
-  QString Quoted(const QString& v) const {
-    bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) ||
-                 v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) ||
-                 (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
-    if (!quote) return v;
+  void AppendQuoted(const QString& v) {
+    const bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) ||
+                       v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) ||
+                       (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+    if (!quote) {
+      FPending += v;
+      return;
+    }
     QString q = v;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    FPending += QLatin1Char('"') + q + QLatin1Char('"');
   }
+
+  // Rows are encoded and written in pieces of about this many characters.
+  static constexpr qsizetype kFlushSize = 1 << 16;
 
   QIODevice& FDevice;
   QString FSeparator;
   exports::TextEncoding FEncoding;
   bool FDecimalComma = true;
   int FColumns = 0;
+  QString FPending;  // rows not written yet
 };
 
 class TfrxCSVExport final : public GridExportFilter {
@@ -101,6 +117,7 @@ protected:
     CsvSink sink(device, FSeparator, encoding);
     if (encoding == exports::TextEncoding::Utf8 && FBom) sink.Write(QStringLiteral("\uFEFF"));
     grid.Finish(sink);
+    sink.Flush();
   }
 
 private:

@@ -370,7 +370,7 @@ void TfrxExportWalk::ExportOne(TfrxCustomExportFilter& filter, TfrxComponent& ob
   if (filter.DataOnly() &&
       !(obj.Parent() && BandClasses::Is(*obj.Parent(), BandClasses::Get().DataBand)))
     return;
-  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&obj)) {
+  if (auto* memo = ObjectAs<TfrxCustomMemoView>(obj)) {
     // Read through the constant view: asking the object for its highlight to change would make
     // one for every text object.
     const TfrxHighlight& highlight = std::as_const(*memo).Highlight();

@@ -46,6 +46,17 @@ public:
 using TfrxSlot = std::variant<std::monostate, std::int64_t, double, QString, QVariant,
                               TfrxComponentRef, std::unique_ptr<TfrxPersistent>>;
 
+class TfrxPersistent;
+
+// The object as a T when its class is T's stored class or derives from it, else null. An object
+// is always of the C++ class its class was built for or of one derived from it (the property
+// tables rely on that too), so this answers what dynamic_cast would, by following class records
+// instead of comparing type names through the C++ hierarchy.
+template <class T>
+const T* ObjectAs(const TfrxPersistent& obj);
+template <class T>
+T* ObjectAs(TfrxPersistent& obj);
+
 // Base of everything the serializer stores: components and their owned sub-objects (fonts,
 // frames, option groups, string lists). An object's class info is fixed at construction; it
 // names the class the object is stored as, which may be a registered class without a C++ class
@@ -87,5 +98,15 @@ private:
   std::unique_ptr<TfrxSlot[]> FSlots;
   std::unique_ptr<Kept> FKept;
 };
+
+template <class T>
+const T* ObjectAs(const TfrxPersistent& obj) {
+  return obj.InheritsFrom(T::StaticClass()) ? static_cast<const T*>(&obj) : nullptr;
+}
+
+template <class T>
+T* ObjectAs(TfrxPersistent& obj) {
+  return obj.InheritsFrom(T::StaticClass()) ? static_cast<T*>(&obj) : nullptr;
+}
 
 }  // namespace zarvel

@@ -47,7 +47,7 @@ void GridExportFilter::StartPage(TfrxReportPage& page, int index) {
 void GridExportFilter::ExportObject(TfrxComponent& obj) {
   // Pictures of pages stored whole carry only their number in the store's picture cache.
   const bool pictures = ExportsPictures();
-  auto* picture = dynamic_cast<TfrxPictureView*>(&obj);
+  auto* picture = ObjectAs<TfrxPictureView>(obj);
   if (pictures && picture && PreviewPages() && picture->ImageIndex() > 0 &&
       PictureGraphic(picture->Picture()).IsEmpty())
     PreviewPages()->GetPicture(picture);

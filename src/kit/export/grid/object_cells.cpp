@@ -105,8 +105,7 @@ QByteArray PngOf(const TfrxGraphic& graphic) {
 
 QRectF PageRect(const TfrxComponent& obj) {
   double x = obj.Left(), y = obj.Top();
-  for (const TfrxComponent* p = obj.Parent(); p && !dynamic_cast<const TfrxPage*>(p);
-       p = p->Parent()) {
+  for (const TfrxComponent* p = obj.Parent(); p && !ObjectAs<TfrxPage>(*p); p = p->Parent()) {
     x += p->Left();
     y += p->Top();
   }
@@ -114,10 +113,10 @@ QRectF PageRect(const TfrxComponent& obj) {
 }
 
 std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPicture) {
-  const auto* view = dynamic_cast<const TfrxView*>(&obj);
+  const auto* view = ObjectAs<TfrxView>(obj);
   if (!view || !obj.Visible() || obj.Name() == QLatin1String("_pagebackground"))
     return std::nullopt;
-  if (dynamic_cast<const TfrxCustomLineView*>(view)) return LineOfView(*view);
+  if (ObjectAs<TfrxCustomLineView>(*view)) return LineOfView(*view);
   GridObject cell;
   cell.rect = PageRect(obj);
   FillStyle(obj, cell.style);
@@ -131,7 +130,7 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPictur
   cell.style.bottom = LineOf(frame.BottomLine(), typ.Contains(TfrxFrameType::ftBottom));
   cell.url = view->URL();
 
-  if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(view)) {
+  if (const auto* memo = ObjectAs<TfrxCustomMemoView>(*view)) {
     cell.text = memo->Text();
     if (cell.text.contains(QLatin1Char('\r')))
       cell.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -149,8 +148,7 @@ std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPictur
     cell.style.wrap = memo->WordWrap();
     cell.style.rotation = memo->Rotation();
     TypeCell(cell, FormatOf(*memo));
-  } else if (const auto* picture = dynamic_cast<const TfrxPictureView*>(view);
-             picture && withPicture) {
+  } else if (const auto* picture = ObjectAs<TfrxPictureView>(*view); picture && withPicture) {
     cell.picture = PngOf(PictureGraphic(picture->Picture()));
   }
   return cell;

@@ -258,11 +258,15 @@ RowLayout LayoutRows(std::span<const GridObject> objects, const GridOptions& opt
 
 PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
                     const GridOptions& options) {
+  return LayoutPage(objects, LayoutRows(objects, options), columnEdges);
+}
+
+PageGrid LayoutPage(std::span<const GridObject> objects, const RowLayout& layout,
+                    const std::vector<double>& columnEdges) {
   PageGrid grid;
   const int columns = static_cast<int>(columnEdges.size()) - 1;
   if (columns < 1) return grid;
   // Each kept row has its top edge in `rowTops`; objects snap to kept edges.
-  RowLayout layout = LayoutRows(objects, options);
   const std::vector<double>& rowTops = layout.tops;
   const std::vector<double>& heights = layout.heights;
   if (rowTops.empty()) return grid;  // lines only, their empty rows dropped

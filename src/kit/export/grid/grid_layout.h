@@ -81,5 +81,8 @@ RowLayout LayoutRows(std::span<const GridObject> objects, const GridOptions& opt
 // an empty cell carries it where no object lies there). A line inside a merged cell is lost.
 PageGrid LayoutPage(std::span<const GridObject> objects, const std::vector<double>& columnEdges,
                     const GridOptions& options);
+// The same with the page's rows as LayoutRows gave them for these objects and the options.
+PageGrid LayoutPage(std::span<const GridObject> objects, const RowLayout& rows,
+                    const std::vector<double>& columnEdges);
 
 }  // namespace zarvel::grid

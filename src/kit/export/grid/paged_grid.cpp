@@ -11,6 +11,10 @@ namespace zarvel::grid {
 
 namespace {
 
+[[noreturn]] void CannotReadBack() {
+  throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+}
+
 std::unique_ptr<QTemporaryFile> NewSpool() {
   auto spool = std::make_unique<QTemporaryFile>();
   if (!spool->open())
@@ -18,9 +22,9 @@ std::unique_ptr<QTemporaryFile> NewSpool() {
   return spool;
 }
 
-// A record of a spool: this header, then `size` bytes: a page's objects in their spooled form
-// (`number` the report page's own), or a closed sheet's column edges (`number` how many of the
-// spooled pages it takes).
+// A record of a spool: this header, then `size` bytes: a page's rows and objects in their
+// spooled form (`number` the report page's own), or a closed sheet's column edges (`number` how
+// many of the spooled pages it takes).
 struct RecordHeader {
   qint32 number;
   qint32 size;
@@ -40,13 +44,40 @@ void WriteRecord(QIODevice& spool, QByteArray& bytes, int number) {
 int ReadRecord(QIODevice& spool, QByteArray& bytes) {
   RecordHeader header{};
   const auto readExactly = [&spool](char* data, qint64 size) {
-    if (size < 0 || spool.read(data, size) != size)
-      throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+    if (size < 0 || spool.read(data, size) != size) CannotReadBack();
   };
   readExactly(reinterpret_cast<char*>(&header), sizeof header);
   bytes.resize(header.size < 0 ? 0 : header.size);
   readExactly(bytes.data(), header.size);
   return header.number;
+}
+
+// A page's rows ahead of its objects: their count, then the tops and the heights.
+void AppendRows(const RowLayout& rows, QByteArray& out) {
+  const auto count = static_cast<quint32>(rows.tops.size());
+  const std::size_t bytes = rows.tops.size() * sizeof(double);
+  const qsizetype at = out.size();
+  out.resize(at + qsizetype(sizeof count + 2 * bytes));
+  char* to = out.data() + at;
+  std::memcpy(to, &count, sizeof count);
+  std::memcpy(to + sizeof count, rows.tops.data(), bytes);
+  std::memcpy(to + sizeof count + bytes, rows.heights.data(), bytes);
+}
+
+// Reads what AppendRows wrote at the start of `bytes` and drops it from the view.
+RowLayout TakeRows(QByteArrayView& bytes) {
+  quint32 count = 0;
+  if (bytes.size() < qsizetype(sizeof count)) CannotReadBack();
+  std::memcpy(&count, bytes.data(), sizeof count);
+  const std::size_t size = std::size_t{count} * sizeof(double);
+  if (std::size_t(bytes.size()) - sizeof count < 2 * size) CannotReadBack();
+  RowLayout rows;
+  rows.tops.resize(count);
+  rows.heights.resize(count);
+  std::memcpy(rows.tops.data(), bytes.data() + sizeof count, size);
+  std::memcpy(rows.heights.data(), bytes.data() + sizeof count + size, size);
+  bytes = bytes.sliced(qsizetype(sizeof count + 2 * size));
+  return rows;
 }
 
 }  // namespace
@@ -63,13 +94,15 @@ void PagedGrid::AddPage(int page, const std::vector<GridObject>& objects) {
     FSpool = NewSpool();
     FSheetSpool = NewSpool();
   }
-  const int rows = static_cast<int>(LayoutRows(objects, FOptions).tops.size());
+  const RowLayout layout = LayoutRows(objects, FOptions);
+  const int rows = static_cast<int>(layout.tops.size());
   // A new sheet when this page would pass the page or row limit of the open one.
   bool full = FOpenPages > 0 && ((FRules.pagesPerSheet > 0 && FOpenPages >= FRules.pagesPerSheet) ||
                                  FOpenRows + rows > FRules.maxRows);
   if (full) CloseSheet();
 
   FRecord.resize(sizeof(RecordHeader));
+  AppendRows(layout, FRecord);
   AppendObjects(objects, FRecord);
   WriteRecord(*FSpool, FRecord, page);
   for (double x : PageColumnEdges(objects, FOptions.inaccuracy)) FOpenEdges.Add(x);
@@ -96,7 +129,7 @@ void PagedGrid::Finish(GridSink& sink) {
   CloseSheet();
   if (!FSpool) return;
   if (!FSpool->flush() || !FSheetSpool->flush() || !FSpool->seek(0) || !FSheetSpool->seek(0))
-    throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
+    CannotReadBack();
   int sheetIndex = 0;
   std::vector<GridCell> rowCells;
   for (int s = 0; s < FSheetCount; ++s) {
@@ -111,8 +144,10 @@ void PagedGrid::Finish(GridSink& sink) {
     sink.BeginSheet(sheetIndex++, widths);
     for (int p = 0; p < pageCount; ++p) {
       const int page = ReadRecord(*FSpool, FRecord);
-      const std::vector<GridObject> objects = ReadObjects(FRecord);
-      PageGrid grid = LayoutPage(objects, edges, FOptions);
+      QByteArrayView bytes(FRecord);
+      const RowLayout rows = TakeRows(bytes);
+      const std::vector<GridObject> objects = ReadObjects(bytes);
+      PageGrid grid = LayoutPage(objects, rows, edges);
       sink.BeginPage(page, row);
       std::size_t next = 0;
       for (int r = 0; r < static_cast<int>(grid.rowHeights.size()); ++r) {

@@ -375,7 +375,7 @@ void TfrxExportWalk::ExportOne(TfrxCustomExportFilter& filter, TfrxComponent& ob
     // one for every text object.
     const TfrxHighlight& highlight = std::as_const(*memo).Highlight();
     if (highlight.Active()) memo->Font().Assign(highlight.Font());
-    memo->SetText(ExpandPageMacros(memo->Text(), FPageCount));
+    if (memo->Text().contains(u'#')) memo->SetText(ExpandPageMacros(memo->Text(), FPageCount));
     if (memo->AutoWidth()) FitAutoWidth(*memo);
   }
   filter.ExportObject(obj);

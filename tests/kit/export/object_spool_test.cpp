@@ -48,9 +48,17 @@ TEST(ObjectSpool, ObjectsComeBackAsTheyWent) {
   GridObject sameStyle = GridObject{};
   sameStyle.text = QStringLiteral("другой");
   sameStyle.rect = QRectF(5, 6, 7, 8);
+  // Members stored only when set, one at a time, so that one stored under another's mark shows.
+  GridObject typed, linked, pictured, line;
+  typed.number = 42.5;
+  linked.url = QStringLiteral("https://example.org/");
+  pictured.picture = QByteArray("\x89PNG", 4);
+  line.line = LineKind::Horizontal;
+  line.stroke.width = 3;
   const std::vector<std::vector<GridObject>> pages = {
       {},
       {GridObject{}},
+      {typed, linked, pictured, line, GridObject{}},
       {Everything(), transparent, GridObject{}},
       {Everything(), GridObject{}, transparent, sameStyle, Everything(), GridObject{}}};
   for (const std::vector<GridObject>& page : pages) {

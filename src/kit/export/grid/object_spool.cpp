@@ -116,9 +116,29 @@ void StyleMembers(Stream& s, Style& st) {
   s(st.fill, st.left, st.top, st.right, st.bottom, st.hAlign, st.vAlign, st.wrap, st.rotation);
 }
 
+// An object's members that most objects leave at their initial values are stored only when set;
+// a mask ahead of them tells which are.
+enum OptionalMembers : quint8 {
+  kTyped = 1,  // number and numberFormat (a number or date cell)
+  kUrl = 2,
+  kPicture = 4,
+  kLine = 8,  // line and stroke
+};
+
+quint8 OptionalMembersOf(const GridObject& o) {
+  const bool typed = o.number != 0 || !o.numberFormat.isEmpty();
+  const bool line = o.line != LineKind::None || !(o.stroke == BorderLine{});
+  return quint8((typed ? kTyped : 0) | (!o.url.isEmpty() ? kUrl : 0) |
+                (!o.picture.isEmpty() ? kPicture : 0) | (line ? kLine : 0));
+}
+
 template <typename Stream, typename Object>
-void ObjectMembers(Stream& s, Object& o) {
-  s(o.rect, o.kind, o.text, o.number, o.numberFormat, o.url, o.picture, o.line, o.stroke);
+void ObjectMembers(Stream& s, Object& o, quint8 optional) {
+  s(o.rect, o.kind, o.text);
+  if (optional & kTyped) s(o.number, o.numberFormat);
+  if (optional & kUrl) s(o.url);
+  if (optional & kPicture) s(o.picture);
+  if (optional & kLine) s(o.line, o.stroke);
 }
 
 }  // namespace
@@ -148,8 +168,10 @@ void AppendObjects(std::span<const GridObject> objects, QByteArray& out) {
   for (const CellStyle* style : styles) StyleMembers(put, *style);
   writer.Put(static_cast<quint32>(objects.size()));
   for (std::size_t i = 0; i < objects.size(); ++i) {
+    const quint8 optional = OptionalMembersOf(objects[i]);
     writer.Put(styleOf[i]);
-    ObjectMembers(put, objects[i]);
+    writer.Put(optional);
+    ObjectMembers(put, objects[i], optional);
   }
 }
 
@@ -161,10 +183,12 @@ std::vector<GridObject> ReadObjects(QByteArrayView bytes) {
   std::vector<GridObject> objects(reader.Count());
   for (GridObject& o : objects) {
     quint32 style = 0;
+    quint8 optional = 0;
     reader.Get(style);
+    reader.Get(optional);
     if (style >= styles.size()) CannotReadBack();
     o.style = styles[style];
-    ObjectMembers(get, o);
+    ObjectMembers(get, o, optional);
   }
   return objects;
 }

@@ -11,7 +11,8 @@
 namespace zarvel::grid {
 
 // A page's objects in the compact form the grid keeps on disk between adding a page and laying it
-// out: the page's distinct styles once, then each object with the number of its style; fixed-size
+// out: the page's distinct styles once, then each object with the number of its style and only
+// the members it sets beyond its rectangle, kind and text; fixed-size
 // values as they lie in memory, texts as their length and UTF-16 code units, pictures as their
 // length and bytes. The form is private to one run of the program, so it carries no version and
 // no byte order.

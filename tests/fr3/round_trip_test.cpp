@@ -69,7 +69,6 @@ void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
         sub->SetKeptPropData(QStringLiteral("0A%1").arg(seed % 10).toStdString());
         break;
       }
-      case TfrxPropKind::Method: break;
     }
   }
   if (obj.ClassInfo().HasFlag(frxTextObjectClass))
@@ -81,7 +80,7 @@ void FillNonDefault(TfrxPersistent& obj, int seed, TfrxComponent& tree) {
 void ExpectEveryPropertyWritten(TfrxPersistent& obj, const QString& text, const QString& prefix) {
   for (const TfrxPropInfo& prop : obj.ClassInfo().Props()) {
     const bool writable = prop.HasSetter() || prop.Kind == TfrxPropKind::SubObject;
-    if (!prop.IsStored(obj) || prop.Kind == TfrxPropKind::Method || !writable) continue;
+    if (!prop.IsStored(obj) || !writable) continue;
     if (prop.Kind == TfrxPropKind::Reference && !prop.GetRef(obj))
       continue;  // no target of that class
     const QString name = prefix + QString::fromStdString(prop.Name);

@@ -53,7 +53,6 @@ void CopyPublished(const TfrxPersistent& from, TfrxPersistent& to,
           CopyPublished(*source, *target);
         break;
       }
-      case TfrxPropKind::Method: break;
       default:
         if (!prop.HasSetter()) break;
         if (prop.IsOrdinal())

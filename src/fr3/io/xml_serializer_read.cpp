@@ -337,8 +337,7 @@ void TfrxXMLSerializer::ApplyGeneral(TfrxPersistent& obj, std::string_view name,
     case TfrxPropKind::Reference:
       FFixups.push_back(TfrxFixupItem{&obj, prop, FromUtf8(value)});
       return;
-    case TfrxPropKind::SubObject:
-    case TfrxPropKind::Method: return note(Action::Nothing);
+    case TfrxPropKind::SubObject: return note(Action::Nothing);
   }
 }
 

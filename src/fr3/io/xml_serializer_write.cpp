@@ -238,7 +238,6 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
       AppendObj(out, *sub, prefix, ancestorSub);
       return;
     }
-    case TfrxPropKind::Method: return;
   }
 }
 

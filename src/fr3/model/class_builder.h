@@ -196,15 +196,6 @@ public:
     return *this;
   }
 
-  // An event handler of the host program: part of the table, never written or read.
-  TfrxClassBuilder& Method(const char* name) {
-    TfrxPropInfo prop;
-    prop.Name = name;
-    prop.Kind = TfrxPropKind::Method;
-    Declare(std::move(prop));
-    return *this;
-  }
-
   // Publishes a property that a base class declared unpublished.
   TfrxClassBuilder& Publish(const char* name) {
     PublishBase(name);

@@ -27,8 +27,7 @@ bool TfrxPropInfo::HasSetter() const {
     case TfrxPropKind::String: return static_cast<bool>(SetStr);
     case TfrxPropKind::Variant: return static_cast<bool>(SetVar);
     case TfrxPropKind::Reference: return static_cast<bool>(SetRef);
-    case TfrxPropKind::SubObject:
-    case TfrxPropKind::Method: return false;
+    case TfrxPropKind::SubObject: return false;
     default: return static_cast<bool>(SetOrd);
   }
 }

@@ -29,7 +29,6 @@ enum class TfrxPropKind : std::uint8_t {
   Variant,
   Reference,  // a reference to another component, written as its name
   SubObject,  // an owned persistent object, written as prefixed attributes
-  Method,     // an event handler of the host program; never stored
 };
 
 // When a property is stored at all (before the default and ancestor comparisons).

@@ -219,7 +219,6 @@ Value ReadProp(const TfrxPropInfo& prop, TfrxPersistent& object, const TfrxCompo
       TfrxPersistent* sub = prop.GetObj(object);
       return sub ? PersistentObject::Wrap(sub, owner) : Value::Null();
     }
-    case TfrxPropKind::Method: return {};
   }
   return {};
 }
@@ -264,8 +263,7 @@ void WriteProp(const TfrxPropInfo& prop, TfrxPersistent& object, const Value& va
       prop.SetRef(object, component);
       return;
     }
-    case TfrxPropKind::SubObject:
-    case TfrxPropKind::Method: return;
+    case TfrxPropKind::SubObject: return;
     default: {
       const std::int64_t ordinal = OrdinalOf(prop, value);
       if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType &&

@@ -1,4 +1,5 @@
 #include "base/ascii_text.h"
+#include "fr3/classes/bands.h"
 #include "fr3/classes/frx_enums.h"
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zarvel {
@@ -281,6 +284,32 @@ TEST(ClassRegistry, FindsExactNamesAndCreatesObjects) {
   EXPECT_EQ(TfrxClassRegistry::Instance().Find("tfrxmemoview"), nullptr);
   EXPECT_EQ(TfrxClassRegistry::Instance().Find("TfrxMemo"), nullptr);
   EXPECT_EQ(TfrxClassRegistry::Instance().Find("TfrxOpaqueComponent"), nullptr);
+}
+
+// Every object a registered class makes is of the C++ class its stored class's ancestors were
+// built for, so telling classes apart by class records answers as dynamic_cast does.
+TEST(ClassRegistry, ObjectsAreOfTheirStoredClassesCppClasses) {
+  const auto agrees = [](TfrxPersistent& obj, auto* typed) {
+    using T = std::remove_pointer_t<decltype(typed)>;
+    return (ObjectAs<T>(obj) != nullptr) == (dynamic_cast<T*>(&obj) != nullptr);
+  };
+  int created = 0;
+  for (const TfrxClassInfo* info : TfrxClassRegistry::Instance().Classes()) {
+    if (!info->CanCreate()) continue;
+    std::unique_ptr<TfrxPersistent> obj = info->Create();
+    ASSERT_NE(obj, nullptr) << info->ClassName().toStdString();
+    ++created;
+    const std::string name = info->ClassName().toStdString();
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxComponent*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxPage*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxBand*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxDataBand*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxView*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxCustomMemoView*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxPictureView*>(nullptr))) << name;
+    EXPECT_TRUE(agrees(*obj, static_cast<TfrxCustomLineView*>(nullptr))) << name;
+  }
+  EXPECT_GT(created, 50);
 }
 
 // Base names for unique names: class name without "Tfrx" and "View" ("Control" for controls).

@@ -145,7 +145,8 @@ TEST(XlsxExport, SharedPictureLinksAndMerges) {
   EXPECT_EQ(x["media"].toInt(), 1);
   EXPECT_EQ(x["anchors"].toInt(), 30);
   EXPECT_EQ(x["images"].toInt(), 30);
-  EXPECT_EQ(x["links"].toVariant().toStringList(), (QStringList{"#Total", "@2", "https://example.com/"}));
+  EXPECT_EQ(x["links"].toVariant().toStringList(),
+            (QStringList{"#Total", "@2", "https://example.com/"}));
   EXPECT_GT(x["merged"].toInt(), 0);
   EXPECT_EQ(x["order"].toArray(),
             (QJsonArray{"mergeCells", "hyperlinks", "pageMargins", "rowBreaks", "drawing"}));

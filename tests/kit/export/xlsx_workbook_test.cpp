@@ -20,9 +20,9 @@ namespace {
 
 // Every XML part well-formed, the order of the first sheet's elements after its cells, and its
 // merged ranges (the count attribute, and the ranges as openpyxl reads the element). With "load",
-// the workbook loaded by openpyxl and the first column's texts; without, only the merged ranges
-// element is read by openpyxl (its loader checks each range against all before, far too slow for
-// tens of thousands).
+// the workbook loaded by openpyxl, its sheets and properties, and the first column's texts;
+// without, only the merged ranges element is read by openpyxl (its loader checks each range against
+// all before, far too slow for tens of thousands).
 const char* kReadWorkbook = R"py(
 import json, re, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
 from openpyxl.worksheet.merge import MergeCells
@@ -39,8 +39,10 @@ merged = [m.ref for m in MergeCells.from_tree(node).mergeCell] if node is not No
 out.update(count=int(node.get('count')) if node is not None else 0, merged=len(merged),
            first=merged[0] if merged else '', last=merged[-1] if merged else '')
 if sys.argv[2] == 'load':
-    ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-    out.update(a1=ws['A1'].value, a2=ws['A2'].value)
+    wb = openpyxl.load_workbook(sys.argv[1])
+    ws = wb.worksheets[0]
+    out.update(a1=ws['A1'].value, a2=ws['A2'].value, sheets=wb.sheetnames,
+               title=wb.properties.title, creator=wb.properties.creator)
 print(json.dumps(out, ensure_ascii=False))
 )py";
 
@@ -118,6 +120,21 @@ TEST(XlsxWorkbook, XmlText) {
     EXPECT_EQ(out, QByteArray("head:") + c.xml) << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(XmlText(QStringView(c.text)), QString::fromUtf8(c.xml));
   }
+}
+
+// A workbook no page went to still has its first sheet, and the document properties.
+TEST(XlsxWorkbook, EmptyWorkbookHasFirstSheet) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("empty.xlsx"));
+  {
+    xlsx::Workbook book(QStringLiteral("Лист"));
+    WriteFile(book, file);
+  }
+  const QJsonObject x = ReadWorkbook(file, true);
+  EXPECT_EQ(x["sheets"].toVariant().toStringList(), QStringList{"Лист1"});
+  EXPECT_EQ(x["title"].toString(), "Титул");
+  EXPECT_EQ(x["creator"].toString(), "Автор");
+  EXPECT_EQ(x["order"].toArray(), QJsonArray{"pageMargins"});
 }
 
 // A device that refuses the package: the failure is raised, not a short file kept.

@@ -35,7 +35,8 @@ public:
     FSheet->BeginRow(row, height);
     FEntries.clear();
     std::erase_if(FTallMerges, [&](const TallMerge& m) {
-      for (int c = m.col; c <= m.lastCol; ++c) FEntries.push_back({c, m.format, nullptr});
+      if (row <= m.lastRow)
+        for (int c = m.col; c <= m.lastCol; ++c) FEntries.push_back({c, m.format, nullptr});
       return m.lastRow <= row;
     });
     for (const grid::GridCell& cell : cells) {

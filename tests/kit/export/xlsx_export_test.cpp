@@ -114,7 +114,7 @@ TEST(XlsxExport, MergeAcrossRows) {
 // distinct pictures stored once, an anchor per picture shown, the links with their targets, and
 // openpyxl loading the whole (it refuses parts out of the order the format gives).
 const char* kReadParts = R"py(
-import json, re, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
+import json, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
 z = zipfile.ZipFile(sys.argv[1])
 for name in z.namelist():
     if name.endswith('.xml') or name.endswith('.rels'):

@@ -24,7 +24,7 @@ namespace {
 // without, only the merged ranges element is read by openpyxl (its loader checks each range against
 // all before, far too slow for tens of thousands).
 const char* kReadWorkbook = R"py(
-import json, re, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
+import json, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
 from openpyxl.worksheet.merge import MergeCells
 z = zipfile.ZipFile(sys.argv[1])
 for name in z.namelist():

@@ -27,6 +27,8 @@ public:
   // Starts row `row` (from 0, increasing), `height` pixels high. Cells then go into it in
   // increasing column order.
   void BeginRow(int row, double height);
+  // Cells of the current row; `format` as the workbook's style table gave it. A number that is
+  // not finite becomes a blank; a text keeps the first 32,767 characters a cell can hold.
   void Number(int col, int format, double value);
   void Text(int col, int format, QStringView text);
   void Blank(int col, int format);

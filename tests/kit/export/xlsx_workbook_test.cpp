@@ -137,6 +137,83 @@ TEST(XlsxWorkbook, EmptyWorkbookHasFirstSheet) {
   EXPECT_EQ(x["order"].toArray(), QJsonArray{"pageMargins"});
 }
 
+// The look of a cell as openpyxl reads it: font, fill, frame, alignment and number format.
+const char* kReadFormats = R"py(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+rgb = lambda c: c.rgb if c is not None and c.type == 'rgb' else None
+out = []
+for row in ws.iter_rows(min_col=1, max_col=1):
+    c = row[0]
+    f, b, a = c.font, c.border, c.alignment
+    out.append([bool(f.b), bool(f.i), f.u, bool(f.strike), f.sz, rgb(f.color), f.name,
+                c.fill.fill_type, rgb(c.fill.fgColor) if c.fill.fill_type else None,
+                b.left.style, b.top.style, b.right.style, b.bottom.style, rgb(b.left.color),
+                a.horizontal, a.vertical, a.textRotation, bool(a.wrap_text), c.number_format])
+print(json.dumps(out))
+)py";
+
+// Each look is one cell format, stored once, and reads back as it was given: the font's
+// emphasis, size and colour, a solid fill, the four lines of the frame by style and width, the
+// alignment with text turned -90..90 degrees, wrapping, and number formats.
+TEST(XlsxWorkbook, CellFormatsReadBack) {
+  grid::GridObject plain;
+  plain.kind = grid::CellKind::Number;
+  plain.numberFormat = QStringLiteral("#,##0.00");
+  grid::GridObject marked;
+  grid::CellStyle& s = marked.style;
+  s.fontName = QStringLiteral("Courier New");
+  s.fontSize = 9.75;
+  s.bold = s.italic = s.underline = s.strikeOut = true;
+  s.fontColor = qRgb(255, 0, 0);
+  s.fill = qRgb(0, 0, 255);
+  s.left = {grid::LineStyle::Solid, 1, qRgb(0, 128, 0)};
+  s.top = {grid::LineStyle::Solid, 2, qRgb(0, 0, 0)};
+  s.right = {grid::LineStyle::Dash, 1, qRgb(0, 0, 0)};
+  s.bottom = {grid::LineStyle::Double, 1, qRgb(0, 0, 0)};
+  s.hAlign = grid::HAlign::Center;
+  s.vAlign = grid::VAlign::Center;
+  s.rotation = 330;
+  s.wrap = false;
+  grid::GridObject turned;
+  turned.kind = grid::CellKind::DateTime;
+  turned.numberFormat = QStringLiteral("dd.mm.yyyy");
+  turned.style.hAlign = grid::HAlign::Right;
+  turned.style.vAlign = grid::VAlign::Bottom;
+  turned.style.rotation = 180;
+  grid::GridObject thick = plain;
+  thick.style.top = {grid::LineStyle::Solid, 3, qRgb(0, 0, 0)};
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("formats.xlsx"));
+  {
+    xlsx::Workbook book(QStringLiteral("Лист"));
+    xlsx::SheetPart& sheet = book.BeginSheet({}, true);
+    const grid::GridObject* objects[] = {&plain, &marked, &turned, &thick};
+    for (int row = 0; row < 4; ++row) {
+      sheet.BeginRow(row, 20);
+      sheet.Number(0, book.Styles().CellFormat(*objects[row]), 46387);
+    }
+    EXPECT_EQ(book.Styles().CellFormat(plain), 1) << "the first look after the default";
+    EXPECT_EQ(book.Styles().CellFormat(thick), 4) << "stored once";
+    WriteFile(book, file);
+  }
+  const QString out = test::RunPython(QString::fromUtf8(kReadFormats), {file});
+  const QJsonArray cells = QJsonDocument::fromJson(out.toUtf8()).array();
+  ASSERT_EQ(cells.size(), 4) << out.toStdString();
+  const QJsonValue none;
+  EXPECT_EQ(cells[0].toArray(),
+            (QJsonArray{false, false, none, false, 10, none, "Arial", none, none, none, none, none,
+                        none, none, "left", "top", 0, true, "#,##0.00"}));
+  EXPECT_EQ(cells[1].toArray(),
+            (QJsonArray{true, true, "single", true, 9.75, "FFFF0000", "Courier New", "solid",
+                        "FF0000FF", "thin", "medium", "dashed", "double", "FF008000", "center",
+                        "center", 120, false, "General"}));
+  EXPECT_EQ(cells[2].toArray(),
+            (QJsonArray{false, false, none, false, 10, none, "Arial", none, none, none, none, none,
+                        none, none, "right", "bottom", 180, true, "dd.mm.yyyy"}));
+  EXPECT_EQ(cells[3].toArray()[10].toString(), "thick");
+}
+
 // A device that refuses the package: the failure is raised, not a short file kept.
 TEST(XlsxWorkbook, WriteFailureRaised) {
   xlsx::Workbook book(QStringLiteral("Лист"));

@@ -12,12 +12,14 @@ constexpr int kFirstCustomNumberFormat = 164;  // ids below are the built-in for
 
 QByteArray Number(double v) { return QByteArray::number(v, 'g', 15); }
 
-// An opaque colour as the format writes it, "FFRRGGBB"; black is left to the reader's default.
-QByteArray Color(QRgb c) {
-  if ((c & 0xffffff) == 0) return QByteArrayLiteral("<color auto=\"1\"/>");
-  return "<color rgb=\"FF" + QByteArray::number(c & 0xffffff, 16).rightJustified(6, '0').toUpper() +
-         "\"/>";
+// An opaque colour element ("color", "fgColor") as "FFRRGGBB".
+QByteArray Color(const char* element, QRgb c) {
+  return QByteArray("<") + element + " rgb=\"FF" +
+         QByteArray::number(c & 0xffffff, 16).rightJustified(6, '0').toUpper() + "\"/>";
 }
+
+// Black lines and texts are left to the reader's default colour, which is black.
+bool Black(QRgb c) { return (c & 0xffffff) == 0; }
 
 const char* BorderStyle(const grid::BorderLine& b) {
   using grid::LineStyle;
@@ -37,7 +39,8 @@ const char* BorderStyle(const grid::BorderLine& b) {
 QByteArray BorderSide(const char* side, const grid::BorderLine& b) {
   const char* style = BorderStyle(b);
   if (!style) return QByteArray("<") + side + "/>";
-  return QByteArray("<") + side + " style=\"" + style + "\">" + Color(b.color) + "</" + side + ">";
+  return QByteArray("<") + side + " style=\"" + style + "\">" +
+         (Black(b.color) ? QByteArray() : Color("color", b.color)) + "</" + side + ">";
 }
 
 QByteArray FontXml(const grid::CellStyle& s) {
@@ -47,7 +50,7 @@ QByteArray FontXml(const grid::CellStyle& s) {
   if (s.strikeOut) x += "<strike/>";
   if (s.underline) x += "<u/>";
   x += "<sz val=\"" + Number(s.fontSize) + "\"/>";
-  if ((s.fontColor & 0xffffff) != 0) x += Color(s.fontColor);
+  if (!Black(s.fontColor)) x += Color("color", s.fontColor);
   x += "<name val=\"";
   AppendXmlText(x, s.fontName);
   return x + "\"/><family val=\"2\"/></font>";
@@ -56,9 +59,7 @@ QByteArray FontXml(const grid::CellStyle& s) {
 QByteArray FillXml(const grid::CellStyle& s) {
   if (!s.fill) return "<fill><patternFill patternType=\"none\"/></fill>";
   // A solid fill shows its foreground colour.
-  QByteArray color = Color(*s.fill);
-  color.replace("<color", "<fgColor");
-  return "<fill><patternFill patternType=\"solid\">" + color +
+  return "<fill><patternFill patternType=\"solid\">" + Color("fgColor", *s.fill) +
          "<bgColor indexed=\"64\"/></patternFill></fill>";
 }
 

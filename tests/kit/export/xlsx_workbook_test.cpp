@@ -214,6 +214,35 @@ TEST(XlsxWorkbook, CellFormatsReadBack) {
   EXPECT_EQ(cells[3].toArray()[10].toString(), "thick");
 }
 
+// A sheet per report page of a long report: every sheet its own part, listed by the workbook and
+// its content types, named in order and holding its own cells.
+TEST(XlsxWorkbook, ManySheets) {
+  constexpr int kSheets = 5000;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+  {
+    xlsx::Workbook book(QStringLiteral("Лист"));
+    for (int n = 0; n < kSheets; ++n) {
+      xlsx::SheetPart& sheet = book.BeginSheet({}, false);
+      sheet.BeginRow(0, 20);
+      sheet.Number(0, 0, n);
+    }
+    WriteFile(book, file);
+  }
+  const QString out = test::RunPython(QStringLiteral(R"py(
+import re, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = [n for n in z.namelist() if re.match(r'xl/worksheets/sheet\d+\.xml$', n)]
+book = z.read('xl/workbook.xml').decode()
+types = z.read('[Content_Types].xml').decode()
+last = z.read('xl/worksheets/sheet%d.xml' % len(names)).decode()
+print(len(names), book.count('<sheet '), types.count('worksheet+xml'),
+      re.search(r'<v>(\d+)</v>', last).group(1), 'Лист%d' % len(names) in book)
+)py"),
+                                      {file});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("5000 5000 5000 4999 True")) << out.toStdString();
+}
+
 // A device that refuses the package: the failure is raised, not a short file kept.
 TEST(XlsxWorkbook, WriteFailureRaised) {
   xlsx::Workbook book(QStringLiteral("Лист"));

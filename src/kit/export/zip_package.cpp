@@ -43,7 +43,7 @@ void WriteZipPackage(QIODevice& device, const std::vector<ZipPart>& parts) {
     }
     if (!src) fail(part.name);
     const zip_int64_t index =
-        zip_file_add(zip, part.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        zip_file_add(zip, part.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(src);
       fail(part.name);

@@ -3,6 +3,7 @@
 #include "table_sample.h"
 
 #include "base/exception.h"
+#include "kit/export/xlsx/spool.h"
 #include "kit/export/xlsx/workbook.h"
 #include "kit/export/xml_text.h"
 
@@ -248,6 +249,18 @@ TEST(XlsxWorkbook, WriteFailureRaised) {
   xlsx::Workbook book(QStringLiteral("Лист"));
   QBuffer closed;
   EXPECT_THROW(book.Write(closed, {}, {}), Exception);
+}
+
+// A temporary file that fills its disk: the write that fails raises, naming what was written.
+TEST(XlsxWorkbook, FullDiskRaised) {
+  xlsx::Spool spool(QStringLiteral("/dev/full"), QStringLiteral("sheet 1"));
+  try {
+    for (int i = 0; i < 1000; ++i) spool.Append(QByteArray(4096, 'x'));
+    spool.Close();
+    ADD_FAILURE() << "no write failed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("sheet 1"))) << e.Message().toStdString();
+  }
 }
 
 }  // namespace

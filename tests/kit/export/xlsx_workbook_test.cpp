@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zarvel {
 namespace {
 
@@ -242,6 +244,32 @@ print(len(names), book.count('<sheet '), types.count('worksheet+xml'),
 )py"),
                                       {file});
   EXPECT_EQ(out.trimmed(), QStringLiteral("5000 5000 5000 4999 True")) << out.toStdString();
+}
+
+// What a cell and a sheet hold at most: a text keeps its first 32,767 characters, a number that
+// is not finite becomes a blank, and links past the 65,530th of a sheet are refused (the export
+// then writes their texts).
+TEST(XlsxWorkbook, CellAndSheetLimits) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("limits.xlsx"));
+  {
+    xlsx::Workbook book(QStringLiteral("Лист"));
+    xlsx::SheetPart& sheet = book.BeginSheet({}, true);
+    sheet.BeginRow(0, 20);
+    sheet.Text(0, 0, QString(40000, QChar(u'я')));
+    sheet.BeginRow(1, 20);
+    sheet.Number(0, 0, std::numeric_limits<double>::infinity());
+    WriteFile(book, file);
+  }
+  const QJsonObject x = ReadWorkbook(file, true);
+  EXPECT_EQ(x["a1"].toString(), QString(32767, QChar(u'я')));
+  EXPECT_TRUE(x["a2"].isNull());
+  xlsx::Workbook linked(QStringLiteral("Лист"));
+  xlsx::SheetPart& sheet = linked.BeginSheet({}, true);
+  sheet.BeginRow(0, 20);
+  int accepted = 0;
+  while (accepted < 70000 && sheet.Link(0, 0, u"https://example.com/")) ++accepted;
+  EXPECT_EQ(accepted, 65530);
 }
 
 // A device that refuses the package: the failure is raised, not a short file kept.

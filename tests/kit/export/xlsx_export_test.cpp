@@ -152,5 +152,20 @@ TEST(XlsxExport, SharedPictureLinksAndMerges) {
             (QJsonArray{"mergeCells", "hyperlinks", "pageMargins", "rowBreaks", "drawing"}));
 }
 
+// Without pictures the workbook has no drawing and no media, and still loads.
+TEST(XlsxExport, PicturesOffLeavesNoDrawing) {
+  test::ExportSample sample(2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file, {"Pictures=false"}));
+  const QString out = test::RunPython(QStringLiteral(R"py(
+import sys, zipfile, openpyxl
+openpyxl.load_workbook(sys.argv[1])
+print(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if 'drawing' in n or 'media' in n))
+)py"),
+                                      {file});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("[]")) << out.toStdString();
+}
+
 }  // namespace
 }  // namespace zarvel

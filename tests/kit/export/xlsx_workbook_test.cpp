@@ -62,6 +62,14 @@ void WriteFile(xlsx::Workbook& book, const QString& file) {
   book.Write(out, QStringLiteral("Титул"), QStringLiteral("Автор"));
 }
 
+// Writes a workbook of one sheet, its cells written by `fill`, to `file`.
+template <typename Fill>
+void WriteSheet(const QString& file, Fill fill) {
+  xlsx::Workbook book(QStringLiteral("Лист"));
+  fill(book.BeginSheet({}, true));
+  WriteFile(book, file);
+}
+
 // More merged ranges on one sheet than 16 bits count: the count attribute and the ranges stay
 // exact (one small row per range keeps the sheet quick to read).
 TEST(XlsxWorkbook, MergeCountBeyondSixteenBits) {
@@ -92,15 +100,12 @@ TEST(XlsxWorkbook, MergeCountBeyondSixteenBits) {
 TEST(XlsxWorkbook, TextsAreValidXml) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
-  {
-    xlsx::Workbook book(QStringLiteral("Лист"));
-    xlsx::SheetPart& sheet = book.BeginSheet({}, true);
+  WriteSheet(file, [](xlsx::SheetPart& sheet) {
     sheet.BeginRow(0, 20);
     sheet.Text(0, 0, u"a\u0001b\u000bc\uffffd\ufffe");
     sheet.BeginRow(1, 20);
     sheet.Text(0, 0, u" <&\"> ");
-    WriteFile(book, file);
-  }
+  });
   const QJsonObject x = ReadWorkbook(file, true);
   EXPECT_EQ(x["a1"].toString(), "abcd");
   EXPECT_EQ(x["a2"].toString(), " <&\"> ");
@@ -252,15 +257,12 @@ print(len(names), book.count('<sheet '), types.count('worksheet+xml'),
 TEST(XlsxWorkbook, CellAndSheetLimits) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("limits.xlsx"));
-  {
-    xlsx::Workbook book(QStringLiteral("Лист"));
-    xlsx::SheetPart& sheet = book.BeginSheet({}, true);
+  WriteSheet(file, [](xlsx::SheetPart& sheet) {
     sheet.BeginRow(0, 20);
     sheet.Text(0, 0, QString(40000, QChar(u'я')));
     sheet.BeginRow(1, 20);
     sheet.Number(0, 0, std::numeric_limits<double>::infinity());
-    WriteFile(book, file);
-  }
+  });
   const QJsonObject x = ReadWorkbook(file, true);
   EXPECT_EQ(x["a1"].toString(), QString(32767, QChar(u'я')));
   EXPECT_TRUE(x["a2"].isNull());

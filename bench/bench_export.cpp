@@ -3,10 +3,11 @@
 // QPainter -> QPdfWriter program drawing the same text runs, rectangles and pictures (the floor).
 // Goals: time within 1.5x of the floor (stretch 1.2x), file size within 1.2x.
 // The same report to XLSX against a bare libxlsxwriter loop writing the same cells and merged
-// areas in the same constant-memory mode (goal 1.5x, stretch 1.2x; the library's default mode is
-// printed beside it), and to XLS against that loop as well (a reference: BIFF8 has no bare writer
-// here). CSV and text of 20,000 pages against loading those pages from their file (goal 2x), and
-// against loading them and building every page once, which any export of them has to do.
+// areas in its constant-memory mode, which streams rows as the export does (goal 1.5x, stretch
+// 1.2x; the library's default mode is printed beside it), and to XLS against that loop as well (a
+// reference: BIFF8 has no bare writer here). CSV and text of 20,000 pages against loading those
+// pages from their file (goal 2x), and against loading them and building every page once, which
+// any export of them has to do.
 // Memory: the peak memory each export format adds to the loaded report, for 2,000 pages and for
 // --pages N pages (default 20,000), each in a fresh process; it must stay flat. Picture formats
 // are painted at 24 dpi, and BMP, JPEG and GIF write separate files (their one-file form is bounded
@@ -195,7 +196,7 @@ void FloorPdf(int pageCount, const QString& fileName) {
 // pages one under another on one sheet. The page's edges (0, 230, 460, 500, 600, 664, 690 pixels)
 // make six columns: the title spans the first three, the picture sits in the fifth, and each row's
 // third text spans the last four, so every page has 26 merged areas, as the export writes them.
-// `constantMemory`: rows go to the file as they come, the mode the export writes in to keep its
+// `constantMemory`: rows go to the file as they come, as the export streams them to keep its
 // memory flat (slower than the library's default, which holds the sheet until it closes).
 bool FloorXlsx(int pageCount, const QString& fileName, bool constantMemory) {
   const QByteArray path = QFile::encodeName(fileName);
@@ -531,7 +532,7 @@ int main(int argc, char** argv) {
   if (results.XlsxFloorSeconds > 0) {
     if (results.XlsxSeconds > 0)
       std::cout << "XLSX, 1,000 pages: export " << results.XlsxSeconds
-                << " s, libxlsxwriter writing the same cells in the export's constant-memory mode "
+                << " s, libxlsxwriter writing the same cells in its constant-memory mode "
                 << results.XlsxFloorSeconds << " s, ratio "
                 << results.XlsxSeconds / results.XlsxFloorSeconds << " (goal 1.5, stretch 1.2)\n";
     if (results.XlsxSeconds > 0 && results.XlsxInMemoryFloorSeconds > 0)

@@ -1,14 +1,12 @@
 #include "kit/export/odf_tables.h"
 
 #include "base/exception.h"
+#include "kit/export/xml_text.h"
+#include "kit/export/zip_package.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QIODevice>
-#include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <cmath>
 
@@ -27,7 +25,7 @@ const char* const kOdfNamespaces =
 
 namespace {
 
-QString Esc(const QString& s) { return s.toHtmlEscaped(); }
+QString Esc(const QString& s) { return XmlText(s); }
 QString Color(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
 QString Pt(double px) { return QString::number(px * 0.75, 'f', 2) + QStringLiteral("pt"); }
 
@@ -376,37 +374,9 @@ void OdfTableWriter::EndSheet() {
 
 void WriteOdfPackage(QIODevice& device, const QString& mimeType,
                      const std::vector<OdfPart>& parts) {
-  QTemporaryDir dir;
-  if (!dir.isValid())
-    throw Exception(QStringLiteral("Cannot create a temporary folder for the document"));
-  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("package.zip")));
-  int error = 0;
-  zip_t* zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!zip) throw Exception(QStringLiteral("Cannot create the document package"));
-  auto fail = [&](const QString& what) {
-    const QString message = QStringLiteral("Cannot write the document package (%1): %2")
-                                .arg(what, QString::fromUtf8(zip_strerror(zip)));
-    zip_discard(zip);
-    throw Exception(message);
-  };
-  // Buffers must outlive zip_close: libzip reads them then.
-  std::vector<QByteArray> keep;
-  auto addBuffer = [&](const char* name, QByteArray bytes, bool store) {
-    keep.push_back(std::move(bytes));
-    zip_source_t* src = zip_source_buffer(zip, keep.back().constData(),
-                                          static_cast<zip_uint64_t>(keep.back().size()), 0);
-    if (!src) fail(QString::fromLatin1(name));
-    const zip_int64_t index = zip_file_add(zip, name, src, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(src);
-      fail(QString::fromLatin1(name));
-    }
-    if (store &&
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) < 0)
-      fail(QString::fromLatin1(name));
-  };
-  keep.reserve(parts.size() + 2);
-  addBuffer("mimetype", mimeType.toUtf8(), true);
+  std::vector<ZipPart> members;
+  members.reserve(parts.size() + 2);
+  members.push_back({QStringLiteral("mimetype"), {}, mimeType.toUtf8(), true});
   QString manifest = QStringLiteral(
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest "
                          "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
@@ -415,29 +385,15 @@ void WriteOdfPackage(QIODevice& device, const QString& mimeType,
                          "manifest:media-type=\"%1\"/>\n")
                          .arg(mimeType);
   for (const OdfPart& part : parts) {
-    const QByteArray file = QFile::encodeName(part.filePath);
-    zip_source_t* src = zip_source_file(zip, file.constData(), 0, -1);
-    if (!src) fail(part.name);
-    if (zip_file_add(zip, part.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-      zip_source_free(src);
-      fail(part.name);
-    }
+    members.push_back({part.name, part.filePath, {}, false});
     manifest +=
         QStringLiteral(
             " <manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>\n")
             .arg(part.name, part.mediaType);
   }
   manifest += QLatin1String("</manifest:manifest>\n");
-  addBuffer("META-INF/manifest.xml", manifest.toUtf8(), false);
-  if (zip_close(zip) < 0) fail(QStringLiteral("close"));
-  QFile packed(QFile::decodeName(path));
-  if (!packed.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot read the document package back"));
-  while (!packed.atEnd()) {
-    const QByteArray chunk = packed.read(1 << 20);
-    if (device.write(chunk) != chunk.size())
-      throw Exception(QStringLiteral("Cannot write the file: %1").arg(device.errorString()));
-  }
+  members.push_back({QStringLiteral("META-INF/manifest.xml"), {}, manifest.toUtf8(), false});
+  WriteZipPackage(device, members);
 }
 
 }  // namespace zarvel

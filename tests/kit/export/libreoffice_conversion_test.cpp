@@ -137,5 +137,33 @@ TEST(LibreOfficeConversion, XlsPicturesAnchoredToCells) {
   }
 }
 
+// Our XLSX with links, merged cells and a picture on every page, opened by LibreOffice: the texts
+// come back, and its own XLSX of it holds a picture per page, the blue picture itself.
+TEST(LibreOfficeConversion, XlsxWithPicturesLinksAndMergesOpens) {
+  test::ExportSample sample(3);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sample.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file));
+  const QString csv = Convert(
+      file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false"),
+      QStringLiteral(".csv"));
+  EXPECT_TRUE(csv.contains(QStringLiteral("Привет, мир"))) << csv.toStdString();
+  // LibreOffice's own workbook needs another name than ours: a macro workbook's extension.
+  const QString source = dir.filePath(QStringLiteral("resaved.xlsm"));
+  ASSERT_TRUE(QFile::copy(file, source));
+  const QString converted = Convert(source, QStringLiteral("xlsx"), QStringLiteral(".xlsx"));
+  ASSERT_FALSE(converted.startsWith(QStringLiteral("FAILED"))) << converted.toStdString();
+  const QString png = dir.filePath(QStringLiteral("first.png"));
+  const QString out = test::RunPython(QString::fromUtf8(kReadDrawings),
+                                      {dir.filePath(QStringLiteral("resaved.xlsx")), png});
+  const QJsonObject d = QJsonDocument::fromJson(out.toUtf8()).object();
+  ASSERT_FALSE(d.isEmpty()) << out.toStdString();
+  EXPECT_EQ(d["anchors"].toArray().size(), 3) << out.toStdString();
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(40, 20));
+  EXPECT_EQ(image.pixel(20, 10), qRgb(0, 0, 255));
+}
+
 }  // namespace
 }  // namespace zarvel

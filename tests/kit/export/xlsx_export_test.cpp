@@ -1,5 +1,6 @@
 // XLSX: the invoice read back by openpyxl.
 
+#include "export_sample.h"
 #include "table_sample.h"
 
 #include <QJsonArray>
@@ -107,6 +108,63 @@ TEST(XlsxExport, MergeAcrossRows) {
       << cells["D8"].toString().toStdString();
   EXPECT_FALSE(cells.contains("A8"));
   EXPECT_EQ(x["a8_border"].toString(), "thin") << "the frame goes down to the last row";
+}
+
+// The parts of a workbook with pictures, links and merged cells: each part well-formed, the
+// distinct pictures stored once, an anchor per picture shown, the links with their targets, and
+// openpyxl loading the whole (it refuses parts out of the order the format gives).
+const char* kReadParts = R"py(
+import json, sys, zipfile, xml.etree.ElementTree as ET, openpyxl
+z = zipfile.ZipFile(sys.argv[1])
+for name in z.namelist():
+    if name.endswith('.xml') or name.endswith('.rels'):
+        ET.fromstring(z.read(name))
+media = [n for n in z.namelist() if n.startswith('xl/media/')]
+drawing = z.read('xl/drawings/drawing1.xml').decode()
+main = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+children = [c.tag.replace(main, '') for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml'))]
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+links = sorted({c.hyperlink.target for row in ws.iter_rows() for c in row if c.hyperlink})
+print(json.dumps({'media': len(media), 'anchors': drawing.count('<xdr:oneCellAnchor>'),
+                  'images': len(ws._images), 'links': links,
+                  'merged': len(ws.merged_cells.ranges),
+                  'order': children[children.index('sheetData') + 1:]}))
+)py";
+
+// Thirty pages showing the same picture: one media file and thirty anchors; every page's links
+// lead out of the workbook, and merged cells, links, breaks and the drawing follow the cells in
+// the format's order.
+TEST(XlsxExport, SharedPictureLinksAndMerges) {
+  test::ExportSample sample(30);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sample.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file));
+  const QString out = test::RunPython(QString::fromUtf8(kReadParts), {file});
+  const QJsonObject x = QJsonDocument::fromJson(out.toUtf8()).object();
+  ASSERT_FALSE(x.isEmpty()) << out.toStdString();
+  EXPECT_EQ(x["media"].toInt(), 1);
+  EXPECT_EQ(x["anchors"].toInt(), 30);
+  EXPECT_EQ(x["images"].toInt(), 30);
+  EXPECT_EQ(x["links"].toVariant().toStringList(),
+            (QStringList{"#Total", "@2", "https://example.com/"}));
+  EXPECT_GT(x["merged"].toInt(), 0);
+  EXPECT_EQ(x["order"].toArray(),
+            (QJsonArray{"mergeCells", "hyperlinks", "pageMargins", "rowBreaks", "drawing"}));
+}
+
+// Without pictures the workbook has no drawing and no media, and still loads.
+TEST(XlsxExport, PicturesOffLeavesNoDrawing) {
+  test::ExportSample sample(2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 15, file, {"Pictures=false"}));
+  const QString out = test::RunPython(QStringLiteral(R"py(
+import sys, zipfile, openpyxl
+openpyxl.load_workbook(sys.argv[1])
+print(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if 'drawing' in n or 'media' in n))
+)py"),
+                                      {file});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("[]")) << out.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace zarvel::xlsx {
+
+// Names the parts of a workbook package refer to each other by.
+
+inline constexpr char kRelationshipsNamespace[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr char kHyperlinkRelationship[] = "hyperlink";
+inline constexpr char kImageRelationship[] = "image";
+inline constexpr char kDrawingRelationship[] = "drawing";
+inline constexpr char kWorksheetRelationship[] = "worksheet";
+inline constexpr char kStylesRelationship[] = "styles";
+
+// The start and end of a relationships part.
+inline constexpr char kRelationshipsHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+inline constexpr char kRelationshipsTail[] = "</Relationships>";
+
+// One relationship of a part to an internal target, of an office document type ("image").
+QByteArray Relationship(const QByteArray& id, const char* type, const QByteArray& target);
+// A relationship to an address outside the package: `url` as an escaped URI reference.
+QByteArray ExternalRelationship(const QByteArray& id, const char* type, QStringView url);
+
+}  // namespace zarvel::xlsx

@@ -9,6 +9,7 @@
 #include "fr3/classes/views.h"
 #include "kit/export/export_output.h"
 #include "kit/export/grid/object_cells.h"
+#include "kit/export/xml_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ QString BorderCss(const char* side, const grid::BorderLine& b) {
       .arg(QLatin1String(side), Px(width), QLatin1String(style), Css(b.color));
 }
 
-QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+// Control characters a document may not hold are left out, as in XML.
+QString Escaped(const QString& text) { return XmlText(text); }
 
 class TfrxHTMLExport final : public TfrxCustomExportFilter {
 public:
@@ -116,7 +118,7 @@ public:
                              Px(o.rect.width()), Px(o.rect.height()));
     if (!o.picture.isEmpty()) {
       FPageBody += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n")
-                       .arg(PictureSource(o.picture).toHtmlEscaped(), style);
+                       .arg(Escaped(PictureSource(o.picture)), style);
       return;
     }
     if (s.fill) style += QStringLiteral("background:") + Css(*s.fill) + QStringLiteral(";");
@@ -126,7 +128,7 @@ public:
       style +=
           QStringLiteral("font:%1%2%3 \"%4\";color:%5;")
               .arg(QLatin1String(s.italic ? "italic " : ""), QLatin1String(s.bold ? "bold " : ""),
-                   QString::number(s.fontSize) + QStringLiteral("pt"), s.fontName.toHtmlEscaped(),
+                   QString::number(s.fontSize) + QStringLiteral("pt"), Escaped(s.fontName),
                    Css(s.fontColor));
       if (s.underline || s.strikeOut)
         style += QStringLiteral("text-decoration:%1%2;")
@@ -145,8 +147,8 @@ public:
       body = QStringLiteral("<span>") + body + QStringLiteral("</span>");
     const QString href = LinkTarget(o.url);
     if (!href.isEmpty())
-      FPageBody += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n")
-                       .arg(href.toHtmlEscaped(), style, body);
+      FPageBody +=
+          QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>\n").arg(Escaped(href), style, body);
     else
       FPageBody += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, body);
   }

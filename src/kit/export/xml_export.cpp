@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "kit/export/grid_export_filter.h"
+#include "kit/export/xml_text.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,7 +18,7 @@ namespace {
 constexpr double kPointsPerPixel = 0.75;
 
 QString Attr(const QString& text) {
-  QString out = text.toHtmlEscaped();
+  QString out = XmlText(text);
   out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
   return out;
 }

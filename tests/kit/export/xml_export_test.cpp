@@ -2,6 +2,8 @@
 
 #include "table_sample.h"
 
+#include "fr3/classes/views.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +71,31 @@ TEST(XmlExport, NoPageBreaksFrom999Pages) {
   const QString file = dir.filePath(QStringLiteral("long.xml"));
   ASSERT_TRUE(test::ExportToFile(*sample.Pages, 1, file));
   EXPECT_TRUE(ReadXml(file)["breaks"].toArray().isEmpty());
+}
+
+// Data may hold control characters that XML 1.0 does not allow anywhere: they are left out, so
+// the workbook still parses and keeps the rest of the text.
+TEST(XmlExport, ControlCharactersLeftOut) {
+  test::TableSample sample(1, 1);
+  TfrxReportPage* page = sample.Pages->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  bool changed = false;
+  page->ForEachDescendant([&](TfrxComponent* obj) {
+    auto* memo = ObjectAs<TfrxCustomMemoView>(*obj);
+    if (memo && memo->Text() == QStringLiteral("Чай; \"Слон\"")) {
+      memo->SetText(QStringLiteral("Чай\x01; \x1f\"Слон\""));
+      changed = true;
+    }
+  });
+  ASSERT_TRUE(changed);
+  sample.Pages->ModifyPage(0, page);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("controls.xml"));
+  ASSERT_TRUE(test::ExportToFile(*sample.Pages, 1, file));
+  bool found = false;
+  for (const QJsonValue& c : ReadXml(file)["cells"].toArray())
+    found = found || c.toArray()[4].toString() == QStringLiteral("Чай; \"Слон\"");
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kit/export/pdf_extras_update.h"
 #include "kit/export/pdf_font_tags.h"
 #include "kit/export/pdf_object_file.h"
+#include "kit/export/pdf_xmp_metadata.h"
 
 #include <QIODevice>
 #include <QUrl>
@@ -33,6 +34,9 @@ public:
 private:
   QIODevice& FDevice;
 };
+
+// The annotation flag that has viewers print the annotation, which PDF/A asks of every one.
+constexpr int kPrintFlag = 4;
 
 QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(value, 2); }
 
@@ -92,6 +96,7 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
     annot.replaceKey("/Rect", QPDFObjectHandle::newArray(
                                   {Real(link.Rect.left()), Real(height - link.Rect.bottom()),
                                    Real(link.Rect.right()), Real(height - link.Rect.top())}));
+    annot.replaceKey("/F", QPDFObjectHandle::newInteger(kPrintFlag));
     annot.replaceKey("/Border", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0)}));
@@ -161,6 +166,13 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
     for (const auto& [key, value] : fields)
       if (!value->isEmpty())
         info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value->toStdString()));
+    if (extras.PdfA) {
+      QPDFObjectHandle metadata =
+          QPDFObjectHandle::newStream(&pdf, PdfAMetadata(info).toStdString());
+      metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+      metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+      root.replaceKey("/Metadata", metadata);
+    }
 
     QPDFWriter writer(pdf);
     DevicePipeline output(target);

@@ -41,6 +41,9 @@ struct PdfExtras {
   std::vector<Link> Links;
   QString Author, Subject, Keywords;
   bool NoPrintScaling = false;  // viewers print at 100% instead of fitting to the paper
+  // The file is PDF/A-1b: its XMP metadata is written anew to agree with the document information
+  // as it is after the additions (pdf_xmp_metadata.h).
+  bool PdfA = false;
   bool Protect = false;
   Protection Permissions;
 };

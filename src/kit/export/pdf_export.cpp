@@ -208,6 +208,7 @@ private:
     extras.Subject = FSubject;
     extras.Keywords = FKeywords;
     extras.NoPrintScaling = !FPrintScaling;
+    extras.PdfA = FPdfA;
     extras.Protect = !FUserPassword.isEmpty() || !FOwnerPassword.isEmpty();
     extras.Permissions = {FUserPassword, FOwnerPassword, FAllowPrint,
                           FAllowModify,  FAllowCopy,     FAllowAnnotate};

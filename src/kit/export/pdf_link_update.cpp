@@ -84,7 +84,7 @@ QByteArray PdfLinkUpdate::Annotation(const PdfExtras::Link& link) const {
   const double height = FPages[static_cast<std::size_t>(link.Page)].Height;
   QByteArray text = "<< /Type /Annot /Subtype /Link /Rect [" + PdfNumber(link.Rect.left()) + ' ' +
                     PdfNumber(height - link.Rect.bottom()) + ' ' + PdfNumber(link.Rect.right()) +
-                    ' ' + PdfNumber(height - link.Rect.top()) + "] /Border [0 0 0]";
+                    ' ' + PdfNumber(height - link.Rect.top()) + "] /F 4 /Border [0 0 0]";
   if (!link.Uri.isEmpty()) {
     // URIs are 7-bit; other characters travel percent-encoded.
     text +=

@@ -16,10 +16,10 @@ namespace zarvel {
 class PdfObjectFile;
 class PdfUpdateWriter;
 
-// The links of a file as objects of an update section: a link annotation per link, numbered from
-// `first` in the order of their pages, and for every page with links a new revision of the object
-// that lists the page's annotations. Links on pages not among `pages`, and jumps to such pages,
-// are left out.
+// The links of a file as objects of an update section: a link annotation per link (flagged to be
+// printed, as PDF/A asks of every annotation), numbered from `first` in the order of their pages,
+// and for every page with links a new revision of the object that lists the page's annotations.
+// Links on pages not among `pages`, and jumps to such pages, are left out.
 class PdfLinkUpdate {
 public:
   PdfLinkUpdate(const std::vector<PdfExtras::Link>& links, const std::vector<PdfPage>& pages,

@@ -3,6 +3,7 @@
 
 #include "export_sample.h"
 #include "export_tool.h"
+#include "xmp_properties.h"
 
 #include "fp3/export_walk.h"
 #include "kit/export/export_formats.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -88,6 +90,72 @@ protected:
     };
     add(QJsonDocument::fromJson(run.Out.toUtf8()).object()["outlines"].toArray(), QString());
     return lines;
+  }
+
+  // The document information of the file (texts without qpdf's "u:") and the properties of the
+  // XMP metadata the catalog names; fails the test when that stream is filtered, as PDF/A forbids.
+  struct Metadata {
+    QMap<QString, QString> Info;
+    QMap<QString, QString> Xmp;
+  };
+  Metadata ReadMetadata() {
+    const QJsonObject objects = Objects({"--json-stream-data=inline"});
+    Metadata metadata;
+    const QString info = objects["trailer"].toObject()["value"].toObject()["/Info"].toString();
+    const QJsonObject entries = objects["obj:" + info].toObject()["value"].toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      metadata.Info[it.key()] = it.value().toString().mid(2);
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject catalog = it.value().toObject()["value"].toObject();
+      if (catalog["/Type"].toString() != "/Catalog") continue;
+      const QJsonObject stream =
+          objects["obj:" + catalog["/Metadata"].toString()].toObject()["stream"].toObject();
+      EXPECT_EQ(stream["dict"].toObject()["/Type"].toString(), "/Metadata");
+      EXPECT_FALSE(stream["dict"].toObject().contains("/Filter"));
+      metadata.Xmp =
+          test::XmpProperties(QByteArray::fromBase64(stream["data"].toString().toLatin1()));
+    }
+    return metadata;
+  }
+
+  // Every entry of the document information is in the XMP metadata with the same value and time,
+  // and the metadata marks the file as PDF/A-1b.
+  static void ExpectInformationInXmp(const Metadata& metadata) {
+    static const QMap<QString, QString> properties{{"/Title", "dc:title"},
+                                                   {"/Author", "dc:creator"},
+                                                   {"/Subject", "dc:description"},
+                                                   {"/Keywords", "pdf:Keywords"},
+                                                   {"/Creator", "xmp:CreatorTool"},
+                                                   {"/Producer", "pdf:Producer"},
+                                                   {"/CreationDate", "xmp:CreateDate"},
+                                                   {"/ModDate", "xmp:ModifyDate"}};
+    // The painter writes dates in universal time to the second.
+    static const QRegularExpression date("^D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)Z$");
+    for (auto it = metadata.Info.begin(); it != metadata.Info.end(); ++it) {
+      ASSERT_TRUE(properties.contains(it.key())) << it.key().toStdString();
+      QString value = it.value();
+      if (it.key().endsWith("Date")) {
+        const QRegularExpressionMatch m = date.match(value);
+        ASSERT_TRUE(m.hasMatch()) << value.toStdString();
+        value = QStringLiteral("%1-%2-%3T%4:%5:%6Z")
+                    .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
+                         m.captured(6));
+      }
+      EXPECT_EQ(metadata.Xmp.value(properties[it.key()]), value) << it.key().toStdString();
+    }
+    EXPECT_EQ(metadata.Xmp.value("pdfaid:part"), "1");
+    EXPECT_EQ(metadata.Xmp.value("pdfaid:conformance"), "B");
+  }
+
+  // The flags of every link annotation of the file.
+  QList<int> LinkFlags() {
+    const QJsonObject objects = Objects();
+    QList<int> flags;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject value = it.value().toObject()["value"].toObject();
+      if (value["/Subtype"].toString() == "/Link") flags.append(value["/F"].toInt(-1));
+    }
+    return flags;
   }
 
   QTemporaryDir FDir;
@@ -318,7 +386,7 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
       outline.append(value["/Title"].toString() + ": " + numbers(value["/Dest"].toArray()));
     if (value["/Subtype"].toString() == "/Link")
       links.append(numbers(value["/Rect"].toArray()) + " | " + numbers(value["/Border"].toArray()) +
-                   " | " +
+                   " | F " + QString::number(value["/F"].toInt()) + " | " +
                    (value.contains("/A") ? value["/A"].toObject()["/S"].toString() + ' ' +
                                                value["/A"].toObject()["/URI"].toString()
                                          : numbers(value["/Dest"].toArray())));
@@ -334,9 +402,9 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
                 .toStdString());
   links.sort();
   EXPECT_EQ(links.join(u'\n').toStdString(),
-            QStringList({"0 837 5 842 | 0 0 0 | " + pages[1] + " /XYZ 0 595 null",
-                         "10 792 110 822 | 0 0 0 | /URI u:https://example.com/a%20b",
-                         "50 525 90 535 | 0 0 0 | " + pages[0] + " /XYZ 0 822 null"})
+            QStringList({"0 837 5 842 | 0 0 0 | F 4 | " + pages[1] + " /XYZ 0 595 null",
+                         "10 792 110 822 | 0 0 0 | F 4 | /URI u:https://example.com/a%20b",
+                         "50 525 90 535 | 0 0 0 | F 4 | " + pages[0] + " /XYZ 0 822 null"})
                 .join(u'\n')
                 .toStdString());
 
@@ -424,6 +492,77 @@ TEST_F(PdfExport, OptionsAndRanges) {
   QFile::remove(Path());
   EXPECT_FALSE(Export(sample, {{"PdfA", "true"}, {"UserPassword", "x"}}));
   EXPECT_FALSE(QFile::exists(Path()));
+}
+
+// A PDF/A file's XMP metadata carries every entry of its document information, the ones the
+// options set (escaped, Cyrillic kept) and the painter's, with the same values and times; its
+// links print, as PDF/A asks of every annotation.
+TEST_F(PdfExport, PdfAMetadataAgreesWithInformation) {
+  test::ExportSample sample(2);
+  ASSERT_TRUE(Export(sample, {{"PdfA", "true"},
+                              {"Title", "Продажи <2026> & итоги"},
+                              {"Author", "Отдел продаж"},
+                              {"Subject", "Итоги года"},
+                              {"Keywords", "итоги, \"2026\""}}));
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  const Metadata metadata = ReadMetadata();
+  EXPECT_EQ(metadata.Info.value("/Title"), "Продажи <2026> & итоги");
+  EXPECT_EQ(metadata.Info.value("/Author"), "Отдел продаж");
+  EXPECT_EQ(metadata.Info.value("/Subject"), "Итоги года");
+  EXPECT_EQ(metadata.Info.value("/Keywords"), "итоги, \"2026\"");
+  EXPECT_EQ(metadata.Info.value("/Creator"), "Zarvel");
+  EXPECT_TRUE(metadata.Info.contains("/CreationDate"));
+  ExpectInformationInXmp(metadata);
+  EXPECT_EQ(LinkFlags(), QList<int>(6, 4));
+}
+
+// Both ways of adding to a PDF/A file write metadata that agrees with the information: the
+// update appended to a file the reader follows, and qpdf's rewrite of one it does not follow
+// (here the painted file with its cross-reference table turned into a stream).
+TEST_F(PdfExport, PdfAMetadataAppendedOrRewritten) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  const QString streamed = FDir.filePath(QStringLiteral("streamed.pdf"));
+  {
+    QPdfWriter writer(painted);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setTitle(QStringLiteral("Первая & вторая"));
+    writer.setCreator(QStringLiteral("Zarvel"));
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Первая"));
+  }
+  ASSERT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--object-streams=generate", painted, streamed})
+                .ExitCode,
+            0);
+  PdfExtras extras;
+  extras.PdfA = true;
+  extras.Author = QStringLiteral("Отдел <продаж>");
+  extras.Subject = QStringLiteral("Итоги");
+  extras.Keywords = QStringLiteral("итоги");
+  extras.Links = {{0, QRectF(10, 20, 100, 30), "https://example.com/", -1, 0},
+                  {0, QRectF(10, 60, 100, 30), {}, 0, 0}};
+  const struct {
+    QString Source;
+    int Sections;  // cross-reference sections: the painter's and the update's, or the rewrite's
+  } cases[] = {{painted, 2}, {streamed, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source.toStdString());
+    QFile target(Path());
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    AddPdfExtras(c.Source, extras, target);
+    target.close();
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll().count("\nstartxref\n"), c.Sections);
+    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+    const Metadata metadata = ReadMetadata();
+    EXPECT_EQ(metadata.Info.value("/Title"), "Первая & вторая");
+    EXPECT_EQ(metadata.Info.value("/Author"), "Отдел <продаж>");
+    EXPECT_EQ(metadata.Info.value("/Subject"), "Итоги");
+    EXPECT_EQ(metadata.Info.value("/Keywords"), "итоги");
+    ExpectInformationInXmp(metadata);
+    EXPECT_EQ(LinkFlags(), (QList<int>{4, 4}));
+  }
 }
 
 // A stream target receives the file; a target that cannot be written fails the export and leaves

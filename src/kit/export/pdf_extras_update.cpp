@@ -76,14 +76,14 @@ bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
   if (!root || !sized) return false;
 
   std::vector<PdfPage> pages;
-  if (!extras.Bookmarks.empty() || !extras.Links.empty()) {
+  if (!extras.Outline.Empty() || !extras.Links.Empty()) {
     std::optional<std::vector<PdfPage>> tree = ReadPageTree(file, *root);
     if (!tree) return false;
     pages = std::move(*tree);
   }
   std::optional<PdfOutlineUpdate> outline;
-  if (!extras.Bookmarks.empty()) {
-    outline.emplace(extras.Bookmarks, pages, next);
+  if (!extras.Outline.Empty()) {
+    outline.emplace(extras.Outline, pages, next);
     next += outline->ObjectCount();
   }
   const PdfLinkUpdate links(extras.Links, pages, next);

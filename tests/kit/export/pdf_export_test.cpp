@@ -204,36 +204,41 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   EXPECT_TRUE(text.Out.contains(QStringLiteral("Страница 3")));
 }
 
-// The outline becomes nested bookmarks pointing at the right pages; URL texts become links:
-// addresses as URI actions, "@2" and "#Total" as jumps inside the file.
+// The outline becomes nested bookmarks pointing at the right pages; URL texts become links that
+// print: addresses as URI actions, "@2" and "#Total" as jumps inside the file.
 TEST_F(PdfExport, BookmarksAndLinks) {
   test::ExportSample sample(3);
-  ASSERT_TRUE(Export(sample));
-  const QJsonObject objects = Objects();
-  QStringList pageRefs;  // page objects in order, from the page tree
-  QStringList titles;
-  QStringList uris;
-  QStringList jumps;
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    const QJsonObject value = it.value().toObject()["value"].toObject();
-    if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
-    if (value.contains("/Title") && value.contains("/Dest"))
-      titles.append(value["/Title"].toString());
-    if (value["/Subtype"].toString() == "/Link") {
-      if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
-      if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
+  // Appended as an update, and written anew by protection.
+  for (const QString& owner : {QString(), QStringLiteral("owner")}) {
+    SCOPED_TRACE(owner.toStdString());
+    ASSERT_TRUE(Export(sample, {{"OwnerPassword", owner}}));
+    const QJsonObject objects = Objects();
+    QStringList pageRefs;  // page objects in order, from the page tree
+    QStringList titles;
+    QStringList uris;
+    QStringList jumps;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject value = it.value().toObject()["value"].toObject();
+      if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
+      if (value.contains("/Title") && value.contains("/Dest"))
+        titles.append(value["/Title"].toString());
+      if (value["/Subtype"].toString() == "/Link") {
+        if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
+        if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
+      }
     }
-  }
-  EXPECT_EQ(pageRefs.size(), 3);
-  titles.sort();
-  EXPECT_EQ(titles, (QStringList{"u:Итоги", "u:Раздел 1", "u:Раздел 2", "u:Раздел 3"}));
-  EXPECT_EQ(uris, (QStringList(3, "u:https://example.com/")));
-  // Every page jumps to page 2 and to the last page (the anchor).
-  EXPECT_EQ(jumps.size(), 6);
+    EXPECT_EQ(pageRefs.size(), 3);
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"u:Итоги", "u:Раздел 1", "u:Раздел 2", "u:Раздел 3"}));
+    EXPECT_EQ(uris, (QStringList(3, "u:https://example.com/")));
+    // Every page jumps to page 2 and to the last page (the anchor).
+    EXPECT_EQ(jumps.size(), 6);
+    EXPECT_EQ(LinkFlags(), QList<int>(9, 4));
 
-  // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
-  EXPECT_EQ(OutlineItems(),
-            (QStringList{"Раздел 1 -> 1", "Раздел 2 -> 2", "Раздел 3 -> 3", "  Итоги -> 3"}));
+    // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
+    EXPECT_EQ(OutlineItems(),
+              (QStringList{"Раздел 1 -> 1", "Раздел 2 -> 2", "Раздел 3 -> 3", "  Итоги -> 3"}));
+  }
 }
 
 // Of a range of pages, bookmarks and jumps lead to the pages of the file the report pages became;
@@ -337,14 +342,21 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
     painter.drawText(100, 100, QStringLiteral("Третья"));
   }
   PdfExtras extras;
-  extras.Bookmarks = {{"Глава 1", 0, 100, {{"Раздел 1.1", 1, 50, {}}, {"Нет", 7, 0, {}}}},
-                      {"Пропущена", 9, 0, {{"С нею", 0, 0, {}}}},
-                      {"Глава 2", 2, 0, {}}};
-  extras.Links = {{0, QRectF(10, 20, 100, 30), "https://example.com/a b", -1, 0},
-                  {2, QRectF(50, 60, 40, 10), {}, 0, 20},
-                  {0, QRectF(0, 0, 5, 5), {}, 1, 0},
-                  {5, QRectF(0, 0, 5, 5), "https://example.com/", -1, 0},
-                  {1, QRectF(0, 0, 5, 5), {}, 4, 0}};
+  for (const PdfExtras::OutlineItem& item :
+       std::initializer_list<PdfExtras::OutlineItem>{{"Глава 1", 0, 100, 0},
+                                                     {"Раздел 1.1", 1, 50, 1},
+                                                     {"Нет", 7, 0, 1},
+                                                     {"Пропущена", 9, 0, 0},
+                                                     {"С нею", 0, 0, 1},
+                                                     {"Глава 2", 2, 0, 0}})
+    extras.Outline.Add(item);
+  for (const PdfExtras::Link& link : std::initializer_list<PdfExtras::Link>{
+           {0, QRectF(10, 20, 100, 30), "https://example.com/a b", -1, 0},
+           {0, QRectF(0, 0, 5, 5), {}, 1, 0},
+           {1, QRectF(0, 0, 5, 5), {}, 4, 0},
+           {2, QRectF(50, 60, 40, 10), {}, 0, 20},
+           {5, QRectF(0, 0, 5, 5), "https://example.com/", -1, 0}})
+    extras.Links.Add(link);
   extras.Author = QStringLiteral("Отдел продаж");
   extras.Keywords = QStringLiteral("итоги (2026)");
   extras.NoPrintScaling = true;
@@ -414,6 +426,50 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Keywords:\\s+итоги \\(2026\\)\\n")))
       << info.Out.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
+}
+
+// Links whose pages do not come in order cannot be appended as they come: the file is written
+// anew with every link on its page.
+TEST_F(PdfExport, LinksOutOfPageOrderWrittenAnew) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Первая"));
+    writer.newPage();
+    painter.drawText(100, 100, QStringLiteral("Вторая"));
+  }
+  PdfExtras extras;
+  extras.Links.Add({1, QRectF(0, 0, 5, 5), "https://example.com/1", -1, 0});
+  extras.Links.Add({0, QRectF(0, 0, 5, 5), "https://example.com/0", -1, 0});
+  QFile target(Path());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  AddPdfExtras(painted, extras, target);
+  target.close();
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  EXPECT_EQ(target.readAll().count("\nstartxref\n"), 1);
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  const QJsonObject objects = Objects();
+  // The URIs of the pages' annotations, the pages in the page tree's order.
+  const auto value = [&](const QString& reference) {
+    return objects["obj:" + reference].toObject()["value"];
+  };
+  QStringList onPages;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject node = it.value().toObject()["value"].toObject();
+    if (node["/Type"].toString() != "/Pages") continue;
+    for (const QJsonValue& page : node["/Kids"].toArray()) {
+      const QJsonValue annots = value(page.toString()).toObject()["/Annots"];
+      QStringList uris;
+      for (const QJsonValue& annot :
+           annots.isArray() ? annots.toArray() : value(annots.toString()).toArray())
+        uris.append(value(annot.toString()).toObject()["/A"].toObject()["/URI"].toString());
+      onPages.append(uris.join(u' '));
+    }
+  }
+  EXPECT_EQ(onPages, (QStringList{"u:https://example.com/0", "u:https://example.com/1"}));
+  EXPECT_EQ(LinkFlags(), (QList<int>{4, 4}));
 }
 
 // The export keeps the painted file and appends its bookmarks, links and information as one
@@ -539,8 +595,8 @@ TEST_F(PdfExport, PdfAMetadataAppendedOrRewritten) {
   extras.Author = QStringLiteral("Отдел <продаж>");
   extras.Subject = QStringLiteral("Итоги");
   extras.Keywords = QStringLiteral("итоги");
-  extras.Links = {{0, QRectF(10, 20, 100, 30), "https://example.com/", -1, 0},
-                  {0, QRectF(10, 60, 100, 30), {}, 0, 0}};
+  extras.Links.Add({0, QRectF(10, 20, 100, 30), "https://example.com/", -1, 0});
+  extras.Links.Add({0, QRectF(10, 60, 100, 30), {}, 0, 0});
   const struct {
     QString Source;
     int Sections;  // cross-reference sections: the painter's and the update's, or the rewrite's

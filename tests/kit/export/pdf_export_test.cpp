@@ -118,9 +118,10 @@ protected:
     return metadata;
   }
 
-  // Every entry of the document information is in the XMP metadata with the same value and time,
-  // and the metadata marks the file as PDF/A-1b.
+  // The document information has the painter's creation date, every entry of it is in the XMP
+  // metadata with the same value and time, and the metadata marks the file as PDF/A-1b.
   static void ExpectInformationInXmp(const Metadata& metadata) {
+    EXPECT_TRUE(metadata.Info.contains("/CreationDate"));
     static const QMap<QString, QString> properties{{"/Title", "dc:title"},
                                                    {"/Author", "dc:creator"},
                                                    {"/Subject", "dc:description"},
@@ -145,6 +146,18 @@ protected:
     }
     EXPECT_EQ(metadata.Xmp.value("pdfaid:part"), "1");
     EXPECT_EQ(metadata.Xmp.value("pdfaid:conformance"), "B");
+  }
+
+  // qpdf finds the file sound, its document information holds `expected`, its XMP metadata
+  // agrees with the information, and each of its `links` link annotations prints.
+  void ExpectPdfA(const QMap<QString, QString>& expected, int links) {
+    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+    const Metadata metadata = ReadMetadata();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+      EXPECT_EQ(metadata.Info.value(it.key()), it.value()) << it.key().toStdString();
+    ExpectInformationInXmp(metadata);
+    EXPECT_EQ(LinkFlags(), QList<int>(links, 4));
   }
 
   // The flags of every link annotation of the file.
@@ -560,17 +573,12 @@ TEST_F(PdfExport, PdfAMetadataAgreesWithInformation) {
                               {"Author", "Отдел продаж"},
                               {"Subject", "Итоги года"},
                               {"Keywords", "итоги, \"2026\""}}));
-  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
-  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
-  const Metadata metadata = ReadMetadata();
-  EXPECT_EQ(metadata.Info.value("/Title"), "Продажи <2026> & итоги");
-  EXPECT_EQ(metadata.Info.value("/Author"), "Отдел продаж");
-  EXPECT_EQ(metadata.Info.value("/Subject"), "Итоги года");
-  EXPECT_EQ(metadata.Info.value("/Keywords"), "итоги, \"2026\"");
-  EXPECT_EQ(metadata.Info.value("/Creator"), "Zarvel");
-  EXPECT_TRUE(metadata.Info.contains("/CreationDate"));
-  ExpectInformationInXmp(metadata);
-  EXPECT_EQ(LinkFlags(), QList<int>(6, 4));
+  ExpectPdfA({{"/Title", "Продажи <2026> & итоги"},
+              {"/Author", "Отдел продаж"},
+              {"/Subject", "Итоги года"},
+              {"/Keywords", "итоги, \"2026\""},
+              {"/Creator", "Zarvel"}},
+             6);
 }
 
 // Both ways of adding to a PDF/A file write metadata that agrees with the information: the
@@ -609,15 +617,11 @@ TEST_F(PdfExport, PdfAMetadataAppendedOrRewritten) {
     target.close();
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll().count("\nstartxref\n"), c.Sections);
-    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
-    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
-    const Metadata metadata = ReadMetadata();
-    EXPECT_EQ(metadata.Info.value("/Title"), "Первая & вторая");
-    EXPECT_EQ(metadata.Info.value("/Author"), "Отдел <продаж>");
-    EXPECT_EQ(metadata.Info.value("/Subject"), "Итоги");
-    EXPECT_EQ(metadata.Info.value("/Keywords"), "итоги");
-    ExpectInformationInXmp(metadata);
-    EXPECT_EQ(LinkFlags(), (QList<int>{4, 4}));
+    ExpectPdfA({{"/Title", "Первая & вторая"},
+                {"/Author", "Отдел <продаж>"},
+                {"/Subject", "Итоги"},
+                {"/Keywords", "итоги"}},
+               2);
   }
 }
 

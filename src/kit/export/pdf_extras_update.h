@@ -16,8 +16,9 @@ class PdfObjectFile;
 // (all but protection) and the font name `changes`: new objects for the outline and the link
 // annotations, new revisions of the objects they change (the catalog, the document information,
 // the pages' annotation lists, the fonts), and a cross-reference section that leads on to the
-// file's own. `file` reads `source`. The memory taken follows the outline and the links, not the
-// pages' contents: the page tree is read node by node and objects are written as they are made.
+// file's own. `file` reads `source`. The memory taken is an entry for each page and each object
+// written, not the outline, the links or the pages' contents: the outline and the links are read
+// from their spools, the page tree node by node, and objects are written as they are made.
 // False, with nothing written, when the file's objects are not as the update needs them (see
 // PdfLinkUpdate::Possible) or protection is asked for.
 bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,

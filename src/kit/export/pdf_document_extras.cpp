@@ -4,6 +4,8 @@
 #include "kit/export/pdf_extras_update.h"
 #include "kit/export/pdf_font_tags.h"
 #include "kit/export/pdf_object_file.h"
+#include "kit/export/pdf_outline_walk.h"
+#include "kit/export/pdf_xmp_metadata.h"
 
 #include <QIODevice>
 #include <QUrl>
@@ -34,6 +36,9 @@ private:
   QIODevice& FDevice;
 };
 
+// The annotation flag that has viewers print the annotation, which PDF/A asks of every one.
+constexpr int kPrintFlag = 4;
+
 QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(value, 2); }
 
 double PageHeight(QPDFObjectHandle page) {
@@ -49,41 +54,47 @@ QPDFObjectHandle Destination(const std::vector<QPDFObjectHandle>& pages, int pag
                                      Real(PageHeight(target) - top), QPDFObjectHandle::newNull()});
 }
 
-// Builds the outline items of one level under `parent`; returns how many items the level holds
-// with all open descendants.
-int AddBookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages,
-                 const std::vector<PdfExtras::Bookmark>& level, QPDFObjectHandle parent) {
-  std::vector<QPDFObjectHandle> items;
-  int count = 0;
-  for (const PdfExtras::Bookmark& b : level) {
-    if (b.Page < 0 || b.Page >= static_cast<int>(pages.size())) continue;
-    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(b.Title.toStdString()));
-    item.replaceKey("/Parent", parent);
-    item.replaceKey("/Dest", Destination(pages, b.Page, b.Top));
-    const int below = AddBookmarks(pdf, pages, b.Children, item);
-    if (below > 0) item.replaceKey("/Count", QPDFObjectHandle::newInteger(below));
-    count += 1 + below;
-    items.push_back(item);
-  }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) items[i].replaceKey("/Prev", items[i - 1]);
-    if (i + 1 < items.size()) items[i].replaceKey("/Next", items[i + 1]);
-  }
-  if (!items.empty()) {
-    parent.replaceKey("/First", items.front());
-    parent.replaceKey("/Last", items.back());
-  }
-  return count;
+// Builds the outline's items under the outline dictionary `outlines`.
+void AddOutline(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages,
+                const PdfSpool<PdfExtras::OutlineItem>& items, QPDFObjectHandle outlines) {
+  // The items by their index in the tree; made as the first reference to them needs them.
+  std::vector<QPDFObjectHandle> made;
+  const auto item = [&](int index) {
+    if (index < 0) return outlines;
+    while (static_cast<int>(made.size()) <= index)
+      made.push_back(pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+    return made[static_cast<std::size_t>(index)];
+  };
+  const auto setFirstAndLast = [&](QPDFObjectHandle parent, int first, int last) {
+    if (first < 0) return;
+    parent.replaceKey("/First", item(first));
+    parent.replaceKey("/Last", item(last));
+  };
+  const PdfOutlineTop top = WalkOutline(
+      items, static_cast<int>(pages.size()),
+      [&](const PdfExtras::OutlineItem& b, const PdfOutlinePlace& place) {
+        QPDFObjectHandle object = item(place.Index);
+        object.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(b.Title.toStdString()));
+        object.replaceKey("/Parent", item(place.Parent));
+        object.replaceKey("/Dest", Destination(pages, b.Page, b.Top));
+        if (place.Prev >= 0) object.replaceKey("/Prev", item(place.Prev));
+        if (place.Next >= 0) object.replaceKey("/Next", item(place.Next));
+        if (place.Descendants > 0) {
+          setFirstAndLast(object, place.First, place.Last);
+          object.replaceKey("/Count", QPDFObjectHandle::newInteger(place.Descendants));
+        }
+      });
+  setFirstAndLast(outlines, top.First, top.Last);
+  outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(top.Count));
 }
 
-void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfExtras::Link>& links,
+void AddLinks(const std::vector<QPDFObjectHandle>& pages, const PdfSpool<PdfExtras::Link>& links,
               QPDF& pdf) {
-  for (const PdfExtras::Link& link : links) {
-    if (link.Page < 0 || link.Page >= static_cast<int>(pages.size())) continue;
+  links.ForEach([&](const PdfExtras::Link& link) {
+    if (link.Page < 0 || link.Page >= static_cast<int>(pages.size())) return;
     if (link.Uri.isEmpty() &&
         (link.TargetPage < 0 || link.TargetPage >= static_cast<int>(pages.size())))
-      continue;
+      return;
     QPDFObjectHandle page = pages[static_cast<std::size_t>(link.Page)];
     const double height = PageHeight(page);
     QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -92,6 +103,7 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
     annot.replaceKey("/Rect", QPDFObjectHandle::newArray(
                                   {Real(link.Rect.left()), Real(height - link.Rect.bottom()),
                                    Real(link.Rect.right()), Real(height - link.Rect.top())}));
+    annot.replaceKey("/F", QPDFObjectHandle::newInteger(kPrintFlag));
     annot.replaceKey("/Border", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0)}));
@@ -111,7 +123,7 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const std::vector<PdfE
       page.replaceKey("/Annots", annots);
     }
     annots.appendItem(annot);
-  }
+  });
 }
 
 }  // namespace
@@ -134,11 +146,10 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
     const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
     QPDFObjectHandle root = pdf.getRoot();
 
-    if (!extras.Bookmarks.empty()) {
+    if (!extras.Outline.Empty()) {
       QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
       outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-      const int count = AddBookmarks(pdf, pages, extras.Bookmarks, outlines);
-      outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+      AddOutline(pdf, pages, extras.Outline, outlines);
       root.replaceKey("/Outlines", outlines);
       root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
     }
@@ -161,6 +172,13 @@ void AddPdfExtras(const QString& source, const PdfExtras& extras, QIODevice& tar
     for (const auto& [key, value] : fields)
       if (!value->isEmpty())
         info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value->toStdString()));
+    if (extras.PdfA) {
+      QPDFObjectHandle metadata =
+          QPDFObjectHandle::newStream(&pdf, PdfAMetadata(info).toStdString());
+      metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+      metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+      root.replaceKey("/Metadata", metadata);
+    }
 
     QPDFWriter writer(pdf);
     DevicePipeline output(target);

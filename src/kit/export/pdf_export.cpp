@@ -82,7 +82,7 @@ public:
     if (FPdfA) FWriter->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     FPainter = std::make_unique<QPainter>();
     FPages.Clear();
-    FLinks.clear();
+    FLinks = {};
     return true;
   }
 
@@ -107,9 +107,8 @@ public:
     if (!url.isEmpty()) {
       const QRectF rect = PaperRect(obj);
       // The URL waits in Uri until the jumps' targets are known (see ResolveJump).
-      FLinks.push_back({FPages.Count() - 1,
-                        QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel),
-                        url});
+      FLinks.Add({FPages.Count() - 1,
+                  QRectF(rect.topLeft() * kPointsPerPixel, rect.size() * kPointsPerPixel), url});
     }
   }
 
@@ -177,37 +176,37 @@ private:
     link.TargetTop = top;
   }
 
-  void CollectBookmarks(TfrxXMLItem& level, std::vector<PdfExtras::Bookmark>& out) const {
+  // Adds the items of the outline `level`, `depth` levels below the top, with their descendants;
+  // items of pages not written are left out with theirs.
+  void CollectOutline(TfrxXMLItem& level, int depth, PdfSpool<PdfExtras::OutlineItem>& out) const {
     for (int i = 0; i < level.Count(); ++i) {
       TfrxXMLItem& item = *level.GetItems(i);
       const std::optional<int> page = OutputPage(item.GetProp(QStringLiteral("page")).toInt());
       if (!page) continue;
-      PdfExtras::Bookmark bookmark{item.GetProp(QStringLiteral("text")),
-                                   *page,
-                                   TopPoints(*page, item.GetProp(QStringLiteral("top")).toDouble()),
-                                   {}};
-      CollectBookmarks(item, bookmark.Children);
-      out.push_back(std::move(bookmark));
+      out.Add({item.GetProp(QStringLiteral("text")), *page,
+               TopPoints(*page, item.GetProp(QStringLiteral("top")).toDouble()), depth});
+      CollectOutline(item, depth + 1, out);
     }
   }
 
-  // The extras of the pages written; the links move into them, their jumps resolved.
+  // The extras of the pages written; the links go into them with their jumps resolved.
   PdfExtras TakeExtras() {
     PdfExtras extras;
     if (FOutline && PreviewPages()) {
       if (TfrxXMLItem* root = PreviewPages()->FindSection(QStringLiteral("outline")))
-        CollectBookmarks(*root, extras.Bookmarks);
+        CollectOutline(*root, 0, extras.Outline);
     }
-    for (PdfExtras::Link& link : FLinks) ResolveJump(link);
-    std::erase_if(FLinks, [](const PdfExtras::Link& link) {
-      return link.Uri.isEmpty() && link.TargetPage < 0;
+    FLinks.ForEach([&](const PdfExtras::Link& gathered) {
+      PdfExtras::Link link = gathered;
+      ResolveJump(link);
+      if (!link.Uri.isEmpty() || link.TargetPage >= 0) extras.Links.Add(link);
     });
-    extras.Links = std::move(FLinks);
-    FLinks.clear();
+    FLinks = {};
     extras.Author = FAuthor.isEmpty() && Report() ? Report()->ReportOptions().Author : FAuthor;
     extras.Subject = FSubject;
     extras.Keywords = FKeywords;
     extras.NoPrintScaling = !FPrintScaling;
+    extras.PdfA = FPdfA;
     extras.Protect = !FUserPassword.isEmpty() || !FOwnerPassword.isEmpty();
     extras.Permissions = {FUserPassword, FOwnerPassword, FAllowPrint,
                           FAllowModify,  FAllowCopy,     FAllowAnnotate};
@@ -230,7 +229,7 @@ private:
   std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
   PdfPageMap FPages;
-  std::vector<PdfExtras::Link> FLinks;
+  PdfSpool<PdfExtras::Link> FLinks;  // as painted, their jumps not resolved yet
 };
 
 }  // namespace

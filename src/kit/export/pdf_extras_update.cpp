@@ -7,9 +7,11 @@
 #include "kit/export/pdf_outline_update.h"
 #include "kit/export/pdf_page_tree.h"
 #include "kit/export/pdf_update_writer.h"
+#include "kit/export/pdf_xmp_metadata.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <exception>
 #include <map>
 
 namespace zarvel {
@@ -48,6 +50,16 @@ void SetInformation(QByteArray& info, const PdfExtras& extras) {
     if (!value->isEmpty()) SetTopLevelValue(info, key, PdfTextString(*value));
 }
 
+// The XMP metadata agreeing with the information dictionary `info` (its text); nothing when the
+// dictionary cannot be read on its own, as when it refers to other objects.
+std::optional<QByteArray> MetadataOf(const QByteArray& info) {
+  try {
+    return PdfAMetadata(QPDFObjectHandle::parse(info.toStdString()));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
@@ -64,14 +76,14 @@ bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
   if (!root || !sized) return false;
 
   std::vector<PdfPage> pages;
-  if (!extras.Bookmarks.empty() || !extras.Links.empty()) {
+  if (!extras.Outline.Empty() || !extras.Links.Empty()) {
     std::optional<std::vector<PdfPage>> tree = ReadPageTree(file, *root);
     if (!tree) return false;
     pages = std::move(*tree);
   }
   std::optional<PdfOutlineUpdate> outline;
-  if (!extras.Bookmarks.empty()) {
-    outline.emplace(extras.Bookmarks, pages, next);
+  if (!extras.Outline.Empty()) {
+    outline.emplace(extras.Outline, pages, next);
     next += outline->ObjectCount();
   }
   const PdfLinkUpdate links(extras.Links, pages, next);
@@ -79,7 +91,7 @@ bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
   if (!links.Possible(file)) return false;
 
   std::optional<QByteArray> catalog;
-  if (outline || extras.NoPrintScaling) {
+  if (outline || extras.NoPrintScaling || extras.PdfA) {
     catalog = DictionaryText(file, *root);
     if (!catalog) return false;
     if (outline) {
@@ -90,7 +102,7 @@ bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
       SetTopLevelValue(*catalog, "/ViewerPreferences", "<< /PrintScaling /None >>");
   }
   std::optional<std::pair<QPDFObjGen, QByteArray>> info;
-  if (HasInformation(extras)) {
+  if (HasInformation(extras) || extras.PdfA) {
     if (const std::optional<QByteArray> value = TopLevelValue(trailer, "/Info")) {
       const std::optional<QPDFObjGen> id = PdfReferenceValue(*value);
       const std::optional<QByteArray> text = id ? DictionaryText(file, *id) : std::nullopt;
@@ -102,12 +114,21 @@ bool WriteExtrasUpdate(const QString& source, PdfObjectFile& file,
     }
     SetInformation(info->second, extras);
   }
+  std::optional<std::pair<QPDFObjGen, QByteArray>> metadata;
+  if (extras.PdfA) {
+    const std::optional<QByteArray> xmp = MetadataOf(info->second);
+    if (!xmp) return false;
+    metadata.emplace(QPDFObjGen(next++, 0), *xmp);
+    SetTopLevelValue(*catalog, "/Metadata", PdfReference(metadata->first));
+  }
   SetTopLevelValue(trailer, "/Size", QByteArray::number(next));
 
   PdfUpdateWriter writer(source, target);
   for (const auto& [id, text] : *fonts) writer.Add(id, text);
   if (catalog) writer.Add(*root, *catalog);
   if (info) writer.Add(info->first, info->second);
+  if (metadata)
+    writer.AddStream(metadata->first, "/Type /Metadata /Subtype /XML", metadata->second);
   if (outline) outline->Write(writer);
   links.Write(file, writer);
   writer.Finish(WithFirstEntry(trailer, "/Prev", QByteArray::number(file.XrefOffset())));

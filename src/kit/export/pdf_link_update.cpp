@@ -43,38 +43,55 @@ std::optional<std::pair<QPDFObjGen, QByteArray>> WithAnnotations(PdfObjectFile& 
   return std::make_pair(page, dictionary);
 }
 
-PdfLinkUpdate::PdfLinkUpdate(const std::vector<PdfExtras::Link>& links,
+PdfLinkUpdate::PdfLinkUpdate(const PdfSpool<PdfExtras::Link>& links,
                              const std::vector<PdfPage>& pages, int first)
     : FLinks(links), FPages(pages), FFirst(first) {
-  const auto onPage = [&](int page) { return page >= 0 && page < static_cast<int>(pages.size()); };
-  for (std::size_t i = 0; i < links.size(); ++i)
-    if (onPage(links[i].Page) && (!links[i].Uri.isEmpty() || onPage(links[i].TargetPage)))
-      FOrder.push_back(static_cast<int>(i));
-  std::stable_sort(FOrder.begin(), FOrder.end(),
-                   [&](int a, int b) { return links[a].Page < links[b].Page; });
+  int last = -1;
+  ForEachLinkedPage([&](QPDFObjGen, const std::vector<PdfExtras::Link>& onPage, const QByteArray&) {
+    if (onPage.front().Page <= last) FOrdered = false;
+    last = onPage.front().Page;
+    FCount += static_cast<int>(onPage.size());
+    return true;
+  });
 }
 
-template <typename Visit>
-bool PdfLinkUpdate::ForEachLinkedPage(Visit visit) const {
-  for (std::size_t first = 0; first < FOrder.size();) {
-    const int page = FLinks[FOrder[first]].Page;
-    QByteArray references;
-    std::size_t end = first;
-    for (; end < FOrder.size() && FLinks[FOrder[end]].Page == page; ++end)
-      references += (end > first ? " " : "") + PdfReference(QPDFObjGen(FFirst + int(end), 0));
-    if (!visit(FPages[static_cast<std::size_t>(page)].Id, references)) return false;
-    first = end;
-  }
-  return true;
+bool PdfLinkUpdate::Shown(const PdfExtras::Link& link) const {
+  const auto onPage = [&](int page) { return page >= 0 && page < static_cast<int>(FPages.size()); };
+  return onPage(link.Page) && (!link.Uri.isEmpty() || onPage(link.TargetPage));
+}
+
+bool PdfLinkUpdate::ForEachLinkedPage(
+    const std::function<bool(QPDFObjGen, const std::vector<PdfExtras::Link>&, const QByteArray&)>&
+        visit) const {
+  std::vector<PdfExtras::Link> onPage;
+  QByteArray references;
+  int number = FFirst;
+  bool going = true;
+  const auto flush = [&] {
+    if (going && !onPage.empty())
+      going = visit(FPages[static_cast<std::size_t>(onPage.front().Page)].Id, onPage, references);
+    onPage.clear();
+    references.clear();
+  };
+  FLinks.ForEach([&](const PdfExtras::Link& link) {
+    if (!going || !Shown(link)) return;
+    if (!onPage.empty() && onPage.front().Page != link.Page) flush();
+    references += (onPage.empty() ? "" : " ") + PdfReference(QPDFObjGen(number++, 0));
+    onPage.push_back(link);
+  });
+  flush();
+  return going;
 }
 
 bool PdfLinkUpdate::Possible(PdfObjectFile& file) const {
+  if (!FOrdered) return false;
   std::vector<int> changed;
-  const bool possible = ForEachLinkedPage([&](QPDFObjGen page, const QByteArray& references) {
-    const auto edit = WithAnnotations(file, page, references);
-    if (edit) changed.push_back(edit->first.getObj());
-    return edit.has_value();
-  });
+  const bool possible = ForEachLinkedPage(
+      [&](QPDFObjGen page, const std::vector<PdfExtras::Link>&, const QByteArray& references) {
+        const auto edit = WithAnnotations(file, page, references);
+        if (edit) changed.push_back(edit->first.getObj());
+        return edit.has_value();
+      });
   // Two pages listing their annotations in one object would need two revisions of it.
   std::sort(changed.begin(), changed.end());
   return possible && std::adjacent_find(changed.begin(), changed.end()) == changed.end();
@@ -84,7 +101,7 @@ QByteArray PdfLinkUpdate::Annotation(const PdfExtras::Link& link) const {
   const double height = FPages[static_cast<std::size_t>(link.Page)].Height;
   QByteArray text = "<< /Type /Annot /Subtype /Link /Rect [" + PdfNumber(link.Rect.left()) + ' ' +
                     PdfNumber(height - link.Rect.bottom()) + ' ' + PdfNumber(link.Rect.right()) +
-                    ' ' + PdfNumber(height - link.Rect.top()) + "] /Border [0 0 0]";
+                    ' ' + PdfNumber(height - link.Rect.top()) + "] /F 4 /Border [0 0 0]";
   if (!link.Uri.isEmpty()) {
     // URIs are 7-bit; other characters travel percent-encoded.
     text +=
@@ -97,9 +114,11 @@ QByteArray PdfLinkUpdate::Annotation(const PdfExtras::Link& link) const {
 }
 
 void PdfLinkUpdate::Write(PdfObjectFile& file, PdfUpdateWriter& writer) const {
-  for (std::size_t i = 0; i < FOrder.size(); ++i)
-    writer.Add(QPDFObjGen(FFirst + int(i), 0), Annotation(FLinks[FOrder[i]]));
-  ForEachLinkedPage([&](QPDFObjGen page, const QByteArray& references) {
+  int number = FFirst;
+  ForEachLinkedPage([&](QPDFObjGen page, const std::vector<PdfExtras::Link>& onPage,
+                        const QByteArray& references) {
+    for (const PdfExtras::Link& link : onPage)
+      writer.Add(QPDFObjGen(number++, 0), Annotation(link));
     const auto edit = WithAnnotations(file, page, references);
     if (edit) writer.Add(edit->first, edit->second);
     return edit.has_value();

@@ -27,10 +27,18 @@ void PdfUpdateWriter::Write(const QByteArray& bytes) {
   FOffset += bytes.size();
 }
 
-void PdfUpdateWriter::Add(QPDFObjGen id, const QByteArray& body) {
+QByteArray PdfUpdateWriter::ObjectStart(QPDFObjGen id) {
   FEntries.push_back({id.getObj(), id.getGen(), FOffset});
-  Write(QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n" +
-        body.trimmed() + "\nendobj\n");
+  return QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n";
+}
+
+void PdfUpdateWriter::Add(QPDFObjGen id, const QByteArray& body) {
+  Write(ObjectStart(id) + body.trimmed() + "\nendobj\n");
+}
+
+void PdfUpdateWriter::AddStream(QPDFObjGen id, const QByteArray& entries, const QByteArray& data) {
+  Write(ObjectStart(id) + "<< " + entries.trimmed() + " /Length " +
+        QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n");
 }
 
 void PdfUpdateWriter::Finish(const QByteArray& trailer) {

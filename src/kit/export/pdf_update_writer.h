@@ -22,6 +22,9 @@ public:
 
   // Writes the object `id` with the text `body` (a dictionary or an array); each id once.
   void Add(QPDFObjGen id, const QByteArray& body);
+  // Writes the stream object `id` holding `data` as it is (no filter); `entries` are the text of
+  // its dictionary's entries other than /Length.
+  void AddStream(QPDFObjGen id, const QByteArray& entries, const QByteArray& data);
   // Writes the cross-reference section and `trailer`, the trailer dictionary's text, which names
   // the file's own cross-reference table as /Prev.
   void Finish(const QByteArray& trailer);
@@ -32,6 +35,8 @@ private:
     int Gen = 0;
     qint64 Offset = 0;
   };
+  // Notes that the object `id` starts at the current offset; returns its "N G obj" line.
+  QByteArray ObjectStart(QPDFObjGen id);
   void Write(const QByteArray& bytes);
 
   QIODevice& FTarget;

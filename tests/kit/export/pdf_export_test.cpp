@@ -3,6 +3,7 @@
 
 #include "export_sample.h"
 #include "export_tool.h"
+#include "xmp_properties.h"
 
 #include "fp3/export_walk.h"
 #include "kit/export/export_formats.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -90,6 +92,85 @@ protected:
     return lines;
   }
 
+  // The document information of the file (texts without qpdf's "u:") and the properties of the
+  // XMP metadata the catalog names; fails the test when that stream is filtered, as PDF/A forbids.
+  struct Metadata {
+    QMap<QString, QString> Info;
+    QMap<QString, QString> Xmp;
+  };
+  Metadata ReadMetadata() {
+    const QJsonObject objects = Objects({"--json-stream-data=inline"});
+    Metadata metadata;
+    const QString info = objects["trailer"].toObject()["value"].toObject()["/Info"].toString();
+    const QJsonObject entries = objects["obj:" + info].toObject()["value"].toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      metadata.Info[it.key()] = it.value().toString().mid(2);
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject catalog = it.value().toObject()["value"].toObject();
+      if (catalog["/Type"].toString() != "/Catalog") continue;
+      const QJsonObject stream =
+          objects["obj:" + catalog["/Metadata"].toString()].toObject()["stream"].toObject();
+      EXPECT_EQ(stream["dict"].toObject()["/Type"].toString(), "/Metadata");
+      EXPECT_FALSE(stream["dict"].toObject().contains("/Filter"));
+      metadata.Xmp =
+          test::XmpProperties(QByteArray::fromBase64(stream["data"].toString().toLatin1()));
+    }
+    return metadata;
+  }
+
+  // The document information has the painter's creation date, every entry of it is in the XMP
+  // metadata with the same value and time, and the metadata marks the file as PDF/A-1b.
+  static void ExpectInformationInXmp(const Metadata& metadata) {
+    EXPECT_TRUE(metadata.Info.contains("/CreationDate"));
+    static const QMap<QString, QString> properties{{"/Title", "dc:title"},
+                                                   {"/Author", "dc:creator"},
+                                                   {"/Subject", "dc:description"},
+                                                   {"/Keywords", "pdf:Keywords"},
+                                                   {"/Creator", "xmp:CreatorTool"},
+                                                   {"/Producer", "pdf:Producer"},
+                                                   {"/CreationDate", "xmp:CreateDate"},
+                                                   {"/ModDate", "xmp:ModifyDate"}};
+    // The painter writes dates in universal time to the second.
+    static const QRegularExpression date("^D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)Z$");
+    for (auto it = metadata.Info.begin(); it != metadata.Info.end(); ++it) {
+      ASSERT_TRUE(properties.contains(it.key())) << it.key().toStdString();
+      QString value = it.value();
+      if (it.key().endsWith("Date")) {
+        const QRegularExpressionMatch m = date.match(value);
+        ASSERT_TRUE(m.hasMatch()) << value.toStdString();
+        value = QStringLiteral("%1-%2-%3T%4:%5:%6Z")
+                    .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
+                         m.captured(6));
+      }
+      EXPECT_EQ(metadata.Xmp.value(properties[it.key()]), value) << it.key().toStdString();
+    }
+    EXPECT_EQ(metadata.Xmp.value("pdfaid:part"), "1");
+    EXPECT_EQ(metadata.Xmp.value("pdfaid:conformance"), "B");
+  }
+
+  // qpdf finds the file sound, its document information holds `expected`, its XMP metadata
+  // agrees with the information, and each of its `links` link annotations prints.
+  void ExpectPdfA(const QMap<QString, QString>& expected, int links) {
+    const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+    const Metadata metadata = ReadMetadata();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+      EXPECT_EQ(metadata.Info.value(it.key()), it.value()) << it.key().toStdString();
+    ExpectInformationInXmp(metadata);
+    EXPECT_EQ(LinkFlags(), QList<int>(links, 4));
+  }
+
+  // The flags of every link annotation of the file.
+  QList<int> LinkFlags() {
+    const QJsonObject objects = Objects();
+    QList<int> flags;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject value = it.value().toObject()["value"].toObject();
+      if (value["/Subtype"].toString() == "/Link") flags.append(value["/F"].toInt(-1));
+    }
+    return flags;
+  }
+
   QTemporaryDir FDir;
 };
 
@@ -136,36 +217,41 @@ TEST_F(PdfExport, PagesInfoFontsAndText) {
   EXPECT_TRUE(text.Out.contains(QStringLiteral("Страница 3")));
 }
 
-// The outline becomes nested bookmarks pointing at the right pages; URL texts become links:
-// addresses as URI actions, "@2" and "#Total" as jumps inside the file.
+// The outline becomes nested bookmarks pointing at the right pages; URL texts become links that
+// print: addresses as URI actions, "@2" and "#Total" as jumps inside the file.
 TEST_F(PdfExport, BookmarksAndLinks) {
   test::ExportSample sample(3);
-  ASSERT_TRUE(Export(sample));
-  const QJsonObject objects = Objects();
-  QStringList pageRefs;  // page objects in order, from the page tree
-  QStringList titles;
-  QStringList uris;
-  QStringList jumps;
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    const QJsonObject value = it.value().toObject()["value"].toObject();
-    if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
-    if (value.contains("/Title") && value.contains("/Dest"))
-      titles.append(value["/Title"].toString());
-    if (value["/Subtype"].toString() == "/Link") {
-      if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
-      if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
+  // Appended as an update, and written anew by protection.
+  for (const QString& owner : {QString(), QStringLiteral("owner")}) {
+    SCOPED_TRACE(owner.toStdString());
+    ASSERT_TRUE(Export(sample, {{"OwnerPassword", owner}}));
+    const QJsonObject objects = Objects();
+    QStringList pageRefs;  // page objects in order, from the page tree
+    QStringList titles;
+    QStringList uris;
+    QStringList jumps;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const QJsonObject value = it.value().toObject()["value"].toObject();
+      if (value["/Type"].toString() == "/Page") pageRefs.append(it.key().mid(4));  // "obj:N 0 R"
+      if (value.contains("/Title") && value.contains("/Dest"))
+        titles.append(value["/Title"].toString());
+      if (value["/Subtype"].toString() == "/Link") {
+        if (value.contains("/A")) uris.append(value["/A"].toObject()["/URI"].toString());
+        if (value.contains("/Dest")) jumps.append(value["/Dest"].toArray()[0].toString());
+      }
     }
-  }
-  EXPECT_EQ(pageRefs.size(), 3);
-  titles.sort();
-  EXPECT_EQ(titles, (QStringList{"u:Итоги", "u:Раздел 1", "u:Раздел 2", "u:Раздел 3"}));
-  EXPECT_EQ(uris, (QStringList(3, "u:https://example.com/")));
-  // Every page jumps to page 2 and to the last page (the anchor).
-  EXPECT_EQ(jumps.size(), 6);
+    EXPECT_EQ(pageRefs.size(), 3);
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"u:Итоги", "u:Раздел 1", "u:Раздел 2", "u:Раздел 3"}));
+    EXPECT_EQ(uris, (QStringList(3, "u:https://example.com/")));
+    // Every page jumps to page 2 and to the last page (the anchor).
+    EXPECT_EQ(jumps.size(), 6);
+    EXPECT_EQ(LinkFlags(), QList<int>(9, 4));
 
-  // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
-  EXPECT_EQ(OutlineItems(),
-            (QStringList{"Раздел 1 -> 1", "Раздел 2 -> 2", "Раздел 3 -> 3", "  Итоги -> 3"}));
+    // The outline as a tree: three items, the last with one child, destinations on pages 1..3.
+    EXPECT_EQ(OutlineItems(),
+              (QStringList{"Раздел 1 -> 1", "Раздел 2 -> 2", "Раздел 3 -> 3", "  Итоги -> 3"}));
+  }
 }
 
 // Of a range of pages, bookmarks and jumps lead to the pages of the file the report pages became;
@@ -269,14 +355,21 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
     painter.drawText(100, 100, QStringLiteral("Третья"));
   }
   PdfExtras extras;
-  extras.Bookmarks = {{"Глава 1", 0, 100, {{"Раздел 1.1", 1, 50, {}}, {"Нет", 7, 0, {}}}},
-                      {"Пропущена", 9, 0, {{"С нею", 0, 0, {}}}},
-                      {"Глава 2", 2, 0, {}}};
-  extras.Links = {{0, QRectF(10, 20, 100, 30), "https://example.com/a b", -1, 0},
-                  {2, QRectF(50, 60, 40, 10), {}, 0, 20},
-                  {0, QRectF(0, 0, 5, 5), {}, 1, 0},
-                  {5, QRectF(0, 0, 5, 5), "https://example.com/", -1, 0},
-                  {1, QRectF(0, 0, 5, 5), {}, 4, 0}};
+  for (const PdfExtras::OutlineItem& item :
+       std::initializer_list<PdfExtras::OutlineItem>{{"Глава 1", 0, 100, 0},
+                                                     {"Раздел 1.1", 1, 50, 1},
+                                                     {"Нет", 7, 0, 1},
+                                                     {"Пропущена", 9, 0, 0},
+                                                     {"С нею", 0, 0, 1},
+                                                     {"Глава 2", 2, 0, 0}})
+    extras.Outline.Add(item);
+  for (const PdfExtras::Link& link : std::initializer_list<PdfExtras::Link>{
+           {0, QRectF(10, 20, 100, 30), "https://example.com/a b", -1, 0},
+           {0, QRectF(0, 0, 5, 5), {}, 1, 0},
+           {1, QRectF(0, 0, 5, 5), {}, 4, 0},
+           {2, QRectF(50, 60, 40, 10), {}, 0, 20},
+           {5, QRectF(0, 0, 5, 5), "https://example.com/", -1, 0}})
+    extras.Links.Add(link);
   extras.Author = QStringLiteral("Отдел продаж");
   extras.Keywords = QStringLiteral("итоги (2026)");
   extras.NoPrintScaling = true;
@@ -318,7 +411,7 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
       outline.append(value["/Title"].toString() + ": " + numbers(value["/Dest"].toArray()));
     if (value["/Subtype"].toString() == "/Link")
       links.append(numbers(value["/Rect"].toArray()) + " | " + numbers(value["/Border"].toArray()) +
-                   " | " +
+                   " | F " + QString::number(value["/F"].toInt()) + " | " +
                    (value.contains("/A") ? value["/A"].toObject()["/S"].toString() + ' ' +
                                                value["/A"].toObject()["/URI"].toString()
                                          : numbers(value["/Dest"].toArray())));
@@ -334,9 +427,9 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
                 .toStdString());
   links.sort();
   EXPECT_EQ(links.join(u'\n').toStdString(),
-            QStringList({"0 837 5 842 | 0 0 0 | " + pages[1] + " /XYZ 0 595 null",
-                         "10 792 110 822 | 0 0 0 | /URI u:https://example.com/a%20b",
-                         "50 525 90 535 | 0 0 0 | " + pages[0] + " /XYZ 0 822 null"})
+            QStringList({"0 837 5 842 | 0 0 0 | F 4 | " + pages[1] + " /XYZ 0 595 null",
+                         "10 792 110 822 | 0 0 0 | F 4 | /URI u:https://example.com/a%20b",
+                         "50 525 90 535 | 0 0 0 | F 4 | " + pages[0] + " /XYZ 0 822 null"})
                 .join(u'\n')
                 .toStdString());
 
@@ -346,6 +439,50 @@ TEST_F(PdfExport, OutlineAndLinksAppendedAsAnUpdate) {
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Keywords:\\s+итоги \\(2026\\)\\n")))
       << info.Out.toStdString();
   EXPECT_TRUE(info.Out.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.Out.toStdString();
+}
+
+// Links whose pages do not come in order cannot be appended as they come: the file is written
+// anew with every link on its page.
+TEST_F(PdfExport, LinksOutOfPageOrderWrittenAnew) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  {
+    QPdfWriter writer(painted);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Первая"));
+    writer.newPage();
+    painter.drawText(100, 100, QStringLiteral("Вторая"));
+  }
+  PdfExtras extras;
+  extras.Links.Add({1, QRectF(0, 0, 5, 5), "https://example.com/1", -1, 0});
+  extras.Links.Add({0, QRectF(0, 0, 5, 5), "https://example.com/0", -1, 0});
+  QFile target(Path());
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  AddPdfExtras(painted, extras, target);
+  target.close();
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  EXPECT_EQ(target.readAll().count("\nstartxref\n"), 1);
+  const test::ToolRun check = test::RunTool(QStringLiteral("qpdf"), {"--check", Path()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+  const QJsonObject objects = Objects();
+  // The URIs of the pages' annotations, the pages in the page tree's order.
+  const auto value = [&](const QString& reference) {
+    return objects["obj:" + reference].toObject()["value"];
+  };
+  QStringList onPages;
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    const QJsonObject node = it.value().toObject()["value"].toObject();
+    if (node["/Type"].toString() != "/Pages") continue;
+    for (const QJsonValue& page : node["/Kids"].toArray()) {
+      const QJsonValue annots = value(page.toString()).toObject()["/Annots"];
+      QStringList uris;
+      for (const QJsonValue& annot :
+           annots.isArray() ? annots.toArray() : value(annots.toString()).toArray())
+        uris.append(value(annot.toString()).toObject()["/A"].toObject()["/URI"].toString());
+      onPages.append(uris.join(u' '));
+    }
+  }
+  EXPECT_EQ(onPages, (QStringList{"u:https://example.com/0", "u:https://example.com/1"}));
+  EXPECT_EQ(LinkFlags(), (QList<int>{4, 4}));
 }
 
 // The export keeps the painted file and appends its bookmarks, links and information as one
@@ -424,6 +561,68 @@ TEST_F(PdfExport, OptionsAndRanges) {
   QFile::remove(Path());
   EXPECT_FALSE(Export(sample, {{"PdfA", "true"}, {"UserPassword", "x"}}));
   EXPECT_FALSE(QFile::exists(Path()));
+}
+
+// A PDF/A file's XMP metadata carries every entry of its document information, the ones the
+// options set (escaped, Cyrillic kept) and the painter's, with the same values and times; its
+// links print, as PDF/A asks of every annotation.
+TEST_F(PdfExport, PdfAMetadataAgreesWithInformation) {
+  test::ExportSample sample(2);
+  ASSERT_TRUE(Export(sample, {{"PdfA", "true"},
+                              {"Title", "Продажи <2026> & итоги"},
+                              {"Author", "Отдел продаж"},
+                              {"Subject", "Итоги года"},
+                              {"Keywords", "итоги, \"2026\""}}));
+  ExpectPdfA({{"/Title", "Продажи <2026> & итоги"},
+              {"/Author", "Отдел продаж"},
+              {"/Subject", "Итоги года"},
+              {"/Keywords", "итоги, \"2026\""},
+              {"/Creator", "Zarvel"}},
+             6);
+}
+
+// Both ways of adding to a PDF/A file write metadata that agrees with the information: the
+// update appended to a file the reader follows, and qpdf's rewrite of one it does not follow
+// (here the painted file with its cross-reference table turned into a stream).
+TEST_F(PdfExport, PdfAMetadataAppendedOrRewritten) {
+  const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+  const QString streamed = FDir.filePath(QStringLiteral("streamed.pdf"));
+  {
+    QPdfWriter writer(painted);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setTitle(QStringLiteral("Первая & вторая"));
+    writer.setCreator(QStringLiteral("Zarvel"));
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Первая"));
+  }
+  ASSERT_EQ(test::RunTool(QStringLiteral("qpdf"), {"--object-streams=generate", painted, streamed})
+                .ExitCode,
+            0);
+  PdfExtras extras;
+  extras.PdfA = true;
+  extras.Author = QStringLiteral("Отдел <продаж>");
+  extras.Subject = QStringLiteral("Итоги");
+  extras.Keywords = QStringLiteral("итоги");
+  extras.Links.Add({0, QRectF(10, 20, 100, 30), "https://example.com/", -1, 0});
+  extras.Links.Add({0, QRectF(10, 60, 100, 30), {}, 0, 0});
+  const struct {
+    QString Source;
+    int Sections;  // cross-reference sections: the painter's and the update's, or the rewrite's
+  } cases[] = {{painted, 2}, {streamed, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source.toStdString());
+    QFile target(Path());
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    AddPdfExtras(c.Source, extras, target);
+    target.close();
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll().count("\nstartxref\n"), c.Sections);
+    ExpectPdfA({{"/Title", "Первая & вторая"},
+                {"/Author", "Отдел <продаж>"},
+                {"/Subject", "Итоги"},
+                {"/Keywords", "итоги"}},
+               2);
+  }
 }
 
 // A stream target receives the file; a target that cannot be written fails the export and leaves

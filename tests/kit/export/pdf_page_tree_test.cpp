@@ -70,7 +70,8 @@ TEST_F(PdfPageTreeTest, PagesInOrderWithTheirHeights) {
 }
 
 // Annotations go into the page's own array, into the array object it names, or into a new array
-// of the page; anything else cannot take them, nor an array object two linked pages share.
+// of the page; anything else cannot take them, nor an array object two linked pages share, nor
+// pages whose links do not come in their order.
 TEST_F(PdfPageTreeTest, AnnotationListsOfThePages) {
   PdfObjectFile file(WriteFile(
       FDir,
@@ -101,8 +102,9 @@ TEST_F(PdfPageTreeTest, AnnotationListsOfThePages) {
     EXPECT_EQ(edit->second, QByteArray(c.Text)) << c.Page;
   }
 
-  const std::vector<PdfExtras::Link> links = {{0, QRectF(0, 0, 1, 1), "https://example.com/"},
-                                              {1, QRectF(0, 0, 1, 1), {}, 0, 0}};
+  PdfSpool<PdfExtras::Link> links;
+  links.Add({0, QRectF(0, 0, 1, 1), "https://example.com/"});
+  links.Add({1, QRectF(0, 0, 1, 1), {}, 0, 0});
   const auto possible = [&](int first, int second) {
     const std::vector<PdfPage> pages = {{QPDFObjGen(first, 0)}, {QPDFObjGen(second, 0)}};
     return PdfLinkUpdate(links, pages, 20).Possible(file);
@@ -110,6 +112,15 @@ TEST_F(PdfPageTreeTest, AnnotationListsOfThePages) {
   EXPECT_TRUE(possible(3, 5));
   EXPECT_FALSE(possible(3, 6));
   EXPECT_FALSE(possible(5, 11));
+
+  // A page's links come together and the pages in order, or the annotations cannot be numbered
+  // as the pages list them.
+  const std::vector<PdfPage> pages = {{QPDFObjGen(3, 0)}, {QPDFObjGen(5, 0)}};
+  for (const std::vector<int>& order : {std::vector<int>{1, 0}, std::vector<int>{0, 1, 0}}) {
+    PdfSpool<PdfExtras::Link> unordered;
+    for (const int page : order) unordered.Add({page, QRectF(0, 0, 1, 1), "https://example.com/"});
+    EXPECT_FALSE(PdfLinkUpdate(unordered, pages, 20).Possible(file)) << order.size();
+  }
 }
 
 }  // namespace

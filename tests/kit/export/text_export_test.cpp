@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace zarvel {
 namespace {
 
@@ -54,6 +57,33 @@ TEST(TextMatrix, LinesFollowTheLayout) {
   objects.push_back(text(0, 4 * 18.9 + 48, 48, 4 * 18.9 + 80, "один два три четыре"));
   EXPECT_EQ(grid::RenderTextMatrix(objects, {}),
             (QStringList{"0", "1", "2", "3", "", "", "", "один", "два", "три", "четыре"}));
+}
+
+// A damaged file may place objects billions of pixels away or at positions that are no numbers:
+// the page stays within its largest size (what lies beyond is cut off) and keeps its other texts.
+TEST(TextMatrix, FarObjectsAreCutOff) {
+  auto text = [](double l, double t, double w, double h, const QString& s) {
+    grid::GridObject o;
+    o.rect = QRectF(l, t, w, h);
+    o.text = s;
+    return o;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const bool frames : {false, true}) {
+    grid::MatrixOptions options;
+    options.frames = frames;
+    const QStringList lines = grid::RenderTextMatrix(
+        std::vector<grid::GridObject>{text(0, 0, 80, 16, "близко"), text(2e9, 0, 80, 16, "справа"),
+                                      text(0, 2e9, 80, 16, "внизу"), text(nan, 20, 80, 16, "nan"),
+                                      text(1e300, 1e300, 1e300, 1e300, "далеко")},
+        options);
+    EXPECT_LE(lines.size(), 16384) << frames;
+    qsizetype widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, line.size());
+    EXPECT_LE(widest, 4096) << frames;
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().trimmed(), QStringLiteral("близко")) << frames;
+  }
 }
 
 QString ReadAll(const QString& file, const char* codec = nullptr) {

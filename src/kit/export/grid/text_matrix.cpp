@@ -10,6 +10,19 @@ namespace zarvel::grid {
 namespace {
 
 constexpr double kEdgeTolerance = 2;
+// The largest page the matrix holds: far beyond any paper at any scale, and small enough that a
+// damaged file placing an object billions of pixels away cannot exhaust memory. What lies past
+// it is cut off.
+constexpr int kMaxColumns = 4096;
+constexpr int kMaxLines = 16384;
+
+// Character cells of `pixels` at `cell` pixels each, rounded, within 0..limit (also for values
+// that are not finite).
+int Cells(double pixels, double cell, int limit) {
+  const double cells = pixels / cell;
+  if (!(cells > 0)) return 0;
+  return cells >= limit ? limit : static_cast<int>(std::lround(cells));
+}
 
 // Line-drawing directions of one character cell.
 enum : unsigned char { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
@@ -109,7 +122,7 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   if (shown.empty()) return {};
   const std::vector<double> edges = Clustered(std::move(ys));
   const int edgeCount = static_cast<int>(edges.size());
-  auto colOf = [&](double x) { return std::max(0, static_cast<int>(std::lround(x / cw))); };
+  auto colOf = [&](double x) { return Cells(x, cw, kMaxColumns - 1); };
 
   // Per edge: whether a frame line lies on it; per interval after it: lines its own objects need.
   std::vector<bool> framed(edgeCount, false);
@@ -128,7 +141,7 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
              colOf(o->rect.right()),
              {}};
     if (p.bottom <= p.top) p.bottom = std::min(p.top + 1, edgeCount - 1);
-    if (p.right <= p.left) p.right = p.left + 1;
+    if (p.right <= p.left) p.right = std::min(p.left + 1, kMaxColumns - 1);
     if (options.frames) {
       if (HasHorizontal(o->style, true)) framed[p.top] = true;
       if (HasHorizontal(o->style, false)) framed[p.bottom] = true;
@@ -148,11 +161,11 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
   int cur = 0;
   for (int k = 0; k < edgeCount; ++k) {
     edgeLine[k] = cur;
-    if (framed[k]) ++cur;
+    if (framed[k] && cur < kMaxLines - 1) ++cur;
     textLine[k] = cur;
     if (k + 1 < edgeCount) {
-      int fit = static_cast<int>(std::lround((edges[k + 1] - edges[k]) / lh)) - (framed[k] ? 1 : 0);
-      cur += std::max({fit, needed[k], 0});
+      const int fit = Cells(edges[k + 1] - edges[k], lh, kMaxLines) - (framed[k] ? 1 : 0);
+      cur = std::min(cur + std::max({fit, needed[k], 0}), kMaxLines - 1);
     }
   }
   const int totalLines = cur + 1;

@@ -60,6 +60,7 @@ void AppendRows(const RowLayout& rows, QByteArray& out) {
   out.resize(at + qsizetype(sizeof count + 2 * bytes));
   char* to = out.data() + at;
   std::memcpy(to, &count, sizeof count);
+  if (count == 0) return;  // (the empty lists have no data to copy from)
   std::memcpy(to + sizeof count, rows.tops.data(), bytes);
   std::memcpy(to + sizeof count + bytes, rows.heights.data(), bytes);
 }
@@ -72,10 +73,12 @@ RowLayout TakeRows(QByteArrayView& bytes) {
   const std::size_t size = std::size_t{count} * sizeof(double);
   if (std::size_t(bytes.size()) - sizeof count < 2 * size) CannotReadBack();
   RowLayout rows;
-  rows.tops.resize(count);
-  rows.heights.resize(count);
-  std::memcpy(rows.tops.data(), bytes.data() + sizeof count, size);
-  std::memcpy(rows.heights.data(), bytes.data() + sizeof count + size, size);
+  if (count > 0) {
+    rows.tops.resize(count);
+    rows.heights.resize(count);
+    std::memcpy(rows.tops.data(), bytes.data() + sizeof count, size);
+    std::memcpy(rows.heights.data(), bytes.data() + sizeof count + size, size);
+  }
   bytes = bytes.sliced(qsizetype(sizeof count + 2 * size));
   return rows;
 }

@@ -77,13 +77,20 @@ TEST(TextMatrix, FarObjectsAreCutOff) {
                                       text(0, 2e9, 80, 16, "внизу"), text(nan, 20, 80, 16, "nan"),
                                       text(1e300, 1e300, 1e300, 1e300, "далеко")},
         options);
-    EXPECT_LE(lines.size(), 16384) << frames;
     qsizetype widest = 0;
     for (const QString& line : lines) widest = std::max(widest, line.size());
     EXPECT_LE(widest, 4096) << frames;
+    EXPECT_LE(lines.size() * widest, qsizetype(1) << 25) << frames;
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first().trimmed(), QStringLiteral("близко")) << frames;
   }
+  // A page of usual width keeps far more lines: one that grew a million pixels downwards loses
+  // nothing.
+  const QStringList tall = grid::RenderTextMatrix(
+      std::vector<grid::GridObject>{text(0, 0, 80, 16, "начало"), text(0, 1e6, 80, 16, "конец")},
+      {});
+  EXPECT_EQ(tall.size(), 62501);
+  EXPECT_EQ(tall.last(), QStringLiteral("конец"));
 }
 
 QString ReadAll(const QString& file, const char* codec = nullptr) {

@@ -10,11 +10,12 @@ namespace zarvel::grid {
 namespace {
 
 constexpr double kEdgeTolerance = 2;
-// The largest page the matrix holds: far beyond any paper at any scale, and small enough that a
-// damaged file placing an object billions of pixels away cannot exhaust memory. What lies past
-// it is cut off.
+// The largest page the matrix holds: 4,096 columns, and as many lines as keep it within 2^25
+// character cells (8,192 lines at full width, hundreds of thousands for a page of usual width
+// that grows downwards), far beyond any paper at any scale, and small enough that a damaged file
+// placing an object billions of pixels away cannot exhaust memory. What lies past it is cut off.
 constexpr int kMaxColumns = 4096;
-constexpr int kMaxLines = 16384;
+constexpr int kMaxCells = 1 << 25;
 
 // Character cells of `pixels` at `cell` pixels each, rounded, within 0..limit (also for values
 // that are not finite).
@@ -156,21 +157,23 @@ QStringList RenderTextMatrix(std::span<const GridObject> objects, const MatrixOp
     placed.push_back(std::move(p));
   }
 
+  int width = 1;
+  for (const Placed& p : placed) width = std::max(width, p.right + 1);
+  const int maxLines = kMaxCells / width;
+
   // Lines of each edge (its frame line when it has one) and where each interval's text starts.
   std::vector<int> edgeLine(edgeCount), textLine(edgeCount);
   int cur = 0;
   for (int k = 0; k < edgeCount; ++k) {
     edgeLine[k] = cur;
-    if (framed[k] && cur < kMaxLines - 1) ++cur;
+    if (framed[k] && cur < maxLines - 1) ++cur;
     textLine[k] = cur;
     if (k + 1 < edgeCount) {
-      const int fit = Cells(edges[k + 1] - edges[k], lh, kMaxLines) - (framed[k] ? 1 : 0);
-      cur = std::min(cur + std::max({fit, needed[k], 0}), kMaxLines - 1);
+      const int fit = Cells(edges[k + 1] - edges[k], lh, maxLines) - (framed[k] ? 1 : 0);
+      cur = std::min(cur + std::max({fit, needed[k], 0}), maxLines - 1);
     }
   }
   const int totalLines = cur + 1;
-  int width = 1;
-  for (const Placed& p : placed) width = std::max(width, p.right + 1);
 
   std::vector<QString> text(totalLines, QString(width, QLatin1Char(' ')));
   // Line-drawing directions by line and column; only frames need them.

@@ -11,6 +11,7 @@
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
+#include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/io/xml_serializer.h"
 #include "fr3/model/class_registry.h"
@@ -111,11 +112,20 @@ int TfrxPreviewPages::SourcePageIndex(const TfrxXMLItem& item) const {
   return index;
 }
 
+TfrxXMLSerializer& TfrxPreviewPages::PageReader() {
+  if (!FPageReader) FPageReader = std::make_unique<TfrxXMLSerializer>();
+  FPageReader->ClearErrors();
+  FPageReader->ClearFixups();
+  FPageReader->SetPropDataHandler(frxDefaultPropDataHandler());
+  FPageReader->SetOldFormat(false);
+  return *FPageReader;
+}
+
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   const QString name = item->Name();
-  TfrxXMLSerializer reader;
-  reader.SetOldFormat(FXMLDoc.OldVersion());
   if (IsWholePageName(name)) {
+    TfrxXMLSerializer reader;
+    reader.SetOldFormat(FXMLDoc.OldVersion());
     auto page = NewPage(name);
     // Repeated bands of a prepared page share their template band's name: elements are never
     // matched to objects by name here (an empty owner finds none), or all but the first would
@@ -127,8 +137,10 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   }
   TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
   auto page = NewPage(source->ClassName());
-  CopyProperties(*source, *page);
+  TfrxXMLSerializer& reader = PageReader();
+  CopyProperties(*source, *page, reader);
   page->SetName(source->Name());
+  reader.SetOldFormat(FXMLDoc.OldVersion());
   RebuildObjects(*item, *page, reader);
   return page;
 }
@@ -168,7 +180,13 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     TfrxComponent* Parent;
   };
   if (!FRecordBases) FRecordBases = std::make_unique<RecordBases>();
-  std::vector<Level> levels{{&item, 0, &parent}};
+  std::vector<Level> levels;
+  const auto enter = [&levels](const TfrxXMLItem& records, TfrxComponent& into) {
+    // Each record makes one child at most: the list of children grows once.
+    into.ReserveObjects(into.Objects().size() + static_cast<std::size_t>(records.Count()));
+    levels.push_back({&records, 0, &into});
+  };
+  enter(item, parent);
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.Next >= level.Records->Count()) {
@@ -177,7 +195,7 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     }
     const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
     TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, *FRecordBases);
-    if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
+    if (obj && record.Count() > 0) enter(record, *obj);
   }
 }
 

@@ -201,10 +201,17 @@ private:
   // temporary file once the records added since the last move exceed MaxMemSize megabytes.
   void ApplyMemoryLimit();
   TfrxXMLSerializer& Writer();
+  // The serializer pages are built from their records with, in the state of a new one (no
+  // errors, the process's property data layer, current format); kept so that what it caches
+  // serves every page instead of being made again for each.
+  TfrxXMLSerializer& PageReader();
   // A new page of a registered page class (TfrxReportPage when the class is unknown).
   static std::unique_ptr<TfrxReportPage> NewPage(const QString& className);
   // Copies the stored properties (not name, parent, children or references).
   static void CopyProperties(TfrxComponent& source, TfrxComponent& target);
+  // The same through `serializer` (its owner becomes `target`).
+  static void CopyProperties(TfrxComponent& source, TfrxComponent& target,
+                             TfrxXMLSerializer& serializer);
   // A new object of the same class with the same properties; a picture's graphic is not copied.
   static std::unique_ptr<TfrxComponent> CloneObject(TfrxComponent& obj);
 
@@ -268,7 +275,8 @@ private:
   PageAnchors FAnchors;
   LogicalPageNumbers FLogicalNumbers;
   TfrxSourceLinks FLinks;
-  std::unique_ptr<TfrxXMLSerializer> FWriter;  // for record texts, made on first use
+  std::unique_ptr<TfrxXMLSerializer> FWriter;      // for record texts, made on first use
+  std::unique_ptr<TfrxXMLSerializer> FPageReader;  // made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   PageCache FPageCache;
   std::unique_ptr<RecordBases> FRecordBases;  // made on first use

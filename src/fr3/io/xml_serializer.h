@@ -109,6 +109,7 @@ public:
   const QStringList& Errors() const { return FErrors; }
   // Adds an error text unless it is already listed, keeping the list sorted.
   void AddError(const QString& text);
+  void ClearErrors() { FErrors.clear(); }
 
   TfrxComponent* Owner() const { return FOwner; }
   void SetOwner(TfrxComponent* owner) { FOwner = owner; }

@@ -46,11 +46,6 @@ QString AliasBase(const TfrxComponent& obj) {
 
 void TfrxPreviewPages::CopyProperties(TfrxComponent& source, TfrxComponent& target) {
   TfrxXMLSerializer serializer;
-  CopyProperties(source, target, serializer);
-}
-
-void TfrxPreviewPages::CopyProperties(TfrxComponent& source, TfrxComponent& target,
-                                      TfrxXMLSerializer& serializer) {
   serializer.SetOwner(&target);
   serializer.XMLToObj(serializer.ObjToXML(&source), &target);
   // References of a copy would name objects of the source's tree; the caller links what it needs.

@@ -135,17 +135,34 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
     reader.ReadRootComponent(page.get(), item);
     return page;
   }
-  TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
+  const int sourceIndex = SourcePageIndex(*item);
+  TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(sourceIndex)].get();
   auto page = NewPage(source->ClassName());
   TfrxXMLSerializer& reader = PageReader();
-  CopyProperties(*source, *page, reader);
+  // As CopyProperties from the source page, whose text is made once.
+  reader.SetOwner(page.get());
+  reader.XMLToObj(PageBase(sourceIndex, reader), *page);
+  reader.ClearFixups();
   page->SetName(source->Name());
   reader.SetOldFormat(FXMLDoc.OldVersion());
   RebuildObjects(*item, *page, reader);
   return page;
 }
 
-void TfrxPreviewPages::ForgetRecordBases() { FRecordBases.reset(); }
+TfrxPreparedAttributes& TfrxPreviewPages::PageBase(int index, TfrxXMLSerializer& writer) {
+  const auto at = static_cast<std::size_t>(index);
+  if (FPageBases.size() <= at) FPageBases.resize(FSourcePages.size());
+  auto& base = FPageBases[at];
+  if (!base)
+    base =
+        std::make_unique<TfrxPreparedAttributes>(writer.ObjToXML(FSourcePages[at].get()).toUtf8());
+  return *base;
+}
+
+void TfrxPreviewPages::ForgetRecordBases() {
+  FRecordBases.reset();
+  FPageBases.clear();
+}
 
 TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
                                                               RecordBases& bases) const {

@@ -26,6 +26,7 @@ class TfrxComponent;
 class TfrxCustomEngine;
 class TfrxPictureView;
 class TfrxReport;
+class TfrxPreparedAttributes;
 class TfrxReportPage;
 class TfrxXMLSerializer;
 
@@ -209,9 +210,6 @@ private:
   static std::unique_ptr<TfrxReportPage> NewPage(const QString& className);
   // Copies the stored properties (not name, parent, children or references).
   static void CopyProperties(TfrxComponent& source, TfrxComponent& target);
-  // The same through `serializer` (its owner becomes `target`).
-  static void CopyProperties(TfrxComponent& source, TfrxComponent& target,
-                             TfrxXMLSerializer& serializer);
   // A new object of the same class with the same properties; a picture's graphic is not copied.
   static std::unique_ptr<TfrxComponent> CloneObject(TfrxComponent& obj);
 
@@ -238,8 +236,11 @@ private:
   // the kept text of the name's source object names no creatable component class. Names without
   // a source object share one empty base and are not added: a damaged file may hold any number.
   RecordBase& BaseOfRecords(std::string_view recordName, RecordBases& bases) const;
-  // Drops the record bases: what records start from changes with the dictionary and the kept
-  // texts of source objects.
+  // The attribute text of the source page of index `index` (as CopyProperties reads it), which
+  // every page built on it starts from; kept with the record bases.
+  TfrxPreparedAttributes& PageBase(int index, TfrxXMLSerializer& writer);
+  // Drops the record and page bases: what records start from changes with the dictionary and the
+  // kept texts of source objects.
   void ForgetRecordBases();
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
   TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
@@ -279,7 +280,8 @@ private:
   std::unique_ptr<TfrxXMLSerializer> FPageReader;  // made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   PageCache FPageCache;
-  std::unique_ptr<RecordBases> FRecordBases;  // made on first use
+  std::unique_ptr<RecordBases> FRecordBases;                        // made on first use
+  std::vector<std::unique_ptr<TfrxPreparedAttributes>> FPageBases;  // by source page index
 
   TfrxAddPageAction FAddPageAction = TfrxAddPageAction::apWriteOver;
   int FCurPage = -1;

@@ -67,6 +67,10 @@ public:
   // Applies an attribute text to an object (see the class comment for errors).
   void XMLToObj(const QString& s, TfrxPersistent* Obj);
   void XMLToObj(std::string_view utf8, TfrxPersistent* Obj);
+  // Applies a prepared attribute text (see TfrxPreparedAttributes), as XMLToObj of its text.
+  void XMLToObj(TfrxPreparedAttributes& attributes, TfrxPersistent& Obj) {
+    ApplyPrepared(attributes, Obj);
+  }
 
   // Writes Root and (with SaveChildren) its subtree into XMLItem, or as a whole document with
   // indentation into Stream when no item is given. Objects inherited from a parent template are

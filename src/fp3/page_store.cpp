@@ -40,10 +40,15 @@ int MillimetresToPixels(double millimetres) {
 // text after it, prepared for reading: every record of the name is read as this text followed by
 // its own. Without a source object the record names its class and holds all of its
 // attributes.
+// Whether the records' objects are pictures (whose graphic comes from the picture cache) and
+// bands that take the source band's child follow from the class and the source, and are decided
+// once.
 struct TfrxPreviewPages::RecordBase {
   TfrxComponent* Source = nullptr;
   const TfrxClassInfo* Class = nullptr;
   TfrxPreparedAttributes Attributes{QByteArray()};
+  bool IsPicture = false;
+  bool TakesSourceChild = false;
 };
 
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
@@ -180,11 +185,14 @@ TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view r
   const QString className = blank < 0 ? kept : kept.left(blank);
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
+  const TfrxClassInfo& band = TfrxBand::StaticClass();
   return bases
       .emplace(std::string(recordName),
                RecordBase{
                    source, cls,
-                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())})
+                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()),
+                   cls->InheritsFrom(TfrxPictureView::StaticClass()),
+                   cls->InheritsFrom(band) && source->InheritsFrom(band)})
       .first->second;
 }
 
@@ -224,11 +232,12 @@ TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxCo
   TfrxComponent* obj =
       reader.ReadComponentUtf8(&parent, *base.Class, &base.Attributes, record.TextUtf8(), true);
   obj->SetName(source->Name());
-  if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
+  // The object is of the base's class (made by its factory).
+  if (base.IsPicture) {
     auto* picture = static_cast<TfrxPictureView*>(obj);
     if (PictureGraphic(picture->Picture()).IsEmpty()) GetPicture(picture);
   }
-  if (obj->InheritsFrom(TfrxBand::StaticClass()) && source->InheritsFrom(TfrxBand::StaticClass()))
+  if (base.TakesSourceChild)
     static_cast<TfrxBand*>(obj)->SetChild(static_cast<TfrxBand*>(source)->Child());
   return obj;
 }

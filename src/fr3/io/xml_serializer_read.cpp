@@ -225,11 +225,11 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   }
   const TfrxClassInfo& cls = obj->ClassInfo();
   const auto setText = [&](TfrxPersistent& textObject, QString text) {
-    static_cast<TfrxCustomMemoView&>(textObject).SetText(text);
-    if (step) {
-      step->Done = Action::Text;
-      step->Text = std::move(text);
-    }
+    auto& memo = static_cast<TfrxCustomMemoView&>(textObject);
+    if (!step) return memo.SetText(std::move(text));
+    memo.SetText(text);
+    step->Done = Action::Text;
+    step->Text = std::move(text);
   };
 
   if (name.size() == 1 && cls.IsComponent()) {

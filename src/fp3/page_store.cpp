@@ -1,6 +1,7 @@
 // The prepared pages store: life cycle, building pages from their items through the page cache,
 // and the editing operations that replace whole pages.
 
+#include "base/ascii_text.h"
 #include "base/exception.h"
 #include "fp3/engine.h"
 #include "fp3/object_records.h"
@@ -17,7 +18,10 @@
 #include "fr3/model/class_registry.h"
 #include "xml/xml_item.h"
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace zarvel {
 
@@ -49,6 +53,35 @@ struct TfrxPreviewPages::RecordBase {
   TfrxPreparedAttributes Attributes{QByteArray()};
   bool IsPicture = false;
   bool TakesSourceChild = false;
+};
+
+// Record bases by record name, looked up by the name as it lies in the document without making
+// a key of it. The last base found for a name is kept in front, in a slot picked by the name's
+// length and outer letters: a page's records repeat the same few names, and a hit costs one
+// comparison of their bytes instead of hashing and probing.
+struct TfrxPreviewPages::RecordBases {
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  struct Recent {
+    std::string Name;
+    RecordBase* Base = nullptr;
+  };
+  static constexpr std::size_t kRecent = 16;
+
+  Recent& RecentFor(std::string_view name) {
+    std::size_t h = name.size();
+    if (!name.empty())
+      h = h * 31 + static_cast<unsigned char>(name.front()) * 7 +
+          static_cast<unsigned char>(name.back());
+    return Recents[h % kRecent];
+  }
+
+  std::unordered_map<std::string, RecordBase, NameHash, std::equal_to<>> ByName;
+  std::array<Recent, kRecent> Recents;
 };
 
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
@@ -171,7 +204,15 @@ void TfrxPreviewPages::ForgetRecordBases() {
 
 TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
                                                               RecordBases& bases) const {
-  if (auto found = bases.find(recordName); found != bases.end()) return found->second;
+  RecordBases::Recent& recent = bases.RecentFor(recordName);
+  if (recent.Base && EqualBytes(recent.Name, recordName)) return *recent.Base;
+  const auto remember = [&recent, recordName](RecordBase& base) -> RecordBase& {
+    recent.Name.assign(recordName);
+    recent.Base = &base;
+    return base;
+  };
+  if (auto found = bases.ByName.find(recordName); found != bases.ByName.end())
+    return remember(found->second);
   TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
   if (!source) {
     // Read as a whole record every time; never changed through the reference.
@@ -186,14 +227,15 @@ TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view r
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
   const TfrxClassInfo& band = TfrxBand::StaticClass();
-  return bases
-      .emplace(std::string(recordName),
-               RecordBase{
-                   source, cls,
-                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8()),
-                   cls->InheritsFrom(TfrxPictureView::StaticClass()),
-                   cls->InheritsFrom(band) && source->InheritsFrom(band)})
-      .first->second;
+  return remember(
+      bases.ByName
+          .emplace(std::string(recordName),
+                   RecordBase{source, cls,
+                              TfrxPreparedAttributes(blank < 0 ? QByteArray()
+                                                               : kept.mid(blank + 1).toUtf8()),
+                              cls->InheritsFrom(TfrxPictureView::StaticClass()),
+                              cls->InheritsFrom(band) && source->InheritsFrom(band)})
+          .first->second);
 }
 
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,

@@ -224,14 +224,7 @@ private:
   // What the records of one name start from, by record name (UTF-8); kept from page to page
   // until the dictionary or the source objects change.
   struct RecordBase;
-  // Looked up by the record's name as it lies in the document, without making a key of it.
-  struct RecordNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-  using RecordBases = std::unordered_map<std::string, RecordBase, RecordNameHash, std::equal_to<>>;
+  struct RecordBases;
   // The record base of a record name, found in `bases` or added to it; raises EClassNotFound when
   // the kept text of the name's source object names no creatable component class. Names without
   // a source object share one empty base and are not added: a damaged file may hold any number.

@@ -143,9 +143,11 @@ private:
   void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value,
                     PreparedStep* step);
   void ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPersistent& obj);
-  // Makes the noted assignment again; false, having done nothing but walk sub-objects, when the
-  // object's sub-objects are not those the note was made on.
-  static bool Replay(const PreparedStep& step, TfrxPersistent& target);
+  // The sub-object of `target` a noted assignment is made on (the target itself for a name
+  // without dots); none when the object's sub-objects are not those the note was made on.
+  static TfrxPersistent* WalkNoted(const PreparedStep& step, TfrxPersistent& target);
+  // Makes the noted assignment again on the object WalkNoted found.
+  static void Replay(const PreparedStep& step, TfrxPersistent& subject);
   // One component into one element, without its children.
   void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);

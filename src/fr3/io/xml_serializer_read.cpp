@@ -360,38 +360,55 @@ void TfrxXMLSerializer::ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPe
   const bool first = !attributes.FClass;
   if (first) attributes.FClass = &obj.ClassInfo();
   const bool replay = !first && attributes.FClass == &obj.ClassInfo();
+  // Replayed steps in a row that walk the same sub-objects (a font's attributes) walk them once:
+  // setting a sub-object's properties leaves the object's sub-objects as they are.
+  const PreparedStep* walked = nullptr;
+  TfrxPersistent* subject = nullptr;
   for (PreparedStep& step : attributes.FSteps) {
     try {
-      if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown && Replay(step, obj))
-        continue;
+      if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown) {
+        if (!walked || walked->Path != step.Path) {
+          subject = WalkNoted(step, obj);
+          walked = &step;
+        }
+        if (subject) {
+          Replay(step, *subject);
+          continue;
+        }
+      }
+      walked = nullptr;
       ApplyAttribute(obj, step.Name, step.Value, first ? &step : nullptr);
     } catch (const Exception& e) {
+      walked = nullptr;
       step.Done = TfrxPreparedAttributes::Action::Unknown;
       AddError(e.Message());
     }
   }
 }
 
-bool TfrxXMLSerializer::Replay(const PreparedStep& step, TfrxPersistent& target) {
-  using Action = TfrxPreparedAttributes::Action;
+TfrxPersistent* TfrxXMLSerializer::WalkNoted(const PreparedStep& step, TfrxPersistent& target) {
   TfrxPersistent* obj = &target;
   for (const auto& [prop, cls] : step.Path) {
     obj = prop->GetObj(*obj);
-    if (!obj || &obj->ClassInfo() != cls) return false;
+    if (!obj || &obj->ClassInfo() != cls) return nullptr;
   }
+  return obj;
+}
+
+void TfrxXMLSerializer::Replay(const PreparedStep& step, TfrxPersistent& subject) {
+  using Action = TfrxPreparedAttributes::Action;
   switch (step.Done) {
-    case Action::Unknown: return false;
+    case Action::Unknown:
     case Action::Nothing: break;
-    case Action::Left: static_cast<TfrxComponent&>(*obj).SetLeft(step.Float); break;
-    case Action::Top: static_cast<TfrxComponent&>(*obj).SetTop(step.Float); break;
-    case Action::Width: static_cast<TfrxComponent&>(*obj).SetWidth(step.Float); break;
-    case Action::Height: static_cast<TfrxComponent&>(*obj).SetHeight(step.Float); break;
-    case Action::Text: static_cast<TfrxCustomMemoView&>(*obj).SetText(step.Text); break;
-    case Action::Ord: step.Prop->SetOrd(*obj, step.Ord); break;
-    case Action::Float: step.Prop->SetFloat(*obj, step.Float); break;
-    case Action::String: step.Prop->SetStr(*obj, step.Text); break;
+    case Action::Left: static_cast<TfrxComponent&>(subject).SetLeft(step.Float); break;
+    case Action::Top: static_cast<TfrxComponent&>(subject).SetTop(step.Float); break;
+    case Action::Width: static_cast<TfrxComponent&>(subject).SetWidth(step.Float); break;
+    case Action::Height: static_cast<TfrxComponent&>(subject).SetHeight(step.Float); break;
+    case Action::Text: static_cast<TfrxCustomMemoView&>(subject).SetText(step.Text); break;
+    case Action::Ord: step.Prop->SetOrd(subject, step.Ord); break;
+    case Action::Float: step.Prop->SetFloat(subject, step.Float); break;
+    case Action::String: step.Prop->SetStr(subject, step.Text); break;
   }
-  return true;
 }
 
 TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {

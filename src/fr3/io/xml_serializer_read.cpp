@@ -360,30 +360,30 @@ void TfrxXMLSerializer::ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPe
   const bool first = !attributes.FClass;
   if (first) attributes.FClass = &obj.ClassInfo();
   const bool replay = !first && attributes.FClass == &obj.ClassInfo();
-  // Replayed steps in a row that walk the same sub-objects (a font's attributes) walk them once:
-  // setting a sub-object's properties leaves the object's sub-objects as they are.
-  const PreparedStep* walked = nullptr;
-  TfrxPersistent* subject = nullptr;
+  // A replayed step that walks the sub-objects of the replayed step before it (a font's
+  // attributes) takes the object that one found: setting a sub-object's properties leaves the
+  // object's sub-objects as they are.
+  TfrxPersistent* subject = nullptr;  // the step before's, when it was replayed
   for (PreparedStep& step : attributes.FSteps) {
+    TfrxPersistent* const before = std::exchange(subject, nullptr);
     try {
       if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown) {
-        if (!walked || walked->Path != step.Path) {
-          subject = WalkNoted(step, obj);
-          walked = &step;
-        }
+        subject = step.SharesPath && before ? before : WalkNoted(step, obj);
         if (subject) {
           Replay(step, *subject);
           continue;
         }
       }
-      walked = nullptr;
       ApplyAttribute(obj, step.Name, step.Value, first ? &step : nullptr);
     } catch (const Exception& e) {
-      walked = nullptr;
+      subject = nullptr;
       step.Done = TfrxPreparedAttributes::Action::Unknown;
       AddError(e.Message());
     }
   }
+  if (first)
+    for (std::size_t i = 1; i < attributes.FSteps.size(); ++i)
+      attributes.FSteps[i].SharesPath = attributes.FSteps[i].Path == attributes.FSteps[i - 1].Path;
 }
 
 TfrxPersistent* TfrxXMLSerializer::WalkNoted(const PreparedStep& step, TfrxPersistent& target) {

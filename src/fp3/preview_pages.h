@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -25,8 +24,8 @@ namespace zarvel {
 class TfrxComponent;
 class TfrxCustomEngine;
 class TfrxPictureView;
-class TfrxReport;
 class TfrxPreparedAttributes;
+class TfrxReport;
 class TfrxReportPage;
 class TfrxXMLSerializer;
 

@@ -1,6 +1,7 @@
 // The prepared pages store: life cycle, building pages from their items through the page cache,
 // and the editing operations that replace whole pages.
 
+#include "base/ascii_text.h"
 #include "base/exception.h"
 #include "fp3/engine.h"
 #include "fp3/object_records.h"
@@ -11,12 +12,16 @@
 #include "fr3/classes/report.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/defined_properties.h"
+#include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/io/xml_serializer.h"
 #include "fr3/model/class_registry.h"
 #include "xml/xml_item.h"
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace zarvel {
 
@@ -39,10 +44,44 @@ int MillimetresToPixels(double millimetres) {
 // text after it, prepared for reading: every record of the name is read as this text followed by
 // its own. Without a source object the record names its class and holds all of its
 // attributes.
+// Whether the records' objects are pictures (whose graphic comes from the picture cache) and
+// bands that take the source band's child follow from the class and the source, and are decided
+// once.
 struct TfrxPreviewPages::RecordBase {
   TfrxComponent* Source = nullptr;
   const TfrxClassInfo* Class = nullptr;
   TfrxPreparedAttributes Attributes{QByteArray()};
+  bool IsPicture = false;
+  bool TakesSourceChild = false;
+};
+
+// Record bases by record name, looked up by the name as it lies in the document without making
+// a key of it. The last base found for a name is kept in front, in a slot picked by the name's
+// length and outer letters: a page's records repeat the same few names, and a hit costs one
+// comparison of their bytes instead of hashing and probing.
+struct TfrxPreviewPages::RecordBases {
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  struct Recent {
+    std::string Name;
+    RecordBase* Base = nullptr;
+  };
+  static constexpr std::size_t kRecent = 16;
+
+  Recent& RecentFor(std::string_view name) {
+    std::size_t h = name.size();
+    if (!name.empty())
+      h = h * 31 + static_cast<unsigned char>(name.front()) * 7 +
+          static_cast<unsigned char>(name.back());
+    return Recents[h % kRecent];
+  }
+
+  std::unordered_map<std::string, RecordBase, NameHash, std::equal_to<>> ByName;
+  std::array<Recent, kRecent> Recents;
 };
 
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::NewPage(const QString& className) {
@@ -111,11 +150,20 @@ int TfrxPreviewPages::SourcePageIndex(const TfrxXMLItem& item) const {
   return index;
 }
 
+TfrxXMLSerializer& TfrxPreviewPages::PageReader() {
+  if (!FPageReader) FPageReader = std::make_unique<TfrxXMLSerializer>();
+  FPageReader->ClearErrors();
+  FPageReader->ClearFixups();
+  FPageReader->SetPropDataHandler(frxDefaultPropDataHandler());
+  FPageReader->SetOldFormat(false);
+  return *FPageReader;
+}
+
 std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
   const QString name = item->Name();
-  TfrxXMLSerializer reader;
-  reader.SetOldFormat(FXMLDoc.OldVersion());
   if (IsWholePageName(name)) {
+    TfrxXMLSerializer reader;
+    reader.SetOldFormat(FXMLDoc.OldVersion());
     auto page = NewPage(name);
     // Repeated bands of a prepared page share their template band's name: elements are never
     // matched to objects by name here (an empty owner finds none), or all but the first would
@@ -125,19 +173,46 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(TfrxXMLItem* item) {
     reader.ReadRootComponent(page.get(), item);
     return page;
   }
-  TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(SourcePageIndex(*item))].get();
+  const int sourceIndex = SourcePageIndex(*item);
+  TfrxReportPage* source = FSourcePages[static_cast<std::size_t>(sourceIndex)].get();
   auto page = NewPage(source->ClassName());
-  CopyProperties(*source, *page);
+  TfrxXMLSerializer& reader = PageReader();
+  // As CopyProperties from the source page, whose text is made once.
+  reader.SetOwner(page.get());
+  reader.XMLToObj(PageBase(sourceIndex, reader), *page);
+  reader.ClearFixups();
   page->SetName(source->Name());
+  reader.SetOldFormat(FXMLDoc.OldVersion());
   RebuildObjects(*item, *page, reader);
   return page;
 }
 
-void TfrxPreviewPages::ForgetRecordBases() { FRecordBases.reset(); }
+TfrxPreparedAttributes& TfrxPreviewPages::PageBase(int index, TfrxXMLSerializer& writer) {
+  const auto at = static_cast<std::size_t>(index);
+  if (FPageBases.size() <= at) FPageBases.resize(FSourcePages.size());
+  auto& base = FPageBases[at];
+  if (!base)
+    base =
+        std::make_unique<TfrxPreparedAttributes>(writer.ObjToXML(FSourcePages[at].get()).toUtf8());
+  return *base;
+}
+
+void TfrxPreviewPages::ForgetRecordBases() {
+  FRecordBases.reset();
+  FPageBases.clear();
+}
 
 TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view recordName,
                                                               RecordBases& bases) const {
-  if (auto found = bases.find(recordName); found != bases.end()) return found->second;
+  RecordBases::Recent& recent = bases.RecentFor(recordName);
+  if (recent.Base && EqualBytes(recent.Name, recordName)) return *recent.Base;
+  const auto remember = [&recent, recordName](RecordBase& base) -> RecordBase& {
+    recent.Name.assign(recordName);
+    recent.Base = &base;
+    return base;
+  };
+  if (auto found = bases.ByName.find(recordName); found != bases.ByName.end())
+    return remember(found->second);
   TfrxComponent* source = FDictionary.GetObject(QString::fromUtf8(recordName));
   if (!source) {
     // Read as a whole record every time; never changed through the reference.
@@ -151,12 +226,16 @@ TfrxPreviewPages::RecordBase& TfrxPreviewPages::BaseOfRecords(std::string_view r
   const QString className = blank < 0 ? kept : kept.left(blank);
   const TfrxClassInfo* cls = TfrxClassRegistry::Instance().Find(className);
   if (!cls || !cls->IsComponent() || !cls->CanCreate()) throw EClassNotFound(className);
-  return bases
-      .emplace(std::string(recordName),
-               RecordBase{
-                   source, cls,
-                   TfrxPreparedAttributes(blank < 0 ? QByteArray() : kept.mid(blank + 1).toUtf8())})
-      .first->second;
+  const TfrxClassInfo& band = TfrxBand::StaticClass();
+  return remember(
+      bases.ByName
+          .emplace(std::string(recordName),
+                   RecordBase{source, cls,
+                              TfrxPreparedAttributes(blank < 0 ? QByteArray()
+                                                               : kept.mid(blank + 1).toUtf8()),
+                              cls->InheritsFrom(TfrxPictureView::StaticClass()),
+                              cls->InheritsFrom(band) && source->InheritsFrom(band)})
+          .first->second);
 }
 
 void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& parent,
@@ -168,7 +247,13 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     TfrxComponent* Parent;
   };
   if (!FRecordBases) FRecordBases = std::make_unique<RecordBases>();
-  std::vector<Level> levels{{&item, 0, &parent}};
+  std::vector<Level> levels;
+  const auto enter = [&levels](const TfrxXMLItem& records, TfrxComponent& into) {
+    // Each record makes one child at most: the list of children grows once.
+    into.ReserveObjects(into.Objects().size() + static_cast<std::size_t>(records.Count()));
+    levels.push_back({&records, 0, &into});
+  };
+  enter(item, parent);
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.Next >= level.Records->Count()) {
@@ -177,7 +262,7 @@ void TfrxPreviewPages::RebuildObjects(const TfrxXMLItem& item, TfrxComponent& pa
     }
     const TfrxXMLItem& record = *level.Records->GetItems(level.Next++);
     TfrxComponent* obj = RebuildObject(record, *level.Parent, reader, *FRecordBases);
-    if (obj && record.Count() > 0) levels.push_back({&record, 0, obj});
+    if (obj && record.Count() > 0) enter(record, *obj);
   }
 }
 
@@ -189,11 +274,12 @@ TfrxComponent* TfrxPreviewPages::RebuildObject(const TfrxXMLItem& record, TfrxCo
   TfrxComponent* obj =
       reader.ReadComponentUtf8(&parent, *base.Class, &base.Attributes, record.TextUtf8(), true);
   obj->SetName(source->Name());
-  if (obj->InheritsFrom(TfrxPictureView::StaticClass())) {
+  // The object is of the base's class (made by its factory).
+  if (base.IsPicture) {
     auto* picture = static_cast<TfrxPictureView*>(obj);
     if (PictureGraphic(picture->Picture()).IsEmpty()) GetPicture(picture);
   }
-  if (obj->InheritsFrom(TfrxBand::StaticClass()) && source->InheritsFrom(TfrxBand::StaticClass()))
+  if (base.TakesSourceChild)
     static_cast<TfrxBand*>(obj)->SetChild(static_cast<TfrxBand*>(source)->Child());
   return obj;
 }

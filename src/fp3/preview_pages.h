@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -25,6 +24,7 @@ namespace zarvel {
 class TfrxComponent;
 class TfrxCustomEngine;
 class TfrxPictureView;
+class TfrxPreparedAttributes;
 class TfrxReport;
 class TfrxReportPage;
 class TfrxXMLSerializer;
@@ -201,6 +201,10 @@ private:
   // temporary file once the records added since the last move exceed MaxMemSize megabytes.
   void ApplyMemoryLimit();
   TfrxXMLSerializer& Writer();
+  // The serializer pages are built from their records with, in the state of a new one (no
+  // errors, the process's property data layer, current format); kept so that what it caches
+  // serves every page instead of being made again for each.
+  TfrxXMLSerializer& PageReader();
   // A new page of a registered page class (TfrxReportPage when the class is unknown).
   static std::unique_ptr<TfrxReportPage> NewPage(const QString& className);
   // Copies the stored properties (not name, parent, children or references).
@@ -219,20 +223,16 @@ private:
   // What the records of one name start from, by record name (UTF-8); kept from page to page
   // until the dictionary or the source objects change.
   struct RecordBase;
-  // Looked up by the record's name as it lies in the document, without making a key of it.
-  struct RecordNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-  using RecordBases = std::unordered_map<std::string, RecordBase, RecordNameHash, std::equal_to<>>;
+  struct RecordBases;
   // The record base of a record name, found in `bases` or added to it; raises EClassNotFound when
   // the kept text of the name's source object names no creatable component class. Names without
   // a source object share one empty base and are not added: a damaged file may hold any number.
   RecordBase& BaseOfRecords(std::string_view recordName, RecordBases& bases) const;
-  // Drops the record bases: what records start from changes with the dictionary and the kept
-  // texts of source objects.
+  // The attribute text of the source page of index `index` (as CopyProperties reads it), which
+  // every page built on it starts from; kept with the record bases.
+  TfrxPreparedAttributes& PageBase(int index, TfrxXMLSerializer& writer);
+  // Drops the record and page bases: what records start from changes with the dictionary and the
+  // kept texts of source objects.
   void ForgetRecordBases();
   // One record's object (children not yet), appended to `parent`; nullptr for a blank record.
   TfrxComponent* RebuildObject(const TfrxXMLItem& record, TfrxComponent& parent,
@@ -268,10 +268,12 @@ private:
   PageAnchors FAnchors;
   LogicalPageNumbers FLogicalNumbers;
   TfrxSourceLinks FLinks;
-  std::unique_ptr<TfrxXMLSerializer> FWriter;  // for record texts, made on first use
+  std::unique_ptr<TfrxXMLSerializer> FWriter;      // for record texts, made on first use
+  std::unique_ptr<TfrxXMLSerializer> FPageReader;  // made on first use
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   PageCache FPageCache;
-  std::unique_ptr<RecordBases> FRecordBases;  // made on first use
+  std::unique_ptr<RecordBases> FRecordBases;                        // made on first use
+  std::vector<std::unique_ptr<TfrxPreparedAttributes>> FPageBases;  // by source page index
 
   TfrxAddPageAction FAddPageAction = TfrxAddPageAction::apWriteOver;
   int FCurPage = -1;

@@ -84,6 +84,7 @@ public:
   // Lines joined by CR LF.
   const QString& Text() const { return FText; }
   void SetText(const QString& value) { FText = value; }
+  void SetText(QString&& value) { FText = std::move(value); }
   TfrxFormat& DisplayFormat() { return FDisplayFormat.Edit(); }
   const TfrxFormat& DisplayFormat() const { return FDisplayFormat.Get(); }
   TfrxHighlight& Highlight() { return FHighlight.Edit(); }

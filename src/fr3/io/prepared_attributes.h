@@ -44,6 +44,7 @@ private:
     Action Done = Action::Unknown;
     // The sub-objects the name walks, each with the class of the object it led to.
     std::vector<std::pair<const TfrxPropInfo*, const TfrxClassInfo*>> Path;
+    bool SharesPath = false;  // Path is the one of the step before
     const TfrxPropInfo* Prop = nullptr;
     std::int64_t Ord = 0;
     double Float = 0;

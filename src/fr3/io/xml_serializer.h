@@ -67,6 +67,10 @@ public:
   // Applies an attribute text to an object (see the class comment for errors).
   void XMLToObj(const QString& s, TfrxPersistent* Obj);
   void XMLToObj(std::string_view utf8, TfrxPersistent* Obj);
+  // Applies a prepared attribute text (see TfrxPreparedAttributes), as XMLToObj of its text.
+  void XMLToObj(TfrxPreparedAttributes& attributes, TfrxPersistent& Obj) {
+    ApplyPrepared(attributes, Obj);
+  }
 
   // Writes Root and (with SaveChildren) its subtree into XMLItem, or as a whole document with
   // indentation into Stream when no item is given. Objects inherited from a parent template are
@@ -109,6 +113,7 @@ public:
   const QStringList& Errors() const { return FErrors; }
   // Adds an error text unless it is already listed, keeping the list sorted.
   void AddError(const QString& text);
+  void ClearErrors() { FErrors.clear(); }
 
   TfrxComponent* Owner() const { return FOwner; }
   void SetOwner(TfrxComponent* owner) { FOwner = owner; }
@@ -138,9 +143,11 @@ private:
   void ApplyGeneral(TfrxPersistent& obj, std::string_view name, std::string_view value,
                     PreparedStep* step);
   void ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPersistent& obj);
-  // Makes the noted assignment again; false, having done nothing but walk sub-objects, when the
-  // object's sub-objects are not those the note was made on.
-  static bool Replay(const PreparedStep& step, TfrxPersistent& target);
+  // The sub-object of `target` a noted assignment is made on (the target itself for a name
+  // without dots); none when the object's sub-objects are not those the note was made on.
+  static TfrxPersistent* WalkNoted(const PreparedStep& step, TfrxPersistent& target);
+  // Makes the noted assignment again on the object WalkNoted found.
+  static void Replay(const PreparedStep& step, TfrxPersistent& subject);
   // One component into one element, without its children.
   void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);

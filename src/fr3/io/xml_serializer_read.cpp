@@ -225,11 +225,11 @@ void TfrxXMLSerializer::ApplyAttribute(TfrxPersistent& target, std::string_view 
   }
   const TfrxClassInfo& cls = obj->ClassInfo();
   const auto setText = [&](TfrxPersistent& textObject, QString text) {
-    static_cast<TfrxCustomMemoView&>(textObject).SetText(text);
-    if (step) {
-      step->Done = Action::Text;
-      step->Text = std::move(text);
-    }
+    auto& memo = static_cast<TfrxCustomMemoView&>(textObject);
+    if (!step) return memo.SetText(std::move(text));
+    memo.SetText(text);
+    step->Done = Action::Text;
+    step->Text = std::move(text);
   };
 
   if (name.size() == 1 && cls.IsComponent()) {
@@ -359,38 +359,55 @@ void TfrxXMLSerializer::ApplyPrepared(TfrxPreparedAttributes& attributes, TfrxPe
   const bool first = !attributes.FClass;
   if (first) attributes.FClass = &obj.ClassInfo();
   const bool replay = !first && attributes.FClass == &obj.ClassInfo();
+  // A replayed step that walks the sub-objects of the replayed step before it (a font's
+  // attributes) takes the object that one found: setting a sub-object's properties leaves the
+  // object's sub-objects as they are.
+  TfrxPersistent* subject = nullptr;  // the step before's, when it was replayed
   for (PreparedStep& step : attributes.FSteps) {
+    TfrxPersistent* const before = std::exchange(subject, nullptr);
     try {
-      if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown && Replay(step, obj))
-        continue;
+      if (replay && step.Done != TfrxPreparedAttributes::Action::Unknown) {
+        subject = step.SharesPath && before ? before : WalkNoted(step, obj);
+        if (subject) {
+          Replay(step, *subject);
+          continue;
+        }
+      }
       ApplyAttribute(obj, step.Name, step.Value, first ? &step : nullptr);
     } catch (const Exception& e) {
+      subject = nullptr;
       step.Done = TfrxPreparedAttributes::Action::Unknown;
       AddError(e.Message());
     }
   }
+  if (first)
+    for (std::size_t i = 1; i < attributes.FSteps.size(); ++i)
+      attributes.FSteps[i].SharesPath = attributes.FSteps[i].Path == attributes.FSteps[i - 1].Path;
 }
 
-bool TfrxXMLSerializer::Replay(const PreparedStep& step, TfrxPersistent& target) {
-  using Action = TfrxPreparedAttributes::Action;
+TfrxPersistent* TfrxXMLSerializer::WalkNoted(const PreparedStep& step, TfrxPersistent& target) {
   TfrxPersistent* obj = &target;
   for (const auto& [prop, cls] : step.Path) {
     obj = prop->GetObj(*obj);
-    if (!obj || &obj->ClassInfo() != cls) return false;
+    if (!obj || &obj->ClassInfo() != cls) return nullptr;
   }
+  return obj;
+}
+
+void TfrxXMLSerializer::Replay(const PreparedStep& step, TfrxPersistent& subject) {
+  using Action = TfrxPreparedAttributes::Action;
   switch (step.Done) {
-    case Action::Unknown: return false;
+    case Action::Unknown:
     case Action::Nothing: break;
-    case Action::Left: static_cast<TfrxComponent&>(*obj).SetLeft(step.Float); break;
-    case Action::Top: static_cast<TfrxComponent&>(*obj).SetTop(step.Float); break;
-    case Action::Width: static_cast<TfrxComponent&>(*obj).SetWidth(step.Float); break;
-    case Action::Height: static_cast<TfrxComponent&>(*obj).SetHeight(step.Float); break;
-    case Action::Text: static_cast<TfrxCustomMemoView&>(*obj).SetText(step.Text); break;
-    case Action::Ord: step.Prop->SetOrd(*obj, step.Ord); break;
-    case Action::Float: step.Prop->SetFloat(*obj, step.Float); break;
-    case Action::String: step.Prop->SetStr(*obj, step.Text); break;
+    case Action::Left: static_cast<TfrxComponent&>(subject).SetLeft(step.Float); break;
+    case Action::Top: static_cast<TfrxComponent&>(subject).SetTop(step.Float); break;
+    case Action::Width: static_cast<TfrxComponent&>(subject).SetWidth(step.Float); break;
+    case Action::Height: static_cast<TfrxComponent&>(subject).SetHeight(step.Float); break;
+    case Action::Text: static_cast<TfrxCustomMemoView&>(subject).SetText(step.Text); break;
+    case Action::Ord: step.Prop->SetOrd(subject, step.Ord); break;
+    case Action::Float: step.Prop->SetFloat(subject, step.Float); break;
+    case Action::String: step.Prop->SetStr(subject, step.Text); break;
   }
-  return true;
 }
 
 TfrxComponent* TfrxXMLSerializer::FindInOwner(const QString& name) const {

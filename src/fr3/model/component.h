@@ -43,6 +43,8 @@ public:
   const std::vector<TfrxComponent*>& Objects() const { return FObjects; }
   // Destroys every child.
   void ClearObjects();
+  // Makes room in Objects for `count` children in all, so that adding as many does not regrow it.
+  void ReserveObjects(std::size_t count) { FObjects.reserve(count); }
   // The report at the root of this component's tree (the report itself for a report), or none.
   TfrxReport* Report() const;
   // The root of this component's tree.

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -127,9 +128,11 @@ public:
   void SetPropDataHandler(TfrxPropDataHandler& handler) { FPropData = &handler; }
 
 private:
-  void AppendObj(QString& out, TfrxPersistent& obj, QStringView add, TfrxPersistent* ancestor);
-  void AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop, QStringView add,
-                  TfrxPersistent* ancestor);
+  // ObjToXML's text appended to `out` in UTF-8 (`add` is ASCII: property names and dots).
+  void AppendObj(std::string& out, TfrxPersistent& obj, std::string_view add,
+                 TfrxPersistent* ancestor);
+  void AppendProp(std::string& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
+                  std::string_view add, TfrxPersistent* ancestor);
   using PreparedStep = TfrxPreparedAttributes::Step;
   // Reads one attribute into the object; notes in `step`, when given, the plain assignment it
   // made (see TfrxPreparedAttributes).
@@ -141,8 +144,10 @@ private:
   // Makes the noted assignment again; false, having done nothing but walk sub-objects, when the
   // object's sub-objects are not those the note was made on.
   static bool Replay(const PreparedStep& step, TfrxPersistent& target);
-  // One component into one element, without its children.
-  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
+  // One component into one element, without its children; `text` is scratch room for the
+  // attribute text, kept by the caller so that its memory serves every element.
+  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
+                 std::string& text);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);
   // One element into its object (found, created, or kept opaque); returns the object whose
   // children the element's children are read into, or none when the subtree is done.

@@ -1,6 +1,7 @@
 // Writing: ObjToXML, WriteRootComponent, WriteComponentStr, WriteComponent.
 #include "fr3/io/xml_serializer.h"
 
+#include "base/utf8_append.h"
 #include "fr3/classes/opaque_component.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
@@ -11,6 +12,7 @@
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -18,32 +20,22 @@ namespace zarvel {
 
 namespace {
 
-bool NeedsEscape(QStringView value) {
-  for (QChar c : value) {
-    const char16_t u = c.unicode();
-    if (u == 0 || u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>')
-      return true;
-  }
-  return false;
-}
-
-void AppendEscaped(QString& out, const QString& value) {
-  if (NeedsEscape(value))
-    out += EscapeXmlValue(value);
-  else
-    out += value;
-}
-
-void AppendName(QString& out, QStringView add, const std::string& name) {
-  out += u' ';
+void AppendName(std::string& out, std::string_view add, std::string_view name) {
+  out += ' ';
   out += add;
-  out += QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()));
+  out += name;
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits,
+             static_cast<std::size_t>(std::to_chars(digits, digits + 24, value).ptr - digits));
 }
 
 // One trailing line break (CR LF, or a lone LF) dropped, as text objects and lists are written.
-QString WithoutTrailingBreak(const QString& text) {
-  if (text.endsWith(QLatin1StringView("\r\n"))) return text.left(text.size() - 2);
-  if (text.endsWith(u'\n')) return text.left(text.size() - 1);
+QStringView WithoutTrailingBreak(QStringView text) {
+  if (text.endsWith(QLatin1StringView("\r\n"))) return text.chopped(2);
+  if (text.endsWith(u'\n')) return text.chopped(1);
   return text;
 }
 
@@ -84,12 +76,12 @@ const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& 
 
 QString TfrxXMLSerializer::ObjToXML(TfrxPersistent* Obj, const QString& Add,
                                     TfrxPersistent* Ancestor) {
-  QString out;
-  if (Obj) AppendObj(out, *Obj, Add, Ancestor);
-  return out;
+  std::string out;
+  if (Obj) AppendObj(out, *Obj, Add.toStdString(), Ancestor);
+  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView add,
+void TfrxXMLSerializer::AppendObj(std::string& out, TfrxPersistent& obj, std::string_view add,
                                   TfrxPersistent* ancestor) {
   const TfrxClassInfo& cls = obj.ClassInfo();
   if (!ancestor && FOnGetAncestor && cls.IsComponent())
@@ -100,9 +92,9 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
     if (prop.IsStored(obj)) AppendProp(out, obj, prop, add, ancestor);
   for (const auto& [name, value] : obj.KeptAttributes()) {
     AppendName(out, add, name);
-    out += QLatin1StringView("=\"");
-    out += QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    out += u'"';
+    out += "=\"";
+    AppendUtf8RoundTrip(out, value);
+    out += '"';
   }
 
   if (cls.HasFlag(frxTextObjectClass)) {
@@ -110,24 +102,23 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
     const bool same = ancestor && ancestor->ClassInfo().HasFlag(frxTextObjectClass) &&
                       static_cast<TfrxCustomMemoView*>(ancestor)->Text() == text;
     if (!same) {
-      out += QLatin1StringView(" Text=\"");
-      AppendEscaped(out, WithoutTrailingBreak(text));
-      out += u'"';
+      out += " Text=\"";
+      AppendEscapedXmlValue(out, WithoutTrailingBreak(text));
+      out += '"';
     }
   }
 
   const QString propData = FPropData->WritePropData(*this, obj, ancestor);
   if (!propData.isEmpty()) {
-    out += u' ';
-    out += add;
-    out += QLatin1StringView("PropData=\"");
-    out += propData;
-    out += u'"';
+    AppendName(out, add, "PropData");
+    out += "=\"";
+    AppendUtf8(out, propData);
+    out += '"';
   }
 }
 
-void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
-                                   QStringView add, TfrxPersistent* ancestor) {
+void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
+                                   std::string_view add, TfrxPersistent* ancestor) {
   const TfrxPropInfo* ap = AncestorProp(obj, prop, ancestor);
   switch (prop.Kind) {
     case TfrxPropKind::Integer:
@@ -145,16 +136,14 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
         }
       }
       AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value)) {
-        const std::string_view ident = prop.EnumType->Identifier(static_cast<int>(value));
-        out += QLatin1StringView(ident.data(), static_cast<qsizetype>(ident.size()));
-      } else if (prop.Kind == TfrxPropKind::Set) {
-        out += QString::number(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-      } else {
-        out += QString::number(value);
-      }
-      out += u'"';
+      out += "=\"";
+      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value))
+        out += prop.EnumType->Identifier(static_cast<int>(value));
+      else if (prop.Kind == TfrxPropKind::Set)
+        AppendInteger(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+      else
+        AppendInteger(out, value);
+      out += '"';
       return;
     }
     case TfrxPropKind::Float: {
@@ -162,18 +151,18 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
       if (ap && !FSerializeDefaultValues && std::fabs(ap->GetFloat(*ancestor) - value) < 1e-6)
         return;
       AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      out += FloatToText(value);
-      out += u'"';
+      out += "=\"";
+      AppendFloatText(out, value, LocaleDecimalSeparator());
+      out += '"';
       return;
     }
     case TfrxPropKind::String: {
       const QString value = prop.GetStr(obj);
       if (value.isEmpty() || (ap && ap->GetStr(*ancestor) == value)) return;
       AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      AppendEscaped(out, value);
-      out += u'"';
+      out += "=\"";
+      AppendEscapedXmlValue(out, value);
+      out += '"';
       return;
     }
     case TfrxPropKind::Variant: {
@@ -188,9 +177,9 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
         text = value.toString();
       if (text.isEmpty()) return;
       AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      AppendEscaped(out, text);
-      out += u'"';
+      out += "=\"";
+      AppendEscapedXmlValue(out, text);
+      out += '"';
       return;
     }
     case TfrxPropKind::Reference: {
@@ -207,9 +196,9 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
       }
       if (text.isEmpty()) return;
       AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      out += text;
-      out += u'"';
+      out += "=\"";
+      AppendUtf8(out, text);
+      out += '"';
       return;
     }
     case TfrxPropKind::SubObject: {
@@ -225,16 +214,16 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
             static_cast<TfrxStrings*>(ancestorSub)->Text() == text)
           return;
         AppendName(out, add, prop.Name);
-        out += QLatin1StringView(".Text=\"");
-        AppendEscaped(out, WithoutTrailingBreak(text));
-        out += u'"';
+        out += ".Text=\"";
+        AppendEscapedXmlValue(out, WithoutTrailingBreak(text));
+        out += '"';
         return;
       }
-      QString prefix;
-      prefix.reserve(add.size() + static_cast<qsizetype>(prop.Name.size()) + 1);
+      std::string prefix;
+      prefix.reserve(add.size() + prop.Name.size() + 1);
       prefix += add;
-      prefix += QLatin1StringView(prop.Name.data(), static_cast<qsizetype>(prop.Name.size()));
-      prefix += u'.';
+      prefix += prop.Name;
+      prefix += '.';
       AppendObj(out, *sub, prefix, ancestorSub);
       return;
     }
@@ -254,28 +243,28 @@ void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildre
   if (document) document->SaveToStream(*FStream);
 }
 
-void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot,
-                                  bool streaming) {
+void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
+                                  std::string& text) {
   if (&c.ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
     static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
     return;
   }
   item.SetNameUtf8(c.IsAncestor() && !streaming ? std::string_view("inherited")
                                                 : c.ClassInfo().ClassNameUtf8());
-  QString text;
+  text.clear();
   if (!isRoot) {
-    text += QLatin1StringView("Name=\"");
-    text += c.Name();
-    text += u'"';
+    text += "Name=\"";
+    AppendUtf8(text, c.Name());
+    text += '"';
   }
   AppendObj(text, c, {}, nullptr);
-  const QByteArray utf8 = text.toUtf8();
-  item.SetTextUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  item.SetTextUtf8(text);
 }
 
 void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren,
                                   bool streaming) {
-  WriteItem(root, rootItem, true, streaming);
+  std::string text;
+  WriteItem(root, rootItem, true, streaming, text);
   if (!saveChildren) return;
   // Depth first with an explicit stack, in list order: the call stack does not grow with nesting.
   struct Frame {
@@ -293,7 +282,7 @@ void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bo
     }
     TfrxComponent* child = top.component->Objects()[top.next++];
     TfrxXMLItem* childItem = top.item->Add();
-    WriteItem(*child, *childItem, false, streaming);
+    WriteItem(*child, *childItem, false, streaming, text);
     frames.push_back({child, childItem, 0});
   }
 }

@@ -304,13 +304,20 @@ PropList BuildPropList(const TfrxClassInfo& info) {
   return list;
 }
 
-// The defined properties of a class, in writing order; computed once per class.
+// The defined properties of a class, in writing order; computed once per class. Each thread keeps
+// its last answer, as writers ask for one class many times in a row: entries of the shared cache
+// are never changed or moved once made.
 const PropList& DefinedPropertiesOf(const TfrxClassInfo& info) {
+  thread_local const TfrxClassInfo* lastInfo = nullptr;
+  thread_local const PropList* lastList = nullptr;
+  if (lastInfo == &info) return *lastList;
   static std::mutex lock;
   static std::unordered_map<const TfrxClassInfo*, PropList> cache;
   const std::lock_guard guard(lock);
   auto it = cache.find(&info);
   if (it == cache.end()) it = cache.emplace(&info, BuildPropList(info)).first;
+  lastInfo = &info;
+  lastList = &it->second;
   return it->second;
 }
 

@@ -23,6 +23,7 @@ class TfrxPropDataHandler;
 class SharedTexts;
 class PropLookupCache;
 class TfrxXMLItem;
+class TfrxXMLWriter;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
 // are refused whole with "Nesting too deep", before any object is made.
@@ -144,11 +145,15 @@ private:
   // Makes the noted assignment again; false, having done nothing but walk sub-objects, when the
   // object's sub-objects are not those the note was made on.
   static bool Replay(const PreparedStep& step, TfrxPersistent& target);
-  // One component into one element, without its children; `text` is scratch room for the
-  // attribute text, kept by the caller so that its memory serves every element.
+  // The attribute text of a component's element into `text` (replacing what it held; the caller
+  // keeps it so that its memory serves every element).
+  void ElementText(TfrxComponent& c, bool isRoot, std::string& text);
+  // One component into one element, without its children; `text` is scratch room.
   void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
                  std::string& text);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);
+  // As WriteTree, but each element written to `writer` as soon as it is made.
+  void StreamTree(TfrxComponent& root, TfrxXMLWriter& writer, bool saveChildren, bool streaming);
   // One element into its object (found, created, or kept opaque); returns the object whose
   // children the element's children are read into, or none when the subtree is done.
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,

@@ -11,6 +11,7 @@
 #include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
+#include "xml/xml_writer.h"
 
 #include <charconv>
 #include <cmath>
@@ -70,6 +71,46 @@ const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& 
   const TfrxPropInfo* other = ancestor->ClassInfo().FindProp(prop.Name);
   if (!other || other->Kind != prop.Kind || other->EnumType != prop.EnumType) return nullptr;
   return other;
+}
+
+bool IsOpaque(const TfrxComponent& c) {
+  return &c.ClassInfo() == &TfrxOpaqueComponent::StaticClass();
+}
+
+// Objects inherited from a parent template are written as "inherited" elements unless streaming.
+std::string_view ElementTag(const TfrxComponent& c, bool streaming) {
+  return c.IsAncestor() && !streaming ? std::string_view("inherited")
+                                      : c.ClassInfo().ClassNameUtf8();
+}
+
+// Visits `root` and, with `saveChildren`, its subtree depth first in list order: enter(component,
+// depth) before a component's children, leave(component, depth) after them. An opaque component's
+// children are not visited: its element copy holds what is written for them. The stack is
+// explicit, so the call stack does not grow with nesting.
+template <typename Enter, typename Leave>
+void WalkTree(TfrxComponent& root, bool saveChildren, Enter&& enter, Leave&& leave) {
+  enter(root, 0);
+  if (!saveChildren) {
+    leave(root, 0);
+    return;
+  }
+  struct Frame {
+    TfrxComponent* component;
+    std::size_t next;
+  };
+  std::vector<Frame> frames{{&root, 0}};
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (IsOpaque(*top.component) || top.next == top.component->Objects().size()) {
+      TfrxComponent* done = top.component;
+      frames.pop_back();
+      leave(*done, static_cast<int>(frames.size()));
+      continue;
+    }
+    TfrxComponent* child = top.component->Objects()[top.next++];
+    enter(*child, static_cast<int>(frames.size()));
+    frames.push_back({child, 0});
+  }
 }
 
 }  // namespace
@@ -233,24 +274,19 @@ void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const 
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
                                            TfrxXMLItem* XMLItem, bool Streaming) {
   if (!FOwner) FOwner = Root;
-  std::unique_ptr<TfrxXMLDocument> document;
-  if (!XMLItem) {
-    document = std::make_unique<TfrxXMLDocument>();
-    document->SetAutoIndent(true);
-    XMLItem = document->Root();
-  }
-  WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
-  if (document) document->SaveToStream(*FStream);
-}
-
-void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
-                                  std::string& text) {
-  if (&c.ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
-    static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
+  if (XMLItem) {
+    WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
     return;
   }
-  item.SetNameUtf8(c.IsAncestor() && !streaming ? std::string_view("inherited")
-                                                : c.ClassInfo().ClassNameUtf8());
+  // A whole document goes straight to the stream, element by element, without a tree.
+  TfrxXMLWriter writer(*FStream);
+  writer.SetAutoIndent(true);
+  writer.WriteHeader();
+  StreamTree(*Root, writer, SaveChildren, Streaming);
+  writer.Flush();
+}
+
+void TfrxXMLSerializer::ElementText(TfrxComponent& c, bool isRoot, std::string& text) {
   text.clear();
   if (!isRoot) {
     text += "Name=\"";
@@ -258,33 +294,55 @@ void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRo
     text += '"';
   }
   AppendObj(text, c, {}, nullptr);
+}
+
+void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
+                                  std::string& text) {
+  if (IsOpaque(c)) {
+    static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
+    return;
+  }
+  item.SetNameUtf8(ElementTag(c, streaming));
+  ElementText(c, isRoot, text);
   item.SetTextUtf8(text);
 }
 
 void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren,
                                   bool streaming) {
   std::string text;
-  WriteItem(root, rootItem, true, streaming, text);
-  if (!saveChildren) return;
-  // Depth first with an explicit stack, in list order: the call stack does not grow with nesting.
-  struct Frame {
-    const TfrxComponent* component;
-    TfrxXMLItem* item;
-    std::size_t next;
+  std::vector<TfrxXMLItem*> items;  // the element of each component on the path from the root
+  WalkTree(
+      root, saveChildren,
+      [&](TfrxComponent& c, int depth) {
+        TfrxXMLItem* item = depth == 0 ? &rootItem : items[depth - 1]->Add();
+        items.resize(static_cast<std::size_t>(depth));
+        items.push_back(item);
+        WriteItem(c, *item, depth == 0, streaming, text);
+      },
+      [](TfrxComponent&, int) {});
+}
+
+void TfrxXMLSerializer::StreamTree(TfrxComponent& root, TfrxXMLWriter& writer, bool saveChildren,
+                                   bool streaming) {
+  std::string text;
+  auto hasChildren = [saveChildren](const TfrxComponent& c) {
+    return saveChildren && !IsOpaque(c) && !c.Objects().empty();
   };
-  std::vector<Frame> frames{{&root, &rootItem, 0}};
-  while (!frames.empty()) {
-    Frame& top = frames.back();
-    if (top.next == top.component->Objects().size() ||
-        &top.component->ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
-      frames.pop_back();
-      continue;
-    }
-    TfrxComponent* child = top.component->Objects()[top.next++];
-    TfrxXMLItem* childItem = top.item->Add();
-    WriteItem(*child, *childItem, false, streaming, text);
-    frames.push_back({child, childItem, 0});
-  }
+  WalkTree(
+      root, saveChildren,
+      [&](TfrxComponent& c, int depth) {
+        if (IsOpaque(c)) {
+          TfrxXMLItem element;
+          static_cast<TfrxOpaqueComponent&>(c).WriteTo(element);
+          writer.WriteSubtree(&element, depth);
+          return;
+        }
+        ElementText(c, depth == 0, text);
+        writer.WriteElementStart(ElementTag(c, streaming), text, hasChildren(c), depth);
+      },
+      [&](TfrxComponent& c, int depth) {
+        if (hasChildren(c)) writer.WriteElementEnd(ElementTag(c, streaming), depth);
+      });
 }
 
 QString TfrxXMLSerializer::WriteComponentStr(TfrxComponent* c) {

@@ -73,6 +73,108 @@ const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& 
   return other;
 }
 
+// One property being written: the object, its ancestor, and the ancestor's entry for the property
+// when it has one (see AncestorProp).
+struct PropWrite {
+  std::string& out;
+  const TfrxPersistent& obj;
+  const TfrxPropInfo& prop;
+  std::string_view add;
+  const TfrxPersistent* ancestor;
+  const TfrxPropInfo* ap;
+
+  // The attribute written up to its value: ` <add><name>="`.
+  void Begin() const {
+    AppendName(out, add, prop.Name);
+    out += "=\"";
+  }
+};
+
+void AppendOrdinal(const PropWrite& w, bool serializeDefaults) {
+  const TfrxPropInfo& prop = w.prop;
+  const std::int64_t value = prop.GetOrd(w.obj);
+  if (!serializeDefaults) {
+    if (w.ap) {
+      if (w.ap->GetOrd(*w.ancestor) == value) return;
+    } else if (prop.HasDefault && prop.Default == value) {
+      return;
+    }
+  }
+  w.Begin();
+  if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value))
+    w.out += prop.EnumType->Identifier(static_cast<int>(value));
+  else if (prop.Kind == TfrxPropKind::Set)
+    AppendInteger(w.out, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  else
+    AppendInteger(w.out, value);
+  w.out += '"';
+}
+
+void AppendFloat(const PropWrite& w, bool serializeDefaults) {
+  const double value = w.prop.GetFloat(w.obj);
+  if (w.ap && !serializeDefaults && std::fabs(w.ap->GetFloat(*w.ancestor) - value) < 1e-6) return;
+  w.Begin();
+  AppendFloatText(w.out, value, LocaleDecimalSeparator());
+  w.out += '"';
+}
+
+void AppendString(const PropWrite& w) {
+  const QString value = w.prop.GetStr(w.obj);
+  if (value.isEmpty() || (w.ap && w.ap->GetStr(*w.ancestor) == value)) return;
+  w.Begin();
+  AppendEscapedXmlValue(w.out, value);
+  w.out += '"';
+}
+
+void AppendVariant(const PropWrite& w) {
+  const QVariant value = w.prop.GetVar(w.obj);
+  if (w.ap && w.ap->GetVar(*w.ancestor) == value) return;
+  QString text;
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    text = FloatToText(value.toDouble());
+  else if (value.typeId() == QMetaType::Bool)
+    text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  else
+    text = value.toString();
+  if (text.isEmpty()) return;
+  w.Begin();
+  AppendEscapedXmlValue(w.out, text);
+  w.out += '"';
+}
+
+// A reference the ancestor also has is left out; one the object dropped is written as "nil".
+void AppendReference(const PropWrite& w, TfrxComponent* owner) {
+  TfrxComponent* value = w.prop.GetRef(w.obj);
+  QString text;
+  if (w.ap) {
+    TfrxComponent* old = w.ap->GetRef(*w.ancestor);
+    if (!value && !old) return;
+    if (value && old && value->Name().compare(old->Name(), Qt::CaseInsensitive) == 0) return;
+    text = value ? ComponentReferenceName(owner, value) : QStringLiteral("nil");
+  } else {
+    if (!value) return;
+    text = ComponentReferenceName(owner, value);
+  }
+  if (text.isEmpty()) return;
+  w.Begin();
+  AppendUtf8(w.out, text);
+  w.out += '"';
+}
+
+// A string list sub-object as one ".Text" attribute (wide lists are read only, never written).
+void AppendStringList(const PropWrite& w, const TfrxPersistent& list,
+                      const TfrxPersistent* ancestorList) {
+  if (list.ClassInfo().HasFlag(frxWideStringsClass)) return;
+  const QString text = static_cast<const TfrxStrings&>(list).Text();
+  if (ancestorList && ancestorList->ClassInfo().HasFlag(frxStringListClass) &&
+      static_cast<const TfrxStrings*>(ancestorList)->Text() == text)
+    return;
+  AppendName(w.out, w.add, w.prop.Name);
+  w.out += ".Text=\"";
+  AppendEscapedXmlValue(w.out, WithoutTrailingBreak(text));
+  w.out += '"';
+}
+
 bool IsOpaque(const TfrxComponent& c) {
   return &c.ClassInfo() == &TfrxOpaqueComponent::StaticClass();
 }
@@ -160,106 +262,26 @@ void TfrxXMLSerializer::AppendObj(std::string& out, TfrxPersistent& obj, std::st
 
 void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
                                    std::string_view add, TfrxPersistent* ancestor) {
-  const TfrxPropInfo* ap = AncestorProp(obj, prop, ancestor);
+  const PropWrite w{out, obj, prop, add, ancestor, AncestorProp(obj, prop, ancestor)};
   switch (prop.Kind) {
     case TfrxPropKind::Integer:
     case TfrxPropKind::Char:
     case TfrxPropKind::WChar:
     case TfrxPropKind::Enumeration:
     case TfrxPropKind::Set:
-    case TfrxPropKind::Int64: {
-      const std::int64_t value = prop.GetOrd(obj);
-      if (!FSerializeDefaultValues) {
-        if (ap) {
-          if (ap->GetOrd(*ancestor) == value) return;
-        } else if (prop.HasDefault && prop.Default == value) {
-          return;
-        }
-      }
-      AppendName(out, add, prop.Name);
-      out += "=\"";
-      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value))
-        out += prop.EnumType->Identifier(static_cast<int>(value));
-      else if (prop.Kind == TfrxPropKind::Set)
-        AppendInteger(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-      else
-        AppendInteger(out, value);
-      out += '"';
-      return;
-    }
-    case TfrxPropKind::Float: {
-      const double value = prop.GetFloat(obj);
-      if (ap && !FSerializeDefaultValues && std::fabs(ap->GetFloat(*ancestor) - value) < 1e-6)
-        return;
-      AppendName(out, add, prop.Name);
-      out += "=\"";
-      AppendFloatText(out, value, LocaleDecimalSeparator());
-      out += '"';
-      return;
-    }
-    case TfrxPropKind::String: {
-      const QString value = prop.GetStr(obj);
-      if (value.isEmpty() || (ap && ap->GetStr(*ancestor) == value)) return;
-      AppendName(out, add, prop.Name);
-      out += "=\"";
-      AppendEscapedXmlValue(out, value);
-      out += '"';
-      return;
-    }
-    case TfrxPropKind::Variant: {
-      const QVariant value = prop.GetVar(obj);
-      if (ap && ap->GetVar(*ancestor) == value) return;
-      QString text;
-      if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        text = FloatToText(value.toDouble());
-      else if (value.typeId() == QMetaType::Bool)
-        text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-      else
-        text = value.toString();
-      if (text.isEmpty()) return;
-      AppendName(out, add, prop.Name);
-      out += "=\"";
-      AppendEscapedXmlValue(out, text);
-      out += '"';
-      return;
-    }
-    case TfrxPropKind::Reference: {
-      TfrxComponent* value = prop.GetRef(obj);
-      QString text;
-      if (ap) {
-        TfrxComponent* old = ap->GetRef(*ancestor);
-        if (!value && !old) return;
-        if (value && old && value->Name().compare(old->Name(), Qt::CaseInsensitive) == 0) return;
-        text = value ? ComponentReferenceName(FOwner, value) : QStringLiteral("nil");
-      } else {
-        if (!value) return;
-        text = ComponentReferenceName(FOwner, value);
-      }
-      if (text.isEmpty()) return;
-      AppendName(out, add, prop.Name);
-      out += "=\"";
-      AppendUtf8(out, text);
-      out += '"';
-      return;
-    }
+    case TfrxPropKind::Int64: return AppendOrdinal(w, FSerializeDefaultValues);
+    case TfrxPropKind::Float: return AppendFloat(w, FSerializeDefaultValues);
+    case TfrxPropKind::String: return AppendString(w);
+    case TfrxPropKind::Variant: return AppendVariant(w);
+    case TfrxPropKind::Reference: return AppendReference(w, FOwner);
     case TfrxPropKind::SubObject: {
       // Sub-objects made on first use are not made for writing: one not made yet reads as the
       // shared initial object, which writing leaves unchanged.
       auto* sub = const_cast<TfrxPersistent*>(prop.ReadObj(obj));
       if (!sub) return;
-      auto* ancestorSub = ap ? const_cast<TfrxPersistent*>(ap->ReadObj(*ancestor)) : nullptr;
-      if (sub->ClassInfo().HasFlag(frxStringListClass)) {
-        if (sub->ClassInfo().HasFlag(frxWideStringsClass)) return;
-        const QString text = static_cast<TfrxStrings*>(sub)->Text();
-        if (ancestorSub && ancestorSub->ClassInfo().HasFlag(frxStringListClass) &&
-            static_cast<TfrxStrings*>(ancestorSub)->Text() == text)
-          return;
-        AppendName(out, add, prop.Name);
-        out += ".Text=\"";
-        AppendEscapedXmlValue(out, WithoutTrailingBreak(text));
-        out += '"';
-        return;
-      }
+      auto* ancestorSub = w.ap ? const_cast<TfrxPersistent*>(w.ap->ReadObj(*ancestor)) : nullptr;
+      if (sub->ClassInfo().HasFlag(frxStringListClass))
+        return AppendStringList(w, *sub, ancestorSub);
       std::string prefix;
       prefix.reserve(add.size() + prop.Name.size() + 1);
       prefix += add;

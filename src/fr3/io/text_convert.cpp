@@ -99,10 +99,49 @@ std::int64_t StrToInt64(std::string_view text) {
   return *value;
 }
 
+namespace {
+
+void AppendSeparator(std::string& out, QChar separator) {
+  if (separator.unicode() < 0x80)
+    out += static_cast<char>(separator.unicode());
+  else
+    AppendUtf8(out, QStringView(&separator, 1));
+}
+
+// Most positions and sizes are short decimals (7.15, 18.9, 40.5), written here without the
+// general formatting: a double that is the nearest one to m / 10^k, with m of at most 15 digits,
+// rounds to exactly that decimal at 15 significant digits. The smallest such k leaves no trailing
+// zero in the fraction. False, having written nothing, for any other value.
+bool AppendShortDecimal(std::string& out, double value, QChar separator) {
+  static constexpr std::int64_t kScales[] = {1, 10, 100, 1000, 10000};
+  for (int k = 0; k < 5; ++k) {
+    const auto scale = static_cast<double>(kScales[k]);
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e15)) return false;
+    const auto m = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(m) / scale != value) continue;
+    if (m < 0) out += '-';
+    const std::int64_t magnitude = m < 0 ? -m : m;
+    char digits[24];
+    out.append(digits,
+               static_cast<std::size_t>(
+                   std::to_chars(digits, digits + 24, magnitude / kScales[k]).ptr - digits));
+    if (k == 0) return true;
+    AppendSeparator(out, separator);
+    const auto fraction = std::to_chars(digits, digits + 24, magnitude % kScales[k] + kScales[k]);
+    out.append(digits + 1, static_cast<std::size_t>(fraction.ptr - digits - 1));  // zero-padded
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void AppendFloatText(std::string& out, double value, QChar separator) {
   if (std::isnan(value)) return void(out += "NAN");
   if (std::isinf(value)) return void(out += value > 0 ? "INF" : "-INF");
   if (value == 0) return void(out += '0');
+  if (AppendShortDecimal(out, value, separator)) return;
   // 15 significant digits, rounded once: d.dddddddddddddde±x.
   char buf[40];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
@@ -120,18 +159,12 @@ void AppendFloatText(std::string& out, double value, QChar separator) {
   std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                   exponent);
 
-  auto appendSeparator = [&out, separator] {
-    if (separator.unicode() < 0x80)
-      out += static_cast<char>(separator.unicode());
-    else
-      AppendUtf8(out, QStringView(&separator, 1));
-  };
   if (negative) out += '-';
   const auto intDigits = static_cast<std::size_t>(exponent + 1);
   if (exponent < -5 || exponent >= 15) {
     out += digits[0];
     if (count > 1) {
-      appendSeparator();
+      AppendSeparator(out, separator);
       out += digits.substr(1);
     }
     out += 'E';
@@ -140,7 +173,7 @@ void AppendFloatText(std::string& out, double value, QChar separator) {
                static_cast<std::size_t>(std::to_chars(expBuf, expBuf + 8, exponent).ptr - expBuf));
   } else if (exponent < 0) {
     out += '0';
-    appendSeparator();
+    AppendSeparator(out, separator);
     out.append(static_cast<std::size_t>(-exponent - 1), '0');
     out += digits;
   } else if (count <= intDigits) {
@@ -148,7 +181,7 @@ void AppendFloatText(std::string& out, double value, QChar separator) {
     out.append(intDigits - count, '0');
   } else {
     out += digits.substr(0, intDigits);
-    appendSeparator();
+    AppendSeparator(out, separator);
     out += digits.substr(intDigits);
   }
 }

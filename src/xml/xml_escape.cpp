@@ -19,10 +19,12 @@ namespace zarvel {
 namespace {
 
 // NUL is written as a reference too: a raw zero byte in a file ends the text for many readers.
-// Compared without branches, so that counting them over a text runs on vector units.
-constexpr bool IsEscaped(char16_t c) {
-  return (c == 0) | (c == 10) | (c == 13) | (c == '"') | (c == '&') | (c == '<') | (c == '>');
+// The pairs "<" ">" and '"' "&" differ in one bit each: five comparisons without branches, so that
+// counting the special characters of a text runs on vector units.
+constexpr int EscapedCount(char16_t c) {
+  return ((c | 2) == '>') + ((c | 4) == '&') + (c == 0) + (c == 10) + (c == 13);
 }
+constexpr bool IsEscaped(char16_t c) { return EscapedCount(c) != 0; }
 
 // The platform's integer parser: optional leading blanks, an optional sign, then decimal digits,
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Decimal values
@@ -78,8 +80,7 @@ bool MatchesAt(const char16_t* s, qsizetype available, const char16_t* word, qsi
 
 qsizetype CountEscaped(const char16_t* in, qsizetype n) {
   qsizetype specials = 0;
-  for (qsizetype i = 0; i < n; ++i)
-    if (IsEscaped(in[i])) ++specials;
+  for (qsizetype i = 0; i < n; ++i) specials += EscapedCount(in[i]);
   return specials;
 }
 

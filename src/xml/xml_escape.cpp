@@ -79,8 +79,15 @@ bool MatchesAt(const char16_t* s, qsizetype available, const char16_t* word, qsi
 }
 
 qsizetype CountEscaped(const char16_t* in, qsizetype n) {
+  // Summed in blocks small enough for 16-bit sums, which vector units add eight or more at once.
+  constexpr qsizetype kBlock = 0xFFFF;
   qsizetype specials = 0;
-  for (qsizetype i = 0; i < n; ++i) specials += EscapedCount(in[i]);
+  for (qsizetype from = 0; from < n; from += kBlock) {
+    const qsizetype to = std::min(n, from + kBlock);
+    std::uint16_t block = 0;
+    for (qsizetype i = from; i < to; ++i) block += EscapedCount(in[i]);
+    specials += block;
+  }
   return specials;
 }
 

@@ -52,6 +52,9 @@ TEST(EscapeXmlValue, QuotEntityAndPlainCharacters) {
   EXPECT_EQ(EscapeXmlValue(plain), plain);
   const QString longText = QStringLiteral("<Итого & \"всё\">\r\n").repeated(40);
   EXPECT_EQ(UnescapeXmlValue(EscapeXmlValue(longText)), longText);
+  // More special characters than a 16-bit count holds.
+  EXPECT_EQ(EscapeXmlValue(QStringLiteral("<a>").repeated(40000)),
+            QStringLiteral("&#60;a&#62;").repeated(40000));
 }
 
 // Guards that no code unit but the seven special ones is touched (lone surrogates included).

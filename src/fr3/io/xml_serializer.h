@@ -188,6 +188,10 @@ private:
   const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
+  // While WriteRootComponent runs: the texts of sub-objects shared by many objects (see
+  // AppendProp).
+  struct SharedSubObjectTexts;
+  SharedSubObjectTexts* FSharedSubObjectTexts = nullptr;
 };
 
 // The text a reference to `component` is written as, seen from `Owner`: its Name when it has no

@@ -8,13 +8,15 @@
 #include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/component.h"
-#include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
 #include "xml/xml_writer.h"
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -217,6 +219,35 @@ void WalkTree(TfrxComponent& root, bool saveChildren, Enter&& enter, Leave&& lea
 
 }  // namespace
 
+// A sub-object made on first use reads, until then, as one shared object of its class that never
+// changes and refers to no owner (see OnDemand). Written without an ancestor, its text is the same
+// wherever it stands under the same prefix, so a document makes it once. A made sub-object belongs
+// to one owner and is met once; the shared one is told by being met a second time.
+struct TfrxXMLSerializer::SharedSubObjectTexts {
+  struct Entry {
+    std::optional<std::string>& text;  // once known
+    bool metBefore;
+  };
+  // The entry of a sub-object under a prefix (whose reference stays valid while more are added).
+  Entry Find(const TfrxPersistent& object, const std::string& prefix) {
+    const auto [it, added] = texts.try_emplace(Key{&object, prefix});
+    return {it->second, !added};
+  }
+
+private:
+  struct Key {
+    const TfrxPersistent* object;
+    std::string prefix;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<const void*>()(key.object) ^ std::hash<std::string>()(key.prefix);
+    }
+  };
+  std::unordered_map<Key, std::optional<std::string>, KeyHash> texts;
+};
+
 QString TfrxXMLSerializer::ObjToXML(TfrxPersistent* Obj, const QString& Add,
                                     TfrxPersistent* Ancestor) {
   std::string out;
@@ -287,6 +318,20 @@ void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const 
       prefix += add;
       prefix += prop.Name;
       prefix += '.';
+      if (prop.PeekObj && !ancestorSub && FSharedSubObjectTexts) {
+        const auto [known, metBefore] = FSharedSubObjectTexts->Find(*sub, prefix);
+        if (known) {
+          out += *known;
+        } else if (metBefore) {
+          std::string text;
+          AppendObj(text, *sub, prefix, nullptr);
+          out += text;
+          known = std::move(text);
+        } else {
+          AppendObj(out, *sub, prefix, nullptr);
+        }
+        return;
+      }
       AppendObj(out, *sub, prefix, ancestorSub);
       return;
     }
@@ -296,6 +341,12 @@ void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const 
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
                                            TfrxXMLItem* XMLItem, bool Streaming) {
   if (!FOwner) FOwner = Root;
+  SharedSubObjectTexts sharedTexts;
+  FSharedSubObjectTexts = &sharedTexts;
+  const struct Forget {
+    SharedSubObjectTexts*& texts;
+    ~Forget() { texts = nullptr; }
+  } forget{FSharedSubObjectTexts};
   if (XMLItem) {
     WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
     return;

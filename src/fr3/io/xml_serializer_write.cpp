@@ -240,10 +240,10 @@ private:
     std::string prefix;
     bool operator==(const Key&) const = default;
   };
+  // By the object alone: one object is rarely met under two prefixes, and hashing the prefix
+  // would cost every lookup.
   struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      return std::hash<const void*>()(key.object) ^ std::hash<std::string>()(key.prefix);
-    }
+    std::size_t operator()(const Key& key) const { return std::hash<const void*>()(key.object); }
   };
   std::unordered_map<Key, std::optional<std::string>, KeyHash> texts;
 };

@@ -2,11 +2,13 @@
 
 #include "base/ansi_codepage.h"
 #include "base/exception.h"
+#include "base/utf8_append.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +19,12 @@ namespace zarvel {
 namespace {
 
 // NUL is written as a reference too: a raw zero byte in a file ends the text for many readers.
-bool IsEscaped(char16_t c) {
-  return c == 0 || c == 10 || c == 13 || c == '"' || c == '&' || c == '<' || c == '>';
+// The pairs "<" ">" and '"' "&" differ in one bit each: five comparisons without branches, so that
+// counting the special characters of a text runs on vector units.
+constexpr int EscapedCount(char16_t c) {
+  return ((c | 2) == '>') + ((c | 4) == '&') + (c == 0) + (c == 10) + (c == 13);
 }
+constexpr bool IsEscaped(char16_t c) { return EscapedCount(c) != 0; }
 
 // The platform's integer parser: optional leading blanks, an optional sign, then decimal digits,
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Decimal values
@@ -66,11 +71,59 @@ bool ParseInteger(QStringView text, std::int32_t& result, bool& overflow) {
   return true;
 }
 
-bool MatchesAt(const QChar* s, qsizetype available, const char16_t* word, qsizetype length) {
+bool MatchesAt(const char16_t* s, qsizetype available, const char16_t* word, qsizetype length) {
   if (available < length) return false;
   for (qsizetype k = 0; k < length; ++k)
-    if (s[k].unicode() != word[k]) return false;
+    if (s[k] != word[k]) return false;
   return true;
+}
+
+qsizetype CountEscaped(const char16_t* in, qsizetype n) {
+  // Summed in blocks small enough for 16-bit sums, which vector units add eight or more at once.
+  constexpr qsizetype kBlock = 0xFFFF;
+  qsizetype specials = 0;
+  for (qsizetype from = 0; from < n; from += kBlock) {
+    const qsizetype to = std::min(n, from + kBlock);
+    std::uint16_t block = 0;
+    for (qsizetype i = from; i < to; ++i) block += EscapedCount(in[i]);
+    specials += block;
+  }
+  return specials;
+}
+
+// Every special character becomes a reference of at most five characters ("&#0;", "&#10;" ...
+// "&#62;"); "&quot;" becomes "&#34;", which is shorter than both of its own readings.
+constexpr qsizetype kExtraPerSpecial = 4;
+
+// Writes the escaped form of `in`, which holds `specials` special characters, from `out` on (room
+// for n + kExtraPerSpecial per special character) and returns the end of what it wrote; `Char` is a
+// UTF-16 unit, or a byte for input that is all ASCII.
+template <typename Char>
+Char* PutEscaped(Char* out, const char16_t* in, qsizetype n, qsizetype specials) {
+  auto put = [&out](int code) {
+    *out++ = '&';
+    *out++ = '#';
+    if (code >= 10) *out++ = static_cast<Char>('0' + code / 10);
+    *out++ = static_cast<Char>('0' + code % 10);
+    *out++ = ';';
+  };
+  qsizetype i = 0;
+  for (; specials > 0; --specials) {
+    // The plain stretch up to the next special character, copied in one go.
+    qsizetype special = i;
+    while (!IsEscaped(in[special])) ++special;
+    out = std::copy(in + i, in + special, out);
+    i = special + 1;
+    const char16_t c = in[special];
+    if (c == u'&' && MatchesAt(in + i, n - i, u"quot;", 5)) {
+      put(34);
+      i += 5;
+    } else {
+      put(c);
+    }
+  }
+  // No special character is left: the rest goes in one copy.
+  return std::copy(in + i, in + n, out);
 }
 
 // The general floating-point text with up to 15 significant digits: fixed notation while the
@@ -111,43 +164,33 @@ QString FloatText(double value) {
 }  // namespace
 
 QString EscapeXmlValue(const QString& value) {
-  const QChar* in = value.constData();
+  const char16_t* in = QStringView(value).utf16();
   const qsizetype n = value.size();
-  qsizetype specials = 0;
-  for (qsizetype i = 0; i < n; ++i)
-    if (IsEscaped(in[i].unicode())) ++specials;
+  const qsizetype specials = CountEscaped(in, n);
   if (specials == 0) return value;
-
-  // Every special character becomes a reference of at most five characters ("&#0;", "&#10;" ...
-  // "&#62;"); "&quot;" becomes "&#34;", which is shorter than both of its own readings.
-  QString result(n + specials * 4, Qt::Uninitialized);
-  QChar* out = result.data();
-  auto put = [&out](int code) {
-    *out++ = u'&';
-    *out++ = u'#';
-    if (code >= 10) *out++ = QChar(u'0' + code / 10);
-    *out++ = QChar(u'0' + code % 10);
-    *out++ = u';';
-  };
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = in[i].unicode();
-    if (!IsEscaped(c)) {
-      *out++ = in[i];
-    } else if (c == u'&' && MatchesAt(in + i + 1, n - i - 1, u"quot;", 5)) {
-      put(34);
-      i += 5;
-    } else {
-      put(c);
-    }
-  }
-  result.truncate(out - result.constData());
+  QString result(n + specials * kExtraPerSpecial, Qt::Uninitialized);
+  char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+  result.truncate(PutEscaped(begin, in, n, specials) - begin);
   return result;
+}
+
+void AppendEscapedXmlValue(std::string& out, QStringView value) {
+  AppendUtf8(out, value, [](std::string& to, const char16_t* run, std::size_t length) {
+    const auto n = static_cast<qsizetype>(length);
+    const qsizetype specials = CountEscaped(run, n);
+    if (specials == 0) return AppendAsciiRun(to, run, length);
+    const std::size_t at = to.size();
+    to.resize(at + length + static_cast<std::size_t>(specials * kExtraPerSpecial));
+    char* const begin = to.data() + at;
+    to.resize(at + static_cast<std::size_t>(PutEscaped(begin, run, n, specials) - begin));
+  });
 }
 
 QString UnescapeXmlValue(const QString& value) {
   const qsizetype n = value.size();
   if (!value.contains(u'&')) return value;
   const QChar* in = value.constData();
+  const char16_t* units = QStringView(value).utf16();
   // The result is never longer than the input: it is written over a copy, behind the reading
   // position. Positions of the shrinking text map one to one onto reading positions, so "the
   // next-to-last character" of the shrinking text is always in[n - 2].
@@ -164,7 +207,6 @@ QString UnescapeXmlValue(const QString& value) {
       // The semicolon is searched from the third character after the ampersand on, and only up
       // to the end of the text; a reference without one is left as it stands.
       const qsizetype from = i + 3;
-      const char16_t* units = reinterpret_cast<const char16_t*>(in);
       const char16_t* semicolon =
           std::char_traits<char16_t>::find(units + from, static_cast<size_t>(n - from), u';');
       if (semicolon) {
@@ -185,19 +227,19 @@ QString UnescapeXmlValue(const QString& value) {
         i = j + 1;
         continue;
       }
-    } else if (MatchesAt(in + i + 1, after, u"quot;", 5)) {
+    } else if (MatchesAt(units + i + 1, after, u"quot;", 5)) {
       *out++ = u'"';
       i += 6;
       continue;
-    } else if (MatchesAt(in + i + 1, after, u"amp;", 4)) {
+    } else if (MatchesAt(units + i + 1, after, u"amp;", 4)) {
       *out++ = u'&';
       i += 5;
       continue;
-    } else if (MatchesAt(in + i + 1, after, u"lt;", 3)) {
+    } else if (MatchesAt(units + i + 1, after, u"lt;", 3)) {
       *out++ = u'<';
       i += 4;
       continue;
-    } else if (MatchesAt(in + i + 1, after, u"gt;", 3)) {
+    } else if (MatchesAt(units + i + 1, after, u"gt;", 3)) {
       *out++ = u'>';
       i += 4;
       continue;

@@ -3,11 +3,15 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
+
 namespace zarvel {
 
 // Replaces NUL, line feed, carriage return, double quote, ampersand, less-than and greater-than by
 // decimal character references ("&#0;", "&#10;"); "&quot;" as a whole becomes "&#34;".
 QString EscapeXmlValue(const QString& value);
+// Appends to `out` the UTF-8 bytes of EscapeXmlValue(value), without making it.
+void AppendEscapedXmlValue(std::string& out, QStringView value);
 // Decodes numeric references (decimal, or hexadecimal after x, X or $; codes keep their low 16
 // bits) and &quot; &amp; &lt; &gt;, one level only; any other ampersand stays, and so does a
 // reference whose number does not fit 32 bits. Throws EConvertError "'%s' is not a valid integer

@@ -64,17 +64,21 @@ void TfrxXMLWriter::WriteHeader() {
   WriteLine();
 }
 
-void TfrxXMLWriter::WriteOpeningLine(const TfrxXMLItem* item, int level) {
+void TfrxXMLWriter::WriteStartTag(std::string_view name, std::string_view text, bool unloadable,
+                                  int level) {
   FBuffer.append(static_cast<std::size_t>(level), ' ');
   FBuffer += '<';
-  const std::string_view name = item->NameUtf8();
   AppendName(name);
-  const std::string_view text = item->TextUtf8();
-  if (!text.empty() || item->Unloadable()) {
+  if (!text.empty() || unloadable) {
     if (text.empty() || text.front() != ' ') FBuffer += ' ';
     AppendText(text);
-    if (item->Unloadable()) FBuffer += R"( ld="0")";
+    if (unloadable) FBuffer += R"( ld="0")";
   }
+}
+
+void TfrxXMLWriter::WriteOpeningLine(const TfrxXMLItem* item, int level) {
+  const std::string_view name = item->NameUtf8();
+  WriteStartTag(name, item->TextUtf8(), item->Unloadable(), level);
   if (item->Count() > 0) {
     FBuffer += '>';
   } else if (const QString value = item->Value(); !value.isEmpty()) {
@@ -91,12 +95,23 @@ void TfrxXMLWriter::WriteOpeningLine(const TfrxXMLItem* item, int level) {
   WriteLine();
 }
 
-void TfrxXMLWriter::WriteClosingLine(const TfrxXMLItem* item, int level) {
+void TfrxXMLWriter::WriteClosingLine(std::string_view name, int level) {
   FBuffer.append(static_cast<std::size_t>(level), ' ');
   FBuffer += "</";
-  AppendName(item->NameUtf8());
+  AppendName(name);
   FBuffer += '>';
   WriteLine();
+}
+
+void TfrxXMLWriter::WriteElementStart(std::string_view name, std::string_view text,
+                                      bool hasChildren, int depth) {
+  WriteStartTag(name, text, false, depth * IndentStep());
+  FBuffer += hasChildren ? ">" : "/>";
+  WriteLine();
+}
+
+void TfrxXMLWriter::WriteElementEnd(std::string_view name, int depth) {
+  WriteClosingLine(name, depth * IndentStep());
 }
 
 bool TfrxXMLWriter::Reload(TfrxXMLItem* item) {
@@ -124,19 +139,24 @@ bool TfrxXMLWriter::Reload(TfrxXMLItem* item) {
 }
 
 void TfrxXMLWriter::WriteRootItem(TfrxXMLItem* rootItem) {
+  WriteSubtree(rootItem, 0);
+  Flush();
+}
+
+void TfrxXMLWriter::WriteSubtree(TfrxXMLItem* rootItem, int depth) {
   struct Frame {
     TfrxXMLItem* item;
     int next;
     bool reloaded;
   };
   std::vector<Frame> frames;
-  const int step = FAutoIndent ? 2 : 0;
+  const int step = IndentStep();
 
   // Writes one element's opening line and returns whether its children follow.
   auto open = [&](TfrxXMLItem* item) {
     const bool reloaded = item->Unloadable() && !item->Loaded() && Reload(item);
     try {
-      WriteOpeningLine(item, static_cast<int>(frames.size()) * step);
+      WriteOpeningLine(item, (depth + static_cast<int>(frames.size())) * step);
     } catch (...) {
       if (reloaded) item->Clear();
       throw;
@@ -159,7 +179,7 @@ void TfrxXMLWriter::WriteRootItem(TfrxXMLItem* rootItem) {
       TfrxXMLItem* item = top.item;
       const bool reloaded = top.reloaded;
       frames.pop_back();
-      WriteClosingLine(item, static_cast<int>(frames.size()) * step);
+      WriteClosingLine(item->NameUtf8(), (depth + static_cast<int>(frames.size())) * step);
       if (reloaded) item->Clear();  // back to the unloaded state
     }
   } catch (...) {
@@ -167,7 +187,6 @@ void TfrxXMLWriter::WriteRootItem(TfrxXMLItem* rootItem) {
       if (frame.reloaded) frame.item->Clear();
     throw;
   }
-  Flush();
 }
 
 }  // namespace zarvel

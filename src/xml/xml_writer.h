@@ -35,6 +35,20 @@ public:
   // written whole and unloaded again.
   void WriteRootItem(TfrxXMLItem* rootItem);
 
+  // For writers that make their elements as they go instead of building a tree first; the lines
+  // are those WriteRootItem writes for a tree of such elements. The buffer goes to the stream as it
+  // fills; Flush writes out the rest.
+  //
+  // The opening line of an element at nesting depth `depth` (0 for the root) with the attribute
+  // text `text` (stored form); without children it is closed at once ("/>").
+  void WriteElementStart(std::string_view name, std::string_view text, bool hasChildren, int depth);
+  // The end tag of an element written by WriteElementStart with children.
+  void WriteElementEnd(std::string_view name, int depth);
+  // The subtree of `item` as WriteRootItem writes it, with `item` at nesting depth `depth`.
+  void WriteSubtree(TfrxXMLItem* item, int depth);
+  // Writes out what the buffer holds.
+  void Flush();
+
   bool AutoIndent() const { return FAutoIndent; }
   void SetAutoIndent(bool value) { FAutoIndent = value; }
   QIODevice* TempStream() const { return FTempStream; }
@@ -51,12 +65,14 @@ private:
     FSourceOldFormat = oldFormat;
   }
 
+  int IndentStep() const { return FAutoIndent ? 2 : 0; }
   void WriteLine();
-  void Flush();
   void AppendName(std::string_view name);
   void AppendText(std::string_view text);
+  // "<name text" (an Unloadable element's marker after the text) after `level` blanks.
+  void WriteStartTag(std::string_view name, std::string_view text, bool unloadable, int level);
   void WriteOpeningLine(const TfrxXMLItem* item, int level);
-  void WriteClosingLine(const TfrxXMLItem* item, int level);
+  void WriteClosingLine(std::string_view name, int level);
   // Reads an unloaded element's subtree back from its store; false when there is no store.
   bool Reload(TfrxXMLItem* item);
 

@@ -6,6 +6,10 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace zarvel {
 namespace {
 
@@ -48,6 +52,43 @@ TEST(EscapeXmlValue, QuotEntityAndPlainCharacters) {
   EXPECT_EQ(EscapeXmlValue(plain), plain);
   const QString longText = QStringLiteral("<Итого & \"всё\">\r\n").repeated(40);
   EXPECT_EQ(UnescapeXmlValue(EscapeXmlValue(longText)), longText);
+  // More special characters than a 16-bit count holds.
+  EXPECT_EQ(EscapeXmlValue(QStringLiteral("<a>").repeated(40000)),
+            QStringLiteral("&#60;a&#62;").repeated(40000));
+}
+
+// Guards that no code unit but the seven special ones is touched (lone surrogates included).
+TEST(EscapeXmlValue, EveryOtherCodeUnitStays) {
+  QString others;
+  for (char32_t u = 0; u <= 0xFFFF; ++u) {
+    const QChar c(static_cast<char16_t>(u));
+    if (std::none_of(std::begin(kSpecials), std::end(kSpecials),
+                     [c](const SpecialCharacter& s) { return s.character == c; }))
+      others += c;
+  }
+  ASSERT_EQ(others.size(), 0x10000 - 7);
+  EXPECT_EQ(EscapeXmlValue(others), others);
+}
+
+// Guards that appending the escaped UTF-8 form gives the bytes of the escaped text's UTF-8, behind
+// what the buffer held, for ASCII and non-ASCII texts, pairs and lone surrogates alike.
+TEST(AppendEscapedXmlValue, BytesOfTheEscapedTextInUtf8) {
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("plain"),
+      QStringLiteral("[Orders.\"Customer\"] &quot; & < > \r\n"),
+      QStringLiteral("Итого: <всё> & \"ещё\"\r\n&quot;"),
+      QStringLiteral("emoji \U0001F600&quot;x"),
+      QString(QChar(0)) + QStringLiteral("nul"),
+      QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral("&") + QChar(0xDC00),
+      QChar(0xD800) + QStringLiteral("quot;"),
+      QStringLiteral("a&quot;b").repeated(20) + QStringLiteral("Ж"),
+  };
+  for (const QString& text : texts) {
+    std::string out = "kept";
+    AppendEscapedXmlValue(out, text);
+    EXPECT_EQ(out, "kept" + EscapeXmlValue(text).toUtf8().toStdString()) << text.toStdString();
+  }
 }
 
 // Guards the unescaping rules: numeric references in both bases, the four named ones, one level.

@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <span>
@@ -304,13 +305,24 @@ PropList BuildPropList(const TfrxClassInfo& info) {
   return list;
 }
 
-// The defined properties of a class, in writing order; computed once per class.
+// The defined properties of a class, in writing order; computed once per class. Each thread keeps
+// its last few answers, as a writer asks for the same few classes (an object's and those of its
+// sub-objects) over and over: entries of the shared cache are never changed or moved once made.
 const PropList& DefinedPropertiesOf(const TfrxClassInfo& info) {
+  struct Answer {
+    const TfrxClassInfo* info = nullptr;
+    const PropList* list = nullptr;
+  };
+  thread_local std::array<Answer, 8> recent;
+  thread_local std::size_t next = 0;
+  for (const Answer& answer : recent)
+    if (answer.info == &info) return *answer.list;
   static std::mutex lock;
   static std::unordered_map<const TfrxClassInfo*, PropList> cache;
   const std::lock_guard guard(lock);
   auto it = cache.find(&info);
   if (it == cache.end()) it = cache.emplace(&info, BuildPropList(info)).first;
+  recent[next++ % recent.size()] = {&info, &it->second};
   return it->second;
 }
 

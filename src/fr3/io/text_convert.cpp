@@ -1,6 +1,7 @@
 #include "fr3/io/text_convert.h"
 
 #include "base/exception.h"
+#include "base/utf8_append.h"
 
 #include <QLocale>
 
@@ -98,10 +99,49 @@ std::int64_t StrToInt64(std::string_view text) {
   return *value;
 }
 
-QString FloatToText(double value, QChar separator) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (value == 0) return QStringLiteral("0");
+namespace {
+
+void AppendSeparator(std::string& out, QChar separator) {
+  if (separator.unicode() < 0x80)
+    out += static_cast<char>(separator.unicode());
+  else
+    AppendUtf8(out, QStringView(&separator, 1));
+}
+
+// Most positions and sizes are short decimals (7.15, 18.9, 40.5), written here without the
+// general formatting: a double that is the nearest one to m / 10^k, with m of at most 15 digits,
+// rounds to exactly that decimal at 15 significant digits. The smallest such k leaves no trailing
+// zero in the fraction. False, having written nothing, for any other value.
+bool AppendShortDecimal(std::string& out, double value, QChar separator) {
+  static constexpr std::int64_t kScales[] = {1, 10, 100, 1000, 10000};
+  for (int k = 0; k < 5; ++k) {
+    const auto scale = static_cast<double>(kScales[k]);
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e15)) return false;
+    const auto m = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(m) / scale != value) continue;
+    if (m < 0) out += '-';
+    const std::int64_t magnitude = m < 0 ? -m : m;
+    char digits[24];
+    out.append(digits,
+               static_cast<std::size_t>(
+                   std::to_chars(digits, digits + 24, magnitude / kScales[k]).ptr - digits));
+    if (k == 0) return true;
+    AppendSeparator(out, separator);
+    const auto fraction = std::to_chars(digits, digits + 24, magnitude % kScales[k] + kScales[k]);
+    out.append(digits + 1, static_cast<std::size_t>(fraction.ptr - digits - 1));  // zero-padded
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendFloatText(std::string& out, double value, QChar separator) {
+  if (std::isnan(value)) return void(out += "NAN");
+  if (std::isinf(value)) return void(out += value > 0 ? "INF" : "-INF");
+  if (value == 0) return void(out += '0');
+  if (AppendShortDecimal(out, value, separator)) return;
   // 15 significant digits, rounded once: d.dddddddddddddde±x.
   char buf[40];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
@@ -109,41 +149,47 @@ QString FloatToText(double value, QChar separator) {
   const bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
   const std::size_t ePos = sci.find('e');
-  std::string digits;
-  digits.reserve(15);
+  char digitBuf[16];
+  std::size_t count = 0;
   for (char c : sci.substr(0, ePos))
-    if (c != '.') digits.push_back(c);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (c != '.') digitBuf[count++] = c;
+  while (count > 1 && digitBuf[count - 1] == '0') --count;
+  const std::string_view digits(digitBuf, count);
   int exponent = 0;
   std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                   exponent);
 
-  QString out;
-  out.reserve(24);
-  if (negative) out += u'-';
-  const int count = static_cast<int>(digits.size());
+  if (negative) out += '-';
+  const auto intDigits = static_cast<std::size_t>(exponent + 1);
   if (exponent < -5 || exponent >= 15) {
-    out += QLatin1Char(digits[0]);
+    out += digits[0];
     if (count > 1) {
-      out += separator;
-      out += QLatin1StringView(digits.data() + 1, count - 1);
+      AppendSeparator(out, separator);
+      out += digits.substr(1);
     }
-    out += u'E';
-    out += QString::number(exponent);
+    out += 'E';
+    char expBuf[8];
+    out.append(expBuf,
+               static_cast<std::size_t>(std::to_chars(expBuf, expBuf + 8, exponent).ptr - expBuf));
   } else if (exponent < 0) {
-    out += u'0';
-    out += separator;
-    out += QString(-exponent - 1, u'0');
-    out += QLatin1StringView(digits.data(), count);
-  } else if (count <= exponent + 1) {
-    out += QLatin1StringView(digits.data(), count);
-    out += QString(exponent + 1 - count, u'0');
+    out += '0';
+    AppendSeparator(out, separator);
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  } else if (count <= intDigits) {
+    out += digits;
+    out.append(intDigits - count, '0');
   } else {
-    out += QLatin1StringView(digits.data(), exponent + 1);
-    out += separator;
-    out += QLatin1StringView(digits.data() + exponent + 1, count - exponent - 1);
+    out += digits.substr(0, intDigits);
+    AppendSeparator(out, separator);
+    out += digits.substr(intDigits);
   }
-  return out;
+}
+
+QString FloatToText(double value, QChar separator) {
+  std::string text;
+  AppendFloatText(text, value, separator);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 namespace {

@@ -33,6 +33,8 @@ std::int64_t StrToInt64(std::string_view text);
 // the decimal separator.
 QString FloatToText(double value, QChar separator);
 inline QString FloatToText(double value) { return FloatToText(value, LocaleDecimalSeparator()); }
+// The same text appended to `out` in UTF-8.
+void AppendFloatText(std::string& out, double value, QChar separator);
 
 // Reads a number written with "." or "," as decimal separator (blanks anywhere are dropped);
 // raises EConvertError "'%s' is not a valid floating point value" for anything else.

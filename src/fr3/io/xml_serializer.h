@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ class TfrxPropDataHandler;
 class SharedTexts;
 class PropLookupCache;
 class TfrxXMLItem;
+class TfrxXMLWriter;
 
 // How deep a component tree a template may nest (real ones nest a few dozen levels). Deeper trees
 // are refused whole with "Nesting too deep", before any object is made.
@@ -132,9 +134,11 @@ public:
   void SetPropDataHandler(TfrxPropDataHandler& handler) { FPropData = &handler; }
 
 private:
-  void AppendObj(QString& out, TfrxPersistent& obj, QStringView add, TfrxPersistent* ancestor);
-  void AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop, QStringView add,
-                  TfrxPersistent* ancestor);
+  // ObjToXML's text appended to `out` in UTF-8 (`add` is ASCII: property names and dots).
+  void AppendObj(std::string& out, TfrxPersistent& obj, std::string_view add,
+                 TfrxPersistent* ancestor);
+  void AppendProp(std::string& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
+                  std::string_view add, TfrxPersistent* ancestor);
   using PreparedStep = TfrxPreparedAttributes::Step;
   // Reads one attribute into the object; notes in `step`, when given, the plain assignment it
   // made (see TfrxPreparedAttributes).
@@ -148,9 +152,15 @@ private:
   static TfrxPersistent* WalkNoted(const PreparedStep& step, TfrxPersistent& target);
   // Makes the noted assignment again on the object WalkNoted found.
   static void Replay(const PreparedStep& step, TfrxPersistent& subject);
-  // One component into one element, without its children.
-  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming);
+  // The attribute text of a component's element into `text` (replacing what it held; the caller
+  // keeps it so that its memory serves every element).
+  void ElementText(TfrxComponent& c, bool isRoot, std::string& text);
+  // One component into one element, without its children; `text` is scratch room.
+  void WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
+                 std::string& text);
   void WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren, bool streaming);
+  // As WriteTree, but each element written to `writer` as soon as it is made.
+  void StreamTree(TfrxComponent& root, TfrxXMLWriter& writer, bool saveChildren, bool streaming);
   // One element into its object (found, created, or kept opaque); returns the object whose
   // children the element's children are read into, or none when the subtree is done.
   TfrxComponent* ReadItem(TfrxXMLItem& item, TfrxComponent* parent, TfrxComponent& root,
@@ -185,6 +195,10 @@ private:
   const TfrxClassInfo* FLastElementClass = nullptr;  // the registry's answer for the last element
   AncestorCallback FOnGetAncestor;
   TfrxPropDataHandler* FPropData;
+  // While WriteRootComponent runs: the texts of sub-objects shared by many objects (see
+  // AppendProp).
+  struct SharedSubObjectTexts;
+  SharedSubObjectTexts* FSharedSubObjectTexts = nullptr;
 };
 
 // The text a reference to `component` is written as, seen from `Owner`: its Name when it has no

@@ -1,49 +1,44 @@
 // Writing: ObjToXML, WriteRootComponent, WriteComponentStr, WriteComponent.
 #include "fr3/io/xml_serializer.h"
 
+#include "base/utf8_append.h"
 #include "fr3/classes/opaque_component.h"
 #include "fr3/classes/strings.h"
 #include "fr3/classes/views.h"
 #include "fr3/io/prop_data.h"
 #include "fr3/io/text_convert.h"
 #include "fr3/model/component.h"
-#include "xml/xml_document.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_item.h"
+#include "xml/xml_writer.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
 
 namespace {
 
-bool NeedsEscape(QStringView value) {
-  for (QChar c : value) {
-    const char16_t u = c.unicode();
-    if (u == 0 || u == u'\n' || u == u'\r' || u == u'"' || u == u'&' || u == u'<' || u == u'>')
-      return true;
-  }
-  return false;
-}
-
-void AppendEscaped(QString& out, const QString& value) {
-  if (NeedsEscape(value))
-    out += EscapeXmlValue(value);
-  else
-    out += value;
-}
-
-void AppendName(QString& out, QStringView add, const std::string& name) {
-  out += u' ';
+void AppendName(std::string& out, std::string_view add, std::string_view name) {
+  out += ' ';
   out += add;
-  out += QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()));
+  out += name;
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits,
+             static_cast<std::size_t>(std::to_chars(digits, digits + 24, value).ptr - digits));
 }
 
 // One trailing line break (CR LF, or a lone LF) dropped, as text objects and lists are written.
-QString WithoutTrailingBreak(const QString& text) {
-  if (text.endsWith(QLatin1StringView("\r\n"))) return text.left(text.size() - 2);
-  if (text.endsWith(u'\n')) return text.left(text.size() - 1);
+QStringView WithoutTrailingBreak(QStringView text) {
+  if (text.endsWith(QLatin1StringView("\r\n"))) return text.chopped(2);
+  if (text.endsWith(u'\n')) return text.chopped(1);
   return text;
 }
 
@@ -80,16 +75,187 @@ const TfrxPropInfo* AncestorProp(const TfrxPersistent& obj, const TfrxPropInfo& 
   return other;
 }
 
+// One property being written: the object, its ancestor, and the ancestor's entry for the property
+// when it has one (see AncestorProp).
+struct PropWrite {
+  std::string& out;
+  const TfrxPersistent& obj;
+  const TfrxPropInfo& prop;
+  std::string_view add;
+  const TfrxPersistent* ancestor;
+  const TfrxPropInfo* ap;
+
+  // The attribute written up to its value: ` <add><name>="`.
+  void Begin() const {
+    AppendName(out, add, prop.Name);
+    out += "=\"";
+  }
+};
+
+void AppendOrdinal(const PropWrite& w, bool serializeDefaults) {
+  const TfrxPropInfo& prop = w.prop;
+  const std::int64_t value = prop.GetOrd(w.obj);
+  if (!serializeDefaults) {
+    if (w.ap) {
+      if (w.ap->GetOrd(*w.ancestor) == value) return;
+    } else if (prop.HasDefault && prop.Default == value) {
+      return;
+    }
+  }
+  w.Begin();
+  if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value))
+    w.out += prop.EnumType->Identifier(static_cast<int>(value));
+  else if (prop.Kind == TfrxPropKind::Set)
+    AppendInteger(w.out, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  else
+    AppendInteger(w.out, value);
+  w.out += '"';
+}
+
+void AppendFloat(const PropWrite& w, bool serializeDefaults) {
+  const double value = w.prop.GetFloat(w.obj);
+  if (w.ap && !serializeDefaults && std::fabs(w.ap->GetFloat(*w.ancestor) - value) < 1e-6) return;
+  w.Begin();
+  AppendFloatText(w.out, value, LocaleDecimalSeparator());
+  w.out += '"';
+}
+
+void AppendString(const PropWrite& w) {
+  const QString value = w.prop.GetStr(w.obj);
+  if (value.isEmpty() || (w.ap && w.ap->GetStr(*w.ancestor) == value)) return;
+  w.Begin();
+  AppendEscapedXmlValue(w.out, value);
+  w.out += '"';
+}
+
+void AppendVariant(const PropWrite& w) {
+  const QVariant value = w.prop.GetVar(w.obj);
+  if (w.ap && w.ap->GetVar(*w.ancestor) == value) return;
+  QString text;
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    text = FloatToText(value.toDouble());
+  else if (value.typeId() == QMetaType::Bool)
+    text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  else
+    text = value.toString();
+  if (text.isEmpty()) return;
+  w.Begin();
+  AppendEscapedXmlValue(w.out, text);
+  w.out += '"';
+}
+
+// A reference the ancestor also has is left out; one the object dropped is written as "nil".
+void AppendReference(const PropWrite& w, TfrxComponent* owner) {
+  TfrxComponent* value = w.prop.GetRef(w.obj);
+  QString text;
+  if (w.ap) {
+    TfrxComponent* old = w.ap->GetRef(*w.ancestor);
+    if (!value && !old) return;
+    if (value && old && value->Name().compare(old->Name(), Qt::CaseInsensitive) == 0) return;
+    text = value ? ComponentReferenceName(owner, value) : QStringLiteral("nil");
+  } else {
+    if (!value) return;
+    text = ComponentReferenceName(owner, value);
+  }
+  if (text.isEmpty()) return;
+  w.Begin();
+  AppendUtf8(w.out, text);
+  w.out += '"';
+}
+
+// A string list sub-object as one ".Text" attribute (wide lists are read only, never written).
+void AppendStringList(const PropWrite& w, const TfrxPersistent& list,
+                      const TfrxPersistent* ancestorList) {
+  if (list.ClassInfo().HasFlag(frxWideStringsClass)) return;
+  const QString text = static_cast<const TfrxStrings&>(list).Text();
+  if (ancestorList && ancestorList->ClassInfo().HasFlag(frxStringListClass) &&
+      static_cast<const TfrxStrings*>(ancestorList)->Text() == text)
+    return;
+  AppendName(w.out, w.add, w.prop.Name);
+  w.out += ".Text=\"";
+  AppendEscapedXmlValue(w.out, WithoutTrailingBreak(text));
+  w.out += '"';
+}
+
+bool IsOpaque(const TfrxComponent& c) {
+  return &c.ClassInfo() == &TfrxOpaqueComponent::StaticClass();
+}
+
+// Objects inherited from a parent template are written as "inherited" elements unless streaming.
+std::string_view ElementTag(const TfrxComponent& c, bool streaming) {
+  return c.IsAncestor() && !streaming ? std::string_view("inherited")
+                                      : c.ClassInfo().ClassNameUtf8();
+}
+
+// Visits `root` and, with `saveChildren`, its subtree depth first in list order: enter(component,
+// depth) before a component's children, leave(component, depth) after them. An opaque component's
+// children are not visited: its element copy holds what is written for them. The stack is
+// explicit, so the call stack does not grow with nesting.
+template <typename Enter, typename Leave>
+void WalkTree(TfrxComponent& root, bool saveChildren, Enter&& enter, Leave&& leave) {
+  enter(root, 0);
+  if (!saveChildren) {
+    leave(root, 0);
+    return;
+  }
+  struct Frame {
+    TfrxComponent* component;
+    std::size_t next;
+  };
+  std::vector<Frame> frames{{&root, 0}};
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (IsOpaque(*top.component) || top.next == top.component->Objects().size()) {
+      TfrxComponent* done = top.component;
+      frames.pop_back();
+      leave(*done, static_cast<int>(frames.size()));
+      continue;
+    }
+    TfrxComponent* child = top.component->Objects()[top.next++];
+    enter(*child, static_cast<int>(frames.size()));
+    frames.push_back({child, 0});
+  }
+}
+
 }  // namespace
+
+// A sub-object made on first use reads, until then, as one shared object of its class that never
+// changes and refers to no owner (see OnDemand). Written without an ancestor, its text is the same
+// wherever it stands under the same prefix, so a document makes it once. A made sub-object belongs
+// to one owner and is met once; the shared one is told by being met a second time.
+struct TfrxXMLSerializer::SharedSubObjectTexts {
+  struct Entry {
+    std::optional<std::string>& text;  // once known
+    bool metBefore;
+  };
+  // The entry of a sub-object under a prefix (whose reference stays valid while more are added).
+  Entry Find(const TfrxPersistent& object, const std::string& prefix) {
+    const auto [it, added] = texts.try_emplace(Key{&object, prefix});
+    return {it->second, !added};
+  }
+
+private:
+  struct Key {
+    const TfrxPersistent* object;
+    std::string prefix;
+    bool operator==(const Key&) const = default;
+  };
+  // By the object alone: one object is rarely met under two prefixes, and hashing the prefix
+  // would cost every lookup.
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return std::hash<const void*>()(key.object); }
+  };
+  std::unordered_map<Key, std::optional<std::string>, KeyHash> texts;
+};
 
 QString TfrxXMLSerializer::ObjToXML(TfrxPersistent* Obj, const QString& Add,
                                     TfrxPersistent* Ancestor) {
-  QString out;
-  if (Obj) AppendObj(out, *Obj, Add, Ancestor);
-  return out;
+  std::string out;
+  if (Obj) AppendObj(out, *Obj, Add.toStdString(), Ancestor);
+  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView add,
+void TfrxXMLSerializer::AppendObj(std::string& out, TfrxPersistent& obj, std::string_view add,
                                   TfrxPersistent* ancestor) {
   const TfrxClassInfo& cls = obj.ClassInfo();
   if (!ancestor && FOnGetAncestor && cls.IsComponent())
@@ -100,9 +266,9 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
     if (prop.IsStored(obj)) AppendProp(out, obj, prop, add, ancestor);
   for (const auto& [name, value] : obj.KeptAttributes()) {
     AppendName(out, add, name);
-    out += QLatin1StringView("=\"");
-    out += QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    out += u'"';
+    out += "=\"";
+    AppendUtf8RoundTrip(out, value);
+    out += '"';
   }
 
   if (cls.HasFlag(frxTextObjectClass)) {
@@ -110,131 +276,62 @@ void TfrxXMLSerializer::AppendObj(QString& out, TfrxPersistent& obj, QStringView
     const bool same = ancestor && ancestor->ClassInfo().HasFlag(frxTextObjectClass) &&
                       static_cast<TfrxCustomMemoView*>(ancestor)->Text() == text;
     if (!same) {
-      out += QLatin1StringView(" Text=\"");
-      AppendEscaped(out, WithoutTrailingBreak(text));
-      out += u'"';
+      out += " Text=\"";
+      AppendEscapedXmlValue(out, WithoutTrailingBreak(text));
+      out += '"';
     }
   }
 
   const QString propData = FPropData->WritePropData(*this, obj, ancestor);
   if (!propData.isEmpty()) {
-    out += u' ';
-    out += add;
-    out += QLatin1StringView("PropData=\"");
-    out += propData;
-    out += u'"';
+    AppendName(out, add, "PropData");
+    out += "=\"";
+    AppendUtf8(out, propData);
+    out += '"';
   }
 }
 
-void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
-                                   QStringView add, TfrxPersistent* ancestor) {
-  const TfrxPropInfo* ap = AncestorProp(obj, prop, ancestor);
+void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const TfrxPropInfo& prop,
+                                   std::string_view add, TfrxPersistent* ancestor) {
+  const PropWrite w{out, obj, prop, add, ancestor, AncestorProp(obj, prop, ancestor)};
   switch (prop.Kind) {
     case TfrxPropKind::Integer:
     case TfrxPropKind::Char:
     case TfrxPropKind::WChar:
     case TfrxPropKind::Enumeration:
     case TfrxPropKind::Set:
-    case TfrxPropKind::Int64: {
-      const std::int64_t value = prop.GetOrd(obj);
-      if (!FSerializeDefaultValues) {
-        if (ap) {
-          if (ap->GetOrd(*ancestor) == value) return;
-        } else if (prop.HasDefault && prop.Default == value) {
-          return;
-        }
-      }
-      AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      if (prop.Kind == TfrxPropKind::Enumeration && prop.EnumType->IsValid(value)) {
-        const std::string_view ident = prop.EnumType->Identifier(static_cast<int>(value));
-        out += QLatin1StringView(ident.data(), static_cast<qsizetype>(ident.size()));
-      } else if (prop.Kind == TfrxPropKind::Set) {
-        out += QString::number(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-      } else {
-        out += QString::number(value);
-      }
-      out += u'"';
-      return;
-    }
-    case TfrxPropKind::Float: {
-      const double value = prop.GetFloat(obj);
-      if (ap && !FSerializeDefaultValues && std::fabs(ap->GetFloat(*ancestor) - value) < 1e-6)
-        return;
-      AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      out += FloatToText(value);
-      out += u'"';
-      return;
-    }
-    case TfrxPropKind::String: {
-      const QString value = prop.GetStr(obj);
-      if (value.isEmpty() || (ap && ap->GetStr(*ancestor) == value)) return;
-      AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      AppendEscaped(out, value);
-      out += u'"';
-      return;
-    }
-    case TfrxPropKind::Variant: {
-      const QVariant value = prop.GetVar(obj);
-      if (ap && ap->GetVar(*ancestor) == value) return;
-      QString text;
-      if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        text = FloatToText(value.toDouble());
-      else if (value.typeId() == QMetaType::Bool)
-        text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-      else
-        text = value.toString();
-      if (text.isEmpty()) return;
-      AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      AppendEscaped(out, text);
-      out += u'"';
-      return;
-    }
-    case TfrxPropKind::Reference: {
-      TfrxComponent* value = prop.GetRef(obj);
-      QString text;
-      if (ap) {
-        TfrxComponent* old = ap->GetRef(*ancestor);
-        if (!value && !old) return;
-        if (value && old && value->Name().compare(old->Name(), Qt::CaseInsensitive) == 0) return;
-        text = value ? ComponentReferenceName(FOwner, value) : QStringLiteral("nil");
-      } else {
-        if (!value) return;
-        text = ComponentReferenceName(FOwner, value);
-      }
-      if (text.isEmpty()) return;
-      AppendName(out, add, prop.Name);
-      out += QLatin1StringView("=\"");
-      out += text;
-      out += u'"';
-      return;
-    }
+    case TfrxPropKind::Int64: return AppendOrdinal(w, FSerializeDefaultValues);
+    case TfrxPropKind::Float: return AppendFloat(w, FSerializeDefaultValues);
+    case TfrxPropKind::String: return AppendString(w);
+    case TfrxPropKind::Variant: return AppendVariant(w);
+    case TfrxPropKind::Reference: return AppendReference(w, FOwner);
     case TfrxPropKind::SubObject: {
       // Sub-objects made on first use are not made for writing: one not made yet reads as the
       // shared initial object, which writing leaves unchanged.
       auto* sub = const_cast<TfrxPersistent*>(prop.ReadObj(obj));
       if (!sub) return;
-      auto* ancestorSub = ap ? const_cast<TfrxPersistent*>(ap->ReadObj(*ancestor)) : nullptr;
-      if (sub->ClassInfo().HasFlag(frxStringListClass)) {
-        if (sub->ClassInfo().HasFlag(frxWideStringsClass)) return;
-        const QString text = static_cast<TfrxStrings*>(sub)->Text();
-        if (ancestorSub && ancestorSub->ClassInfo().HasFlag(frxStringListClass) &&
-            static_cast<TfrxStrings*>(ancestorSub)->Text() == text)
-          return;
-        AppendName(out, add, prop.Name);
-        out += QLatin1StringView(".Text=\"");
-        AppendEscaped(out, WithoutTrailingBreak(text));
-        out += u'"';
+      auto* ancestorSub = w.ap ? const_cast<TfrxPersistent*>(w.ap->ReadObj(*ancestor)) : nullptr;
+      if (sub->ClassInfo().HasFlag(frxStringListClass))
+        return AppendStringList(w, *sub, ancestorSub);
+      std::string prefix;
+      prefix.reserve(add.size() + prop.Name.size() + 1);
+      prefix += add;
+      prefix += prop.Name;
+      prefix += '.';
+      if (prop.PeekObj && !ancestorSub && FSharedSubObjectTexts) {
+        const auto [known, metBefore] = FSharedSubObjectTexts->Find(*sub, prefix);
+        if (known) {
+          out += *known;
+        } else if (metBefore) {
+          std::string text;
+          AppendObj(text, *sub, prefix, nullptr);
+          out += text;
+          known = std::move(text);
+        } else {
+          AppendObj(out, *sub, prefix, nullptr);
+        }
         return;
       }
-      QString prefix;
-      prefix.reserve(add.size() + static_cast<qsizetype>(prop.Name.size()) + 1);
-      prefix += add;
-      prefix += QLatin1StringView(prop.Name.data(), static_cast<qsizetype>(prop.Name.size()));
-      prefix += u'.';
       AppendObj(out, *sub, prefix, ancestorSub);
       return;
     }
@@ -244,58 +341,81 @@ void TfrxXMLSerializer::AppendProp(QString& out, TfrxPersistent& obj, const Tfrx
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
                                            TfrxXMLItem* XMLItem, bool Streaming) {
   if (!FOwner) FOwner = Root;
-  std::unique_ptr<TfrxXMLDocument> document;
-  if (!XMLItem) {
-    document = std::make_unique<TfrxXMLDocument>();
-    document->SetAutoIndent(true);
-    XMLItem = document->Root();
+  SharedSubObjectTexts sharedTexts;
+  FSharedSubObjectTexts = &sharedTexts;
+  const struct Forget {
+    SharedSubObjectTexts*& texts;
+    ~Forget() { texts = nullptr; }
+  } forget{FSharedSubObjectTexts};
+  if (XMLItem) {
+    WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
+    return;
   }
-  WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
-  if (document) document->SaveToStream(*FStream);
+  // A whole document goes straight to the stream, element by element, without a tree.
+  TfrxXMLWriter writer(*FStream);
+  writer.SetAutoIndent(true);
+  writer.WriteHeader();
+  StreamTree(*Root, writer, SaveChildren, Streaming);
+  writer.Flush();
 }
 
-void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot,
-                                  bool streaming) {
-  if (&c.ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
+void TfrxXMLSerializer::ElementText(TfrxComponent& c, bool isRoot, std::string& text) {
+  text.clear();
+  if (!isRoot) {
+    text += "Name=\"";
+    AppendUtf8(text, c.Name());
+    text += '"';
+  }
+  AppendObj(text, c, {}, nullptr);
+}
+
+void TfrxXMLSerializer::WriteItem(TfrxComponent& c, TfrxXMLItem& item, bool isRoot, bool streaming,
+                                  std::string& text) {
+  if (IsOpaque(c)) {
     static_cast<TfrxOpaqueComponent&>(c).WriteTo(item);
     return;
   }
-  item.SetNameUtf8(c.IsAncestor() && !streaming ? std::string_view("inherited")
-                                                : c.ClassInfo().ClassNameUtf8());
-  QString text;
-  if (!isRoot) {
-    text += QLatin1StringView("Name=\"");
-    text += c.Name();
-    text += u'"';
-  }
-  AppendObj(text, c, {}, nullptr);
-  const QByteArray utf8 = text.toUtf8();
-  item.SetTextUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  item.SetNameUtf8(ElementTag(c, streaming));
+  ElementText(c, isRoot, text);
+  item.SetTextUtf8(text);
 }
 
 void TfrxXMLSerializer::WriteTree(TfrxComponent& root, TfrxXMLItem& rootItem, bool saveChildren,
                                   bool streaming) {
-  WriteItem(root, rootItem, true, streaming);
-  if (!saveChildren) return;
-  // Depth first with an explicit stack, in list order: the call stack does not grow with nesting.
-  struct Frame {
-    const TfrxComponent* component;
-    TfrxXMLItem* item;
-    std::size_t next;
+  std::string text;
+  std::vector<TfrxXMLItem*> items;  // the element of each component on the path from the root
+  WalkTree(
+      root, saveChildren,
+      [&](TfrxComponent& c, int depth) {
+        TfrxXMLItem* item = depth == 0 ? &rootItem : items[depth - 1]->Add();
+        items.resize(static_cast<std::size_t>(depth));
+        items.push_back(item);
+        WriteItem(c, *item, depth == 0, streaming, text);
+      },
+      [](TfrxComponent&, int) {});
+}
+
+void TfrxXMLSerializer::StreamTree(TfrxComponent& root, TfrxXMLWriter& writer, bool saveChildren,
+                                   bool streaming) {
+  std::string text;
+  auto hasChildren = [saveChildren](const TfrxComponent& c) {
+    return saveChildren && !IsOpaque(c) && !c.Objects().empty();
   };
-  std::vector<Frame> frames{{&root, &rootItem, 0}};
-  while (!frames.empty()) {
-    Frame& top = frames.back();
-    if (top.next == top.component->Objects().size() ||
-        &top.component->ClassInfo() == &TfrxOpaqueComponent::StaticClass()) {
-      frames.pop_back();
-      continue;
-    }
-    TfrxComponent* child = top.component->Objects()[top.next++];
-    TfrxXMLItem* childItem = top.item->Add();
-    WriteItem(*child, *childItem, false, streaming);
-    frames.push_back({child, childItem, 0});
-  }
+  WalkTree(
+      root, saveChildren,
+      [&](TfrxComponent& c, int depth) {
+        if (IsOpaque(c)) {
+          TfrxXMLItem element;
+          static_cast<TfrxOpaqueComponent&>(c).WriteTo(element);
+          writer.WriteSubtree(&element, depth);
+          return;
+        }
+        ElementText(c, depth == 0, text);
+        writer.WriteElementStart(ElementTag(c, streaming), text, hasChildren(c), depth);
+      },
+      [&](TfrxComponent& c, int depth) {
+        if (hasChildren(c)) writer.WriteElementEnd(ElementTag(c, streaming), depth);
+      });
 }
 
 QString TfrxXMLSerializer::WriteComponentStr(TfrxComponent* c) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace zarvel {
 namespace {
 
@@ -147,6 +150,38 @@ TEST(SerializerWrite, DataSetsAndReferences) {
   loose.SetName(QStringLiteral("frxDBDataset1"));
   r.Memo->SetDataSet(&loose);
   EXPECT_TRUE(ElementText(*r.Memo, keep).contains(QStringLiteral(" DataSet=\"frxDBDataset1\"")));
+}
+
+// Sub-objects left at their initial values all read as one shared object. Each object's text in a
+// whole tree is still the one it gets written alone, with default values left out or written too,
+// beside objects whose sub-objects were made and changed.
+TEST(SerializerWrite, SharedInitialSubObjectsWriteAsForEachObjectAlone) {
+  for (const bool defaults : {false, true}) {
+    SmallReport r;
+    std::vector<TfrxMemoView*> memos{r.Memo};
+    for (int i = 2; i <= 5; ++i) {
+      memos.push_back(r.Band->Add(std::make_unique<TfrxMemoView>()));
+      memos.back()->SetName(QStringLiteral("Memo%1").arg(i));
+    }
+    memos[1]->Frame().SetWidth(2);
+    memos[3]->Highlight().SetCondition(QStringLiteral("<Value> > 0"));
+    TfrxXMLSerializer whole;
+    whole.SetSerializeDefaultValues(defaults);
+    TfrxXMLItem root;
+    whole.WriteRootComponent(r.Report.get(), true, &root);
+    const TfrxXMLItem* band = root.GetItems(0)->GetItems(0);
+    ASSERT_EQ(band->Count(), static_cast<int>(memos.size()));
+    for (std::size_t i = 0; i < memos.size(); ++i) {
+      TfrxXMLSerializer alone;
+      alone.SetOwner(r.Report.get());
+      alone.SetSerializeDefaultValues(defaults);
+      const QString expected =
+          QStringLiteral("Name=\"%1\"").arg(memos[i]->Name()) + alone.ObjToXML(memos[i]);
+      EXPECT_EQ(band->GetItems(static_cast<int>(i))->Text(), expected) << i << " " << defaults;
+    }
+    if (defaults)  // the shared frame's own attributes are written for every memo
+      EXPECT_TRUE(band->GetItems(4)->Text().contains(QStringLiteral(" Frame.Typ=\"0\"")));
+  }
 }
 
 // A whole template: declaration, indentation, the report's attributes and one element per object

@@ -195,6 +195,26 @@ TEST(TemplateFile, RichTemplateRoundTripsByteForByte) {
   EXPECT_FALSE(first.contains(QString::fromUtf8("секрет").toUtf8()));
 }
 
+// Saving keeps writing exactly the bytes earlier builds wrote: templates/bands_saved.fr3 is
+// templates/bands.fr3 loaded and saved by an earlier build. It holds bands of text objects with
+// fonts as large templates have them, texts that need escaping (non-ASCII, surrogates alone and in
+// pairs, line breaks, "&quot;"), floats in every notation and an element of an unknown class with
+// children, kept as it was.
+TEST(TemplateFile, SaveWritesTheBytesOfEarlierBuilds) {
+  auto read = [](const char* name) {
+    QFile fixture(QStringLiteral(ZARVEL_FIXTURES "/templates/") + QLatin1String(name));
+    EXPECT_TRUE(fixture.open(QIODevice::ReadOnly)) << name;
+    return fixture.readAll();
+  };
+  const QByteArray expected = read("bands_saved.fr3");
+  ASSERT_FALSE(expected.isEmpty());
+  TfrxReport report;
+  TfrxReportFile file(report);
+  LoadFromBytes(file, read("bands.fr3"));
+  EXPECT_EQ(file.Errors().size(), 1);  // the unknown class, kept
+  EXPECT_EQ(SaveToBytes(file), expected);
+}
+
 // A password is asked for unless known; a refusal leaves an empty report and "Invalid password".
 TEST(TemplateFile, PasswordIsCheckedAfterLoading) {
   TfrxReport report;

@@ -43,6 +43,37 @@ TEST(FloatToText, GeneralFormWithAtMostFifteenDigits) {
   EXPECT_EQ(FloatToText(1.5e20, u','), QStringLiteral("1,5E20"));
 }
 
+// A decimal of at most 15 digits with up to four of them behind the separator (as positions and
+// sizes are) is written as exactly that decimal, whichever way the double was arrived at.
+TEST(FloatToText, ShortDecimalsAreWrittenAsThemselves) {
+  std::mt19937_64 random(20270101);
+  for (int n = 0; n < 20000; ++n) {
+    const int decimals = static_cast<int>(random() % 5);
+    const int digits =
+        decimals + 1 + static_cast<int>(random() % static_cast<unsigned>(15 - decimals));
+    std::int64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    std::int64_t m = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(limit));
+    if (m % 10 == 0) ++m;  // no trailing zero, so the decimal is written with all its places
+    if (random() % 2) m = -m;
+    std::int64_t scale = 1;
+    for (int d = 0; d < decimals; ++d) scale *= 10;
+    const std::int64_t magnitude = m < 0 ? -m : m;
+    std::string expected = m < 0 ? "-" : "";
+    expected += std::to_string(magnitude / scale);
+    if (decimals > 0) {
+      const std::string fraction = std::to_string(magnitude % scale + scale).substr(1);
+      expected += ',' + fraction;
+    }
+    const double value = static_cast<double>(m) / static_cast<double>(scale);
+    EXPECT_EQ(FloatToText(value, u',').toStdString(), expected) << m << " / " << scale;
+  }
+  // Sums that miss the short decimal by an ulp take the general form.
+  EXPECT_EQ(FloatToText(0.1 + 0.7, u'.'), QStringLiteral("0.8"));
+  EXPECT_EQ(FloatToText(715.0 / 100 * 3, u'.'), QStringLiteral("21.45"));
+  EXPECT_EQ(FloatToText(1.00005 - 1, u'.'), QStringLiteral("0.0000500000000001055"));
+}
+
 // Either separator reads, blanks anywhere are dropped, and texts written by FloatToText read back.
 TEST(StrToFloatAnySeparator, AcceptsPointCommaAndBlanks) {
   const struct {

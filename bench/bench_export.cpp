@@ -356,8 +356,11 @@ void BuildPages20000(benchmark::State& state) {
     pages.LoadFromFile(source, true);
     CpuTimer timer;
     timer.start();
-    for (int i = 0; i < pages.Count(); ++i)
+    // As the export walk does without a preview: each page dropped once it is done.
+    for (int i = 0; i < pages.Count(); ++i) {
       if (!pages.GetPage(i)) state.SkipWithError("page not built");
+      pages.ClearPageCache();
+    }
     KeepFastest(results.BuildSeconds, timer.nsecsElapsed() / 1e9);
   }
   state.counters["build_s"] = results.BuildSeconds;

@@ -67,16 +67,25 @@ private:
   // Quoted when the value holds the separator, a quote, a line break or edge blanks; quotes
   // doubled.
   void AppendQuoted(const QString& v) {
-    const bool quote = v.contains(FSeparator) || v.contains(QLatin1Char('"')) ||
-                       v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) ||
-                       (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
-    if (!quote) {
+    if (!NeedsQuotes(v)) {
       FPending += v;
       return;
     }
     QString q = v;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     FPending += QLatin1Char('"') + q + QLatin1Char('"');
+  }
+  // One pass over the value (the separator is never empty).
+  bool NeedsQuotes(QStringView v) const {
+    if (v.isEmpty()) return false;
+    if (v.front().isSpace() || v.back().isSpace()) return true;
+    const QChar first = FSeparator.front();
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      const QChar c = v[i];
+      if (c == u'"' || c == u'\n' || c == u'\r') return true;
+      if (c == first && v.sliced(i).startsWith(FSeparator)) return true;
+    }
+    return false;
   }
 
   // Rows are encoded and written in pieces of about this many characters.
@@ -105,6 +114,7 @@ public:
   QString Description() const override { return QStringLiteral("Файл CSV"); }
 
 protected:
+  bool ExportsStyles() const override { return false; }
   void CheckOptions() const override {
     if (FSeparator.isEmpty() || FSeparator.contains(QLatin1Char('"')) ||
         FSeparator.contains(QLatin1Char('\n')))

@@ -159,6 +159,7 @@ public:
   QString Description() const override { return QStringLiteral("Таблица dBase (DBF)"); }
 
 protected:
+  bool ExportsStyles() const override { return false; }
   void WriteDocument(grid::PagedGrid& grid, QIODevice& device) override {
     const exports::TextEncoding encoding =
         exports::ParseTextEncoding(FEncoding).value_or(exports::TextEncoding::Cp1251);

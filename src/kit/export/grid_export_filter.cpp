@@ -51,7 +51,7 @@ void GridExportFilter::ExportObject(TfrxComponent& obj) {
   if (pictures && picture && PreviewPages() && picture->ImageIndex() > 0 &&
       PictureGraphic(picture->Picture()).IsEmpty())
     PreviewPages()->GetPicture(picture);
-  if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, pictures))
+  if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, {pictures, ExportsStyles()}))
     FPageObjects.push_back(std::move(*cell));
 }
 

@@ -38,6 +38,8 @@ protected:
   virtual void WriteDocument(grid::PagedGrid& grid, QIODevice& device) = 0;
   // Whether the format shows pictures; cells of the others carry none.
   virtual bool ExportsPictures() const { return false; }
+  // Whether the format shows how cells look; cells of the others keep the initial style.
+  virtual bool ExportsStyles() const { return true; }
 
   // Paper of the first exported page, millimetres, and its margins (left, top, right, bottom).
   QSizeF PaperSize() const { return FPaperSize; }

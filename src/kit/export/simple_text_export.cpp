@@ -48,7 +48,8 @@ public:
     FTexts.clear();
   }
   void ExportObject(TfrxComponent& obj) override {
-    std::optional<grid::GridObject> cell = grid::CellOfObject(obj, false);
+    std::optional<grid::GridObject> cell =
+        grid::CellOfObject(obj, {.picture = false, .style = false});
     if (cell && !cell->text.trimmed().isEmpty()) FTexts.push_back({cell->rect, cell->text});
   }
   void FinishPage(TfrxReportPage& page, int index) override {

@@ -49,7 +49,7 @@ public:
     FObjects.clear();
   }
   void ExportObject(TfrxComponent& obj) override {
-    if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, false))
+    if (std::optional<grid::GridObject> cell = grid::CellOfObject(obj, {.picture = false}))
       FObjects.push_back(std::move(*cell));
   }
   void FinishPage(TfrxReportPage& page, int index) override {

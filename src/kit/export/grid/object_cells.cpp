@@ -112,43 +112,53 @@ QRectF PageRect(const TfrxComponent& obj) {
   return QRectF(x, y, obj.Width(), obj.Height());
 }
 
-std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPicture) {
+namespace {
+
+// How the object's cell looks: font, fill, frame lines, alignment, wrapping and turn.
+void FillCellStyle(const TfrxView& view, const TfrxCustomMemoView* memo, CellStyle& style) {
+  FillStyle(view, style);
+  if (view.BrushStyle() == TBrushStyle::bsSolid) style.fill = ColorToRgb(view.Color());
+  // Read through the constant view: the frame of an object that never changed it is not made.
+  const TfrxFrame& frame = view.Frame();
+  const TfrxFrameTypes typ = frame.Typ();
+  style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
+  style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));
+  style.top = LineOf(frame.TopLine(), typ.Contains(TfrxFrameType::ftTop));
+  style.bottom = LineOf(frame.BottomLine(), typ.Contains(TfrxFrameType::ftBottom));
+  if (!memo) return;
+  switch (memo->HAlign()) {
+    case TfrxHAlign::haRight: style.hAlign = HAlign::Right; break;
+    case TfrxHAlign::haCenter: style.hAlign = HAlign::Center; break;
+    case TfrxHAlign::haBlock: style.hAlign = HAlign::Justify; break;
+    default: style.hAlign = HAlign::Left; break;
+  }
+  switch (memo->VAlign()) {
+    case TfrxVAlign::vaBottom: style.vAlign = VAlign::Bottom; break;
+    case TfrxVAlign::vaCenter: style.vAlign = VAlign::Center; break;
+    default: style.vAlign = VAlign::Top; break;
+  }
+  style.wrap = memo->WordWrap();
+  style.rotation = memo->Rotation();
+}
+
+}  // namespace
+
+std::optional<GridObject> CellOfObject(const TfrxComponent& obj, CellParts parts) {
   const auto* view = ObjectAs<TfrxView>(obj);
   if (!view || !obj.Visible() || obj.Name() == QLatin1String("_pagebackground"))
     return std::nullopt;
   if (ObjectAs<TfrxCustomLineView>(*view)) return LineOfView(*view);
+  const auto* memo = ObjectAs<TfrxCustomMemoView>(*view);
   GridObject cell;
   cell.rect = PageRect(obj);
-  FillStyle(obj, cell.style);
-  if (view->BrushStyle() == TBrushStyle::bsSolid) cell.style.fill = ColorToRgb(view->Color());
-  // Read through the constant view: the frame of an object that never changed it is not made.
-  const TfrxFrame& frame = view->Frame();
-  const TfrxFrameTypes typ = frame.Typ();
-  cell.style.left = LineOf(frame.LeftLine(), typ.Contains(TfrxFrameType::ftLeft));
-  cell.style.right = LineOf(frame.RightLine(), typ.Contains(TfrxFrameType::ftRight));
-  cell.style.top = LineOf(frame.TopLine(), typ.Contains(TfrxFrameType::ftTop));
-  cell.style.bottom = LineOf(frame.BottomLine(), typ.Contains(TfrxFrameType::ftBottom));
+  if (parts.style) FillCellStyle(*view, memo, cell.style);
   cell.url = view->URL();
-
-  if (const auto* memo = ObjectAs<TfrxCustomMemoView>(*view)) {
+  if (memo) {
     cell.text = memo->Text();
     if (cell.text.contains(QLatin1Char('\r')))
       cell.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    switch (memo->HAlign()) {
-      case TfrxHAlign::haRight: cell.style.hAlign = HAlign::Right; break;
-      case TfrxHAlign::haCenter: cell.style.hAlign = HAlign::Center; break;
-      case TfrxHAlign::haBlock: cell.style.hAlign = HAlign::Justify; break;
-      default: cell.style.hAlign = HAlign::Left; break;
-    }
-    switch (memo->VAlign()) {
-      case TfrxVAlign::vaBottom: cell.style.vAlign = VAlign::Bottom; break;
-      case TfrxVAlign::vaCenter: cell.style.vAlign = VAlign::Center; break;
-      default: cell.style.vAlign = VAlign::Top; break;
-    }
-    cell.style.wrap = memo->WordWrap();
-    cell.style.rotation = memo->Rotation();
     TypeCell(cell, FormatOf(*memo));
-  } else if (const auto* picture = ObjectAs<TfrxPictureView>(*view); picture && withPicture) {
+  } else if (const auto* picture = ObjectAs<TfrxPictureView>(*view); picture && parts.picture) {
     cell.picture = PngOf(PictureGraphic(picture->Picture()));
   }
   return cell;

@@ -11,12 +11,17 @@ class TfrxComponent;
 
 namespace zarvel::grid {
 
+// What a format takes of an object beyond its rectangle, text, typed value and link.
+struct CellParts {
+  bool picture = true;  // a picture object's PNG bytes (encoding them is most of the cost)
+  bool style = true;    // how the cell looks; without it the cell keeps the initial style
+};
+
 // The grid object of a report object the export walk hands over: its rectangle relative to the
-// page (its own position plus its parents' below the page), style, typed value, link and picture.
-// Nothing for bands, the page background and objects the table exports do not show (invisible
-// objects, lines, dialog controls). Without `withPicture` a picture object's cell carries no
-// picture bytes (for formats that show no pictures: encoding them is most of their cost).
-std::optional<GridObject> CellOfObject(const TfrxComponent& obj, bool withPicture = true);
+// page (its own position plus its parents' below the page), style, typed value, link and picture,
+// as far as `parts` asks. Nothing for bands, the page background and objects the table exports
+// do not show (invisible objects, lines, dialog controls).
+std::optional<GridObject> CellOfObject(const TfrxComponent& obj, CellParts parts = {});
 
 // The object's rectangle relative to the page.
 QRectF PageRect(const TfrxComponent& obj);

@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+#include <string>
+
 namespace zarvel {
 
 namespace {
@@ -25,27 +27,27 @@ public:
 
   void Row(int, double, std::span<const grid::GridCell> cells) override {
     if (cells.empty()) return;
-    const qsizetype start = FPending.size();
+    const std::size_t start = FPending.size();
     int col = 0;
     bool any = false;
     for (const grid::GridCell& cell : cells) {
-      for (; col < cell.col; ++col) FPending += FSeparator;
+      for (; col < cell.col; ++col) Append(FSeparator);
       const QString value = Value(*cell.object);
       any = any || !value.isEmpty();
       AppendQuoted(value);
     }
     if (!any) {
-      FPending.truncate(start);
+      FPending.resize(start);
       return;
     }
-    for (; col < FColumns - 1; ++col) FPending += FSeparator;
-    FPending += QLatin1String("\r\n");
+    for (; col < FColumns - 1; ++col) Append(FSeparator);
+    FPending += u"\r\n";
     if (FPending.size() >= kFlushSize) Flush();
   }
 
   // Writes the rows gathered so far; call once the grid is done.
   void Flush() {
-    Write(FPending);
+    Write(QStringView(FPending.data(), qsizetype(FPending.size())));
     FPending.clear();
   }
 
@@ -68,12 +70,15 @@ private:
   // doubled.
   void AppendQuoted(const QString& v) {
     if (!NeedsQuotes(v)) {
-      FPending += v;
+      Append(v);
       return;
     }
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    FPending += QLatin1Char('"') + q + QLatin1Char('"');
+    FPending += u'"';
+    for (const QChar c : v) {
+      if (c == u'"') FPending += u'"';
+      FPending += c.unicode();
+    }
+    FPending += u'"';
   }
   // One pass over the value (the separator is never empty).
   bool NeedsQuotes(QStringView v) const {
@@ -88,15 +93,17 @@ private:
     return false;
   }
 
+  void Append(QStringView text) { FPending.append(text.utf16(), std::size_t(text.size())); }
+
   // Rows are encoded and written in pieces of about this many characters.
-  static constexpr qsizetype kFlushSize = 1 << 16;
+  static constexpr std::size_t kFlushSize = 1 << 16;
 
   QIODevice& FDevice;
   QString FSeparator;
   exports::TextEncoding FEncoding;
   bool FDecimalComma = true;
   int FColumns = 0;
-  QString FPending;  // rows not written yet
+  std::u16string FPending;  // rows not written yet
 };
 
 class TfrxCSVExport final : public GridExportFilter {

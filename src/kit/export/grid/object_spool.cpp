@@ -15,9 +15,11 @@ namespace {
   throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
 }
 
+// Appends to `out`; the array is cut to what was written by Finish.
 class SpoolWriter {
 public:
-  explicit SpoolWriter(QByteArray& out) : FOut(out) {}
+  explicit SpoolWriter(QByteArray& out) : FOut(out), FAt(out.size()) {}
+  void Finish() { FOut.resize(FAt); }
 
   template <typename T>
   void Put(const T& value) {
@@ -46,13 +48,22 @@ public:
   }
 
 private:
-  // Growing the array by hand and copying is several times cheaper than its general insertion.
+  // The array grows ahead by doubling and values are copied in place: several times cheaper than
+  // its general insertion, or a resize for every value.
   void Append(const void* data, std::size_t size) {
-    const qsizetype at = FOut.size();
-    FOut.resize(at + static_cast<qsizetype>(size));
-    std::memcpy(FOut.data() + at, data, size);
+    const qsizetype end = FAt + static_cast<qsizetype>(size);
+    if (end > FOut.size()) {
+      FOut.resize(std::max(end, 2 * FOut.size()));
+      FData = FOut.data();
+    } else if (!FData) {
+      FData = FOut.data();
+    }
+    std::memcpy(FData + FAt, data, size);
+    FAt = end;
   }
   QByteArray& FOut;
+  qsizetype FAt;
+  char* FData = nullptr;
 };
 
 class SpoolReader {
@@ -173,6 +184,7 @@ void AppendObjects(std::span<const GridObject> objects, QByteArray& out) {
     writer.Put(optional);
     ObjectMembers(put, objects[i], optional);
   }
+  writer.Finish();
 }
 
 std::vector<GridObject> ReadObjects(QByteArrayView bytes) {

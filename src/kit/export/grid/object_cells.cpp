@@ -59,6 +59,8 @@ DisplayFormat FormatOf(const TfrxCustomMemoView& memo) {
     case TfrxFormatKind::fkBoolean: f.kind = DisplayFormat::Kind::Boolean; break;
     default: f.kind = DisplayFormat::Kind::Text; break;
   }
+  // Texts and Booleans are typed by their shown text alone.
+  if (f.kind == DisplayFormat::Kind::Text || f.kind == DisplayFormat::Kind::Boolean) return f;
   f.formatStr = d.FormatStr();
   f.decimalSeparator = d.DecimalSeparator();
   f.thousandSeparator = d.ThousandSeparator();

@@ -2,13 +2,13 @@
 // and as a printer, and asks what lies under a few mouse positions. Errors the system raises
 // (a page that cannot be rebuilt) are expected results; a crash, a hang or a sanitizer report is a
 // finding. Seeds: the drawing test fixtures (fuzz/corpus/draw_page_fuzzer).
+#include "prepared_fuzz_input.h"
+
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
 #include "kit/draw/page_drawing.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -33,9 +33,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  zarvel::UseProjectFontConfig((*argv)[0]);
-  static QGuiApplication application(*argc, *argv);
+  zarvel::fuzz::StartOffscreenApplication(argc, argv);
   return 0;
 }
 
@@ -43,14 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zarvel::TfrxReport report;
   report.PreviewOptions().PagesInCache = 2;
   zarvel::TfrxPreviewPages pages(report);
-  QBuffer input;
-  input.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  input.open(QIODevice::ReadOnly);
-  try {
-    pages.LoadFromStream(input);
-  } catch (const zarvel::Exception&) {
-    return 0;
-  }
+  if (!zarvel::fuzz::LoadPrepared(pages, data, size)) return 0;
   QImage image(200, 280, QImage::Format_RGB32);
   for (int i = 0; i < pages.Count() && i < kMaxPages; ++i) {
     for (const double scale : {0.25, 1.0}) {

@@ -3,16 +3,15 @@
 // may place objects anywhere, at any size, with any text. Errors the system raises are expected
 // results; a crash, a hang, a memory blow-up or a sanitizer report is a finding. Pictures and PDF
 // go through the page drawing, which draw_page_fuzzer covers. Seeds: fuzz/corpus/export_fuzzer.
+#include "prepared_fuzz_input.h"
+
 #include "base/exception.h"
 #include "fp3/export_walk.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
-#include "kit/draw/page_drawing.h"
 #include "kit/export/export_formats.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -35,9 +34,7 @@ QTemporaryDir& Work() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  zarvel::UseProjectFontConfig((*argv)[0]);
-  static QGuiApplication application(*argc, *argv);
+  zarvel::fuzz::StartOffscreenApplication(argc, argv);
   return Work().isValid() ? 0 : 1;
 }
 
@@ -45,14 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zarvel::TfrxReport report;
   report.EngineOptions().NewSilentMode = zarvel::TfrxSilentMode::simSilent;
   zarvel::TfrxPreviewPages pages(report);
-  QBuffer input;
-  input.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  input.open(QIODevice::ReadOnly);
-  try {
-    pages.LoadFromStream(input);
-  } catch (const zarvel::Exception&) {
-    return 0;
-  }
+  if (!zarvel::fuzz::LoadPrepared(pages, data, size)) return 0;
   for (const int index : kFormats) {
     std::unique_ptr<zarvel::TfrxCustomExportFilter> filter = zarvel::CreateExportFilter(index);
     if (!filter) std::abort();

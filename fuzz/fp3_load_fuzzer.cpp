@@ -2,11 +2,11 @@
 // navigation data, and writes the report back. Errors the system raises are expected results;
 // anything else (a crash, a leak, an uncaught exception) is a finding, and so is a report that
 // loads but whose saved copy does not load again.
+#include "prepared_fuzz_input.h"
+
 #include "base/exception.h"
 #include "fp3/preview_pages.h"
 #include "fr3/classes/report.h"
-
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,14 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zarvel::TfrxReport report;
   report.PreviewOptions().PagesInCache = 2;
   zarvel::TfrxPreviewPages pages(report);
-  QBuffer input;
-  input.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  input.open(QIODevice::ReadOnly);
-  try {
-    pages.LoadFromStream(input);
-  } catch (const zarvel::Exception&) {
-    return 0;
-  }
+  if (!zarvel::fuzz::LoadPrepared(pages, data, size)) return 0;
   BuildEveryPage(pages);
   try {
     pages.Outline().LevelRoot();

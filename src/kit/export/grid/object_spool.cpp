@@ -9,11 +9,11 @@
 
 namespace zarvel::grid {
 
-namespace {
-
-[[noreturn]] void CannotReadBack() {
+void CannotReadBack() {
   throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
 }
+
+namespace {
 
 // Appends to `out`; the array is cut to what was written by Finish.
 class SpoolWriter {
@@ -38,6 +38,10 @@ public:
     Put(line.style);
     Put(line.width);
     Put(line.color);
+  }
+  void Put(const std::vector<double>& values) {
+    Put(static_cast<quint32>(values.size()));
+    if (!values.empty()) Append(values.data(), values.size() * sizeof(double));
   }
   // Whether there is a value, then the value or T's zero: an empty optional's bytes are
   // undefined and must not reach the file.
@@ -92,6 +96,15 @@ public:
     Get(line.width);
     Get(line.color);
   }
+  void Get(std::vector<double>& values) {
+    quint32 count = 0;
+    Get(count);
+    const char* at = Take(std::size_t{count} * sizeof(double));
+    values.resize(count);
+    if (count > 0) std::memcpy(values.data(), at, std::size_t{count} * sizeof(double));
+  }
+  // Bytes read so far.
+  std::size_t Position() const { return FPos; }
   template <typename T>
   void Get(std::optional<T>& value) {
     bool present = false;
@@ -153,6 +166,23 @@ void ObjectMembers(Stream& s, Object& o, quint8 optional) {
 }
 
 }  // namespace
+
+void AppendRows(const RowLayout& rows, QByteArray& out) {
+  SpoolWriter writer(out);
+  writer.Put(rows.tops);
+  writer.Put(rows.heights);
+  writer.Finish();
+}
+
+RowLayout TakeRows(QByteArrayView& bytes) {
+  SpoolReader reader(bytes);
+  RowLayout rows;
+  reader.Get(rows.tops);
+  reader.Get(rows.heights);
+  if (rows.tops.size() != rows.heights.size()) CannotReadBack();
+  bytes = bytes.sliced(static_cast<qsizetype>(reader.Position()));
+  return rows;
+}
 
 // The page's styles come first (a page repeats a few styles over many objects), then each object
 // as the number of its style and its other members. An object's style is looked for among the

@@ -11,10 +11,6 @@ namespace zarvel::grid {
 
 namespace {
 
-[[noreturn]] void CannotReadBack() {
-  throw Exception(QStringLiteral("Cannot read the export's temporary file back"));
-}
-
 std::unique_ptr<QTemporaryFile> NewSpool() {
   auto spool = std::make_unique<QTemporaryFile>();
   if (!spool->open())
@@ -50,37 +46,6 @@ int ReadRecord(QIODevice& spool, QByteArray& bytes) {
   bytes.resize(header.size < 0 ? 0 : header.size);
   readExactly(bytes.data(), header.size);
   return header.number;
-}
-
-// A page's rows ahead of its objects: their count, then the tops and the heights.
-void AppendRows(const RowLayout& rows, QByteArray& out) {
-  const auto count = static_cast<quint32>(rows.tops.size());
-  const std::size_t bytes = rows.tops.size() * sizeof(double);
-  const qsizetype at = out.size();
-  out.resize(at + qsizetype(sizeof count + 2 * bytes));
-  char* to = out.data() + at;
-  std::memcpy(to, &count, sizeof count);
-  if (count == 0) return;  // (the empty lists have no data to copy from)
-  std::memcpy(to + sizeof count, rows.tops.data(), bytes);
-  std::memcpy(to + sizeof count + bytes, rows.heights.data(), bytes);
-}
-
-// Reads what AppendRows wrote at the start of `bytes` and drops it from the view.
-RowLayout TakeRows(QByteArrayView& bytes) {
-  quint32 count = 0;
-  if (bytes.size() < qsizetype(sizeof count)) CannotReadBack();
-  std::memcpy(&count, bytes.data(), sizeof count);
-  const std::size_t size = std::size_t{count} * sizeof(double);
-  if (std::size_t(bytes.size()) - sizeof count < 2 * size) CannotReadBack();
-  RowLayout rows;
-  if (count > 0) {
-    rows.tops.resize(count);
-    rows.heights.resize(count);
-    std::memcpy(rows.tops.data(), bytes.data() + sizeof count, size);
-    std::memcpy(rows.heights.data(), bytes.data() + sizeof count + size, size);
-  }
-  bytes = bytes.sliced(qsizetype(sizeof count + 2 * size));
-  return rows;
 }
 
 }  // namespace

@@ -341,12 +341,15 @@ void TfrxXMLSerializer::AppendProp(std::string& out, TfrxPersistent& obj, const 
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
                                            TfrxXMLItem* XMLItem, bool Streaming) {
   if (!FOwner) FOwner = Root;
+  // A write nested in this one (property data writing a tree of its own) keeps its own texts
+  // and gives the outer write its table back.
   SharedSubObjectTexts sharedTexts;
-  FSharedSubObjectTexts = &sharedTexts;
-  const struct Forget {
+  const struct Restore {
     SharedSubObjectTexts*& texts;
-    ~Forget() { texts = nullptr; }
-  } forget{FSharedSubObjectTexts};
+    SharedSubObjectTexts* previous;
+    ~Restore() { texts = previous; }
+  } restore{FSharedSubObjectTexts, FSharedSubObjectTexts};
+  FSharedSubObjectTexts = &sharedTexts;
   if (XMLItem) {
     WriteTree(*Root, *XMLItem, SaveChildren, Streaming);
     return;

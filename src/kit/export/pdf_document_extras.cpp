@@ -36,9 +36,6 @@ private:
   QIODevice& FDevice;
 };
 
-// The annotation flag that has viewers print the annotation, which PDF/A asks of every one.
-constexpr int kPrintFlag = 4;
-
 QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(value, 2); }
 
 double PageHeight(QPDFObjectHandle page) {
@@ -103,7 +100,7 @@ void AddLinks(const std::vector<QPDFObjectHandle>& pages, const PdfSpool<PdfExtr
     annot.replaceKey("/Rect", QPDFObjectHandle::newArray(
                                   {Real(link.Rect.left()), Real(height - link.Rect.bottom()),
                                    Real(link.Rect.right()), Real(height - link.Rect.top())}));
-    annot.replaceKey("/F", QPDFObjectHandle::newInteger(kPrintFlag));
+    annot.replaceKey("/F", QPDFObjectHandle::newInteger(kPdfPrintFlag));
     annot.replaceKey("/Border", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0),
                                                             QPDFObjectHandle::newInteger(0)}));

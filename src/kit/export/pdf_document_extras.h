@@ -9,6 +9,9 @@ class QIODevice;
 
 namespace zarvel {
 
+// The annotation flag that has viewers print the annotation, which PDF/A asks of every one.
+constexpr int kPdfPrintFlag = 4;
+
 // What the PDF export adds to a file the painter wrote: the parts a painter cannot express.
 struct PdfExtras {
   // One bookmark. Items come in the order of the outline's tree, each before its children: an

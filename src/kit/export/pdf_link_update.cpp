@@ -1,6 +1,7 @@
 #include "kit/export/pdf_link_update.h"
 
 #include "kit/export/pdf_dictionary_text.h"
+#include "kit/export/pdf_document_extras.h"
 #include "kit/export/pdf_object_file.h"
 #include "kit/export/pdf_object_text.h"
 #include "kit/export/pdf_update_writer.h"
@@ -101,7 +102,8 @@ QByteArray PdfLinkUpdate::Annotation(const PdfExtras::Link& link) const {
   const double height = FPages[static_cast<std::size_t>(link.Page)].Height;
   QByteArray text = "<< /Type /Annot /Subtype /Link /Rect [" + PdfNumber(link.Rect.left()) + ' ' +
                     PdfNumber(height - link.Rect.bottom()) + ' ' + PdfNumber(link.Rect.right()) +
-                    ' ' + PdfNumber(height - link.Rect.top()) + "] /F 4 /Border [0 0 0]";
+                    ' ' + PdfNumber(height - link.Rect.top()) + "] /F " +
+                    QByteArray::number(kPdfPrintFlag) + " /Border [0 0 0]";
   if (!link.Uri.isEmpty()) {
     // URIs are 7-bit; other characters travel percent-encoded.
     text +=

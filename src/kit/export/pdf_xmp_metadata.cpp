@@ -1,5 +1,7 @@
 #include "kit/export/pdf_xmp_metadata.h"
 
+#include "kit/export/xml_text.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -9,24 +11,11 @@ namespace zarvel {
 
 namespace {
 
-// `text` as XML character data: markup characters escaped, characters XML 1.0 does not allow
-// (control characters other than tab and line ends, U+FFFE and U+FFFF) left out. The text comes
-// from UTF-8, so its surrogates come in pairs.
-QByteArray XmlText(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == u'&')
-      escaped += QStringLiteral("&amp;");
-    else if (c == u'<')
-      escaped += QStringLiteral("&lt;");
-    else if (c == u'>')
-      escaped += QStringLiteral("&gt;");
-    else if ((c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') &&
-             c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
-      escaped += c;
-  }
-  return escaped.toUtf8();
+// `text` as XML character data (see AppendXmlText).
+QByteArray XmlUtf8(const QString& text) {
+  QByteArray utf8;
+  AppendXmlText(utf8, text);
+  return utf8;
 }
 
 // The text of the information entry `key`; empty when it is missing or no string.
@@ -54,7 +43,7 @@ QByteArray Single(const char* name, const char* container, const QString& value)
   const QByteArray language =
       QByteArrayView(container) == "Alt" ? " xml:lang=\"x-default\"" : QByteArray();
   return QByteArray("   <") + name + "><rdf:" + container + "><rdf:li" + language + '>' +
-         XmlText(value) + "</rdf:li></rdf:" + container + "></" + name + ">\n";
+         XmlUtf8(value) + "</rdf:li></rdf:" + container + "></" + name + ">\n";
 }
 
 }  // namespace
@@ -83,7 +72,7 @@ QByteArray XmpDate(const QByteArray& date) {
 }
 
 QByteArray PdfAMetadata(QPDFObjectHandle info) {
-  const auto text = [&](const char* key) { return XmlText(Entry(info, key)); };
+  const auto text = [&](const char* key) { return XmlUtf8(Entry(info, key)); };
   const auto date = [&](const char* key) { return XmpDate(Entry(info, key).toLatin1()); };
   QByteArray packet(
       "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"

@@ -22,11 +22,12 @@ DrawingPart::DrawingPart(const QString& folder, int sheet)
       FRelations(QDir(folder).filePath(QStringLiteral("drawing%1.xml.rels").arg(sheet)),
                  QStringLiteral("drawing relationships of sheet %1").arg(sheet)) {
   FAnchors.Append(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-      "xmlns:r=\"" +
-      QByteArray(kRelationshipsNamespace) + "\">");
+      kXmlHead +
+      QByteArray(
+          "<xdr:wsDr "
+          "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+          "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"") +
+      kRelationshipsNamespace + "\">");
   FRelations.Append(kRelationshipsHead);
 }
 

@@ -5,7 +5,14 @@
 
 namespace zarvel::xlsx {
 
-// Names the parts of a workbook package refer to each other by.
+// Names the parts of a workbook package refer to each other by, and what every part starts with.
+
+// The declaration each XML part opens with.
+inline constexpr char kXmlHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// A number as attribute values write it: up to 15 significant digits, no trailing zeros.
+inline QByteArray XmlNumber(double value) { return QByteArray::number(value, 'g', 15); }
 
 inline constexpr char kRelationshipsNamespace[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

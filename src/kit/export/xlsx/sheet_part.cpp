@@ -23,13 +23,11 @@ void AppendColumn(QByteArray& out, int col) {
   while (n > 0) out.append(letters[--n]);
 }
 
-QByteArray Decimal(double v) { return QByteArray::number(v, 'g', 15); }
-
 // A column's width in characters of the default font, whose digits are 7 pixels wide, stored
 // truncated to 1/256 of a character as spreadsheet applications store it.
 QByteArray ColumnWidth(double pixels) {
   const long px = std::max(0L, std::lround(pixels));
-  return Decimal(std::floor(double(px) * 256 / 7) / 256);
+  return XmlNumber(std::floor(double(px) * 256 / 7) / 256);
 }
 
 bool HasEdgeSpace(QStringView text) {
@@ -54,8 +52,8 @@ SheetPart::SheetPart(const QString& folder, int number, std::span<const double> 
       FSheet(QDir(folder).filePath(QStringLiteral("sheet%1.xml").arg(number)),
              QStringLiteral("sheet %1").arg(number)) {
   QByteArray& x = FSheet.Buffer();
-  x += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"";
+  x += kXmlHead;
+  x += "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"";
   x += kRelationshipsNamespace;
   x += "\"><sheetViews><sheetView";
   if (!gridLines) x += " showGridLines=\"0\"";
@@ -78,7 +76,7 @@ void SheetPart::BeginRow(int row, double height) {
   QByteArray& x = FSheet.Buffer();
   if (FRowOpen) x += "</row>";
   FRowRef = QByteArray::number(row + 1);
-  x += "<row r=\"" + FRowRef + "\" ht=\"" + Decimal(0.75 * std::max(0L, std::lround(height))) +
+  x += "<row r=\"" + FRowRef + "\" ht=\"" + XmlNumber(0.75 * std::max(0L, std::lround(height))) +
        "\" customHeight=\"1\">";
   FRowOpen = true;
   FSheet.Commit();

@@ -1,5 +1,7 @@
 #include "kit/export/xlsx/style_table.h"
 
+#include "kit/export/xlsx/package_names.h"
+
 #include "kit/export/xml_text.h"
 
 #include <QHashFunctions>
@@ -9,8 +11,6 @@ namespace zarvel::xlsx {
 namespace {
 
 constexpr int kFirstCustomNumberFormat = 164;  // ids below are the built-in formats
-
-QByteArray Number(double v) { return QByteArray::number(v, 'g', 15); }
 
 // An opaque colour element ("color", "fgColor") as "FFRRGGBB".
 QByteArray Color(const char* element, QRgb c) {
@@ -49,7 +49,7 @@ QByteArray FontXml(const grid::CellStyle& s) {
   if (s.italic) x += "<i/>";
   if (s.strikeOut) x += "<strike/>";
   if (s.underline) x += "<u/>";
-  x += "<sz val=\"" + Number(s.fontSize) + "\"/>";
+  x += "<sz val=\"" + XmlNumber(s.fontSize) + "\"/>";
   if (!Black(s.fontColor)) x += Color("color", s.fontColor);
   x += "<name val=\"";
   AppendXmlText(x, s.fontName);
@@ -157,9 +157,8 @@ QByteArray StyleTable::CellFormatXml(const Key& key) {
 }
 
 QByteArray StyleTable::Xml() const {
-  QByteArray x =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  QByteArray x = kXmlHead;
+  x += "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
   if (!FNumberFormats.xml.empty()) {
     std::vector<QByteArray> formats;
     for (std::size_t i = 0; i < FNumberFormats.xml.size(); ++i)

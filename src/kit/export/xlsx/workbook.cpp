@@ -11,7 +11,6 @@ namespace zarvel::xlsx {
 
 namespace {
 
-const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char* const kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kOfficeType = "application/vnd.openxmlformats-officedocument.";
 
